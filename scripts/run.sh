@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, installs into a staging prefix inside the build folder and starts
+# the program there. Arguments are passed to kivocps-cli (default: catalog).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=${KIVOCPS_BUILD:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVOCPS_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cmake --install "$build" --prefix "$build/stage" >/dev/null
+if [ $# -eq 0 ]; then set -- catalog; fi
+exec "$build/stage/bin/kivocps-cli" "$@"

@@ -1,0 +1,31 @@
+#include "platform/CKivoCPSException.h"
+
+namespace kivo {
+
+CKivoCPSException::CKivoCPSException(int messageNumber, const char* operation, int line,
+                                     const QString& description)
+    : m_messageNumber(messageNumber)
+{
+    AddContext(operation, line, description);
+}
+
+void CKivoCPSException::AddContext(const char* operation, int line, const QString& description)
+{
+    m_context += QStringLiteral("\n(%1:%2) %3").arg(QString::fromUtf8(operation)).arg(line).arg(description);
+    m_what.clear();
+}
+
+const char* CKivoCPSException::what() const noexcept
+{
+    if (m_what.empty())
+        m_what = QStringLiteral("message %1%2").arg(m_messageNumber).arg(m_context).toStdString();
+    return m_what.c_str();
+}
+
+QString CKivoCPSException::PlatformErrorDescription(const QString& message, const QString& description,
+                                                    const QString& source)
+{
+    return QStringLiteral("ErrorMsg: %1\nDesc: %2\nSource: %3").arg(message, description, source);
+}
+
+} // namespace kivo
