@@ -32,6 +32,8 @@ public:
     // in the form "xmlns:dfns='uri' xmlns:ms='uri2'" (single or double quotes).
     void setSelectionNamespaces(const QString& bindings);
     QString selectionNamespaces() const;
+    // Off (the default): blank text between elements is dropped on load, as setting files expect.
+    void setPreserveWhiteSpace(bool preserve);
 
     // Whole document as text: the XML declaration (if the document had one), then the content.
     QString xml() const;
