@@ -1,0 +1,282 @@
+#include "platform/Hive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
+#include <QtEndian>
+
+namespace kivo {
+
+namespace {
+
+const QString kKeyMarker = QStringLiteral(".key");
+const QString kSzTag = QStringLiteral("sz:");
+const QString kMultiTag = QStringLiteral("multi:");
+const QString kDwordTag = QStringLiteral("dword:");
+
+QStringList splitKey(const QString& key)
+{
+    QString path = key;
+    path.replace(u'\\', u'/');
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+QString findNoCase(const QStringList& names, const QString& wanted)
+{
+    for (const QString& n : names)
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return n;
+    return QString();
+}
+
+QString encodeUnits(QStringView units)
+{
+    QString out;
+    out.reserve(units.size());
+    for (QChar c : units) {
+        if (c.unicode() == 0)
+            out += QLatin1String("%00");
+        else if (c == u'%')
+            out += QLatin1String("%25");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodeUnits(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        if (text[i] == u'%' && i + 2 < text.size()) {
+            const uint v = text.mid(i + 1, 2).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(v));
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QByteArray unitsToBytes(QStringView units)
+{
+    QByteArray bytes(units.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units.size(); ++i)
+        qToLittleEndian<quint16>(units[i].unicode(), bytes.data() + 2 * i);
+    return bytes;
+}
+
+std::optional<RegValue> decodeValue(const QVariant& stored)
+{
+    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1String(", "))
+                                                                   : stored.toString();
+    if (text.startsWith(kSzTag))
+        return RegValue{RegType::Sz, unitsToBytes(decodeUnits(QStringView(text).mid(kSzTag.size())))};
+    if (text.startsWith(kMultiTag))
+        return RegValue{RegType::MultiSz, unitsToBytes(decodeUnits(QStringView(text).mid(kMultiTag.size())))};
+    if (text.startsWith(kDwordTag)) {
+        bool ok = false;
+        const quint32 v = QStringView(text).mid(kDwordTag.size()).trimmed().toUInt(&ok);
+        if (ok)
+            return RegValue::Dword(v);
+    }
+    return std::nullopt; // unknown form: unreadable
+}
+
+QString encodeValue(const RegValue& value)
+{
+    switch (value.type) {
+    case RegType::Dword: return kDwordTag + QString::number(value.AsDword().value_or(0));
+    case RegType::MultiSz: return kMultiTag + encodeUnits(value.Units());
+    case RegType::Sz: break;
+    }
+    return kSzTag + encodeUnits(value.Units());
+}
+
+} // namespace
+
+RegValue RegValue::Sz(const QString& text) { return {RegType::Sz, unitsToBytes(text + QChar(u'\0'))}; }
+
+RegValue RegValue::MultiSz(const QString& units) { return {RegType::MultiSz, unitsToBytes(units)}; }
+
+RegValue RegValue::MultiSzList(const QStringList& strings)
+{
+    QString units;
+    for (const QString& s : strings)
+        units += s + QChar(u'\0');
+    return MultiSz(units + QChar(u'\0'));
+}
+
+RegValue RegValue::Dword(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian<quint32>(value, bytes.data());
+    return {RegType::Dword, bytes};
+}
+
+QString RegValue::Units() const
+{
+    QString units(data.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units.size(); ++i)
+        units[i] = QChar(qFromLittleEndian<quint16>(data.constData() + 2 * i));
+    return units;
+}
+
+std::optional<quint32> RegValue::AsDword() const
+{
+    if (type != RegType::Dword || data.size() != 4)
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(data.constData());
+}
+
+struct Hive::Resolved {
+    QString group;     // the key's path in the file's own spelling (given spelling where missing)
+    bool keyExists = false;
+    QString valueName; // the value's name in the file's spelling, or as given
+    bool valueExists = false;
+};
+
+Hive::Hive(const QString& fileName, Access access) : m_fileName(fileName), m_access(access) {}
+
+Hive::~Hive() = default;
+
+Hive::Resolved Hive::resolve(QSettings& s, const QString& key, const QString& name) const
+{
+    Resolved r;
+    QStringList actual;
+    bool exists = true;
+    for (const QString& part : splitKey(key)) {
+        QString found;
+        if (exists) {
+            s.beginGroup(actual.join(u'/'));
+            found = findNoCase(s.childGroups(), part);
+            s.endGroup();
+        }
+        exists = exists && !found.isEmpty();
+        actual << (exists ? found : part);
+    }
+    r.group = actual.join(u'/');
+    r.keyExists = exists && !actual.isEmpty();
+    r.valueName = name;
+    if (r.keyExists && !name.isEmpty()) {
+        s.beginGroup(r.group);
+        QStringList names = s.childKeys();
+        names.removeAll(kKeyMarker);
+        const QString found = findNoCase(names, name);
+        s.endGroup();
+        if (!found.isEmpty()) {
+            r.valueName = found;
+            r.valueExists = true;
+        }
+    }
+    return r;
+}
+
+bool Hive::KeyExists(const QString& key) const
+{
+    QSettings s(m_fileName, QSettings::IniFormat);
+    return resolve(s, key, QString()).keyExists;
+}
+
+bool Hive::CreateKey(const QString& key) { return modify(key, QString(), nullptr); }
+
+std::optional<RegValue> Hive::QueryValue(const QString& key, const QString& name) const
+{
+    QSettings s(m_fileName, QSettings::IniFormat);
+    const Resolved r = resolve(s, key, name);
+    if (!r.valueExists)
+        return std::nullopt;
+    return decodeValue(s.value(r.group + u'/' + r.valueName));
+}
+
+std::optional<qint64> Hive::ValueSize(const QString& key, const QString& name) const
+{
+    const auto v = QueryValue(key, name);
+    if (!v)
+        return std::nullopt;
+    return v->data.size();
+}
+
+bool Hive::SetValue(const QString& key, const QString& name, const RegValue& value)
+{
+    if (name.isEmpty() || name == kKeyMarker || name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    return modify(key, name, &value);
+}
+
+bool Hive::modify(const QString& key, const QString& name, const RegValue* value)
+{
+    if (m_access == Access::ReadOnly || splitKey(key).isEmpty())
+        return false;
+    const QFileInfo info(m_fileName);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    // QSettings locks only its own write; holding this lock over read-change-write keeps another
+    // writer's values from being overwritten with a stale copy.
+    QLockFile lock(info.absoluteFilePath() + QStringLiteral(".hive-lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.lock())
+        return false;
+    QSettings s(m_fileName, QSettings::IniFormat); // reads the file as it is now
+    const Resolved r = resolve(s, key, name);
+    if (value) {
+        if (!r.keyExists)
+            return false;
+        s.setValue(r.group + u'/' + r.valueName, encodeValue(*value));
+    } else if (!r.keyExists) {
+        s.setValue(r.group + u'/' + kKeyMarker, QString());
+    } else {
+        return true;
+    }
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString Hive::ReadString(const QString& key, const QString& name) const
+{
+    const auto v = QueryValue(key, name);
+    if (!v)
+        return QString();
+    QString units = v->Units();
+    const qsizetype zero = units.indexOf(QChar(u'\0'));
+    if (zero >= 0)
+        units.truncate(zero);
+    units.truncate(MaxStringUnits);
+    return units;
+}
+
+std::optional<quint32> Hive::ReadDword(const QString& key, const QString& name) const
+{
+    const auto v = QueryValue(key, name);
+    return v ? v->AsDword() : std::nullopt;
+}
+
+QStringList Hive::SubKeyNames(const QString& key) const
+{
+    QSettings s(m_fileName, QSettings::IniFormat);
+    const Resolved r = resolve(s, key, QString());
+    if (!r.keyExists && !splitKey(key).isEmpty())
+        return {};
+    s.beginGroup(r.group);
+    return s.childGroups();
+}
+
+QStringList Hive::ValueNames(const QString& key) const
+{
+    QSettings s(m_fileName, QSettings::IniFormat);
+    const Resolved r = resolve(s, key, QString());
+    if (!r.keyExists)
+        return {};
+    s.beginGroup(r.group);
+    QStringList names = s.childKeys();
+    names.removeAll(kKeyMarker);
+    return names;
+}
+
+} // namespace kivo

@@ -1,0 +1,159 @@
+#include "platform/Hive.h"
+
+#include "TestSupport.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kivo {
+namespace {
+
+const QString kApp = QStringLiteral("Software\\Corvalle\\Kivo BR China Dealer CPS");
+
+TEST(HiveTest, KeysAndValueNamesCompareWithoutCase)
+{
+    test::TempFolder tmp;
+    Hive hive(tmp.file("user.ini"), Hive::Access::ReadWrite);
+    ASSERT_TRUE(hive.CreateKey(kApp + "\\Language\\German"));
+    EXPECT_TRUE(hive.KeyExists("software/corvalle/KIVO BR CHINA DEALER CPS/language/german"));
+    EXPECT_TRUE(hive.KeyExists("Software/Corvalle")); // parents exist too
+    EXPECT_FALSE(hive.KeyExists(kApp + "\\Language\\French"));
+
+    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
+    ASSERT_TRUE(hive.SetValue("SOFTWARE\\corvalle\\kivo br china dealer cps", "currentlanguage", RegValue::Sz("French")));
+    EXPECT_EQ(hive.ReadString(kApp, "CURRENTLANGUAGE"), "French");
+    // one key and one value, spelt as first created
+    EXPECT_EQ(hive.SubKeyNames("software\\corvalle"), QStringList{"Kivo BR China Dealer CPS"});
+    EXPECT_EQ(hive.ValueNames(kApp), QStringList{"CurrentLanguage"});
+    EXPECT_EQ(hive.SubKeyNames(kApp + "\\Language"), QStringList{"German"});
+}
+
+TEST(HiveTest, TypedValuesRoundTripExactly)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.file("h.ini");
+    const QString multi = QStringLiteral("Shop%1Stra\u00dfe, 5%%\r\nx=\"y\"\\z%1%1").arg(QChar(u'\0'));
+    {
+        Hive hive(file, Hive::Access::ReadWrite);
+        ASSERT_TRUE(hive.CreateKey(kApp));
+        ASSERT_TRUE(hive.SetValue(kApp, "Sz", RegValue::Sz("English")));
+        ASSERT_TRUE(hive.SetValue(kApp, "Multi", RegValue::MultiSz(multi)));
+        ASSERT_TRUE(hive.SetValue(kApp, "Empty", RegValue::MultiSz(QString())));
+        ASSERT_TRUE(hive.SetValue(kApp, "Dword", RegValue::Dword(0xFFFFFFFFu)));
+    }
+    Hive hive(file, Hive::Access::ReadOnly);
+    EXPECT_EQ(hive.QueryValue(kApp, "Sz"), RegValue::Sz("English"));
+    EXPECT_EQ(hive.ValueSize(kApp, "Sz"), 16); // 7 characters and the terminator
+    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->Units(), multi);
+    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->type, RegType::MultiSz);
+    EXPECT_EQ(hive.ValueSize(kApp, "Multi"), multi.size() * 2);
+    EXPECT_EQ(hive.ValueSize(kApp, "Empty"), 0);
+    EXPECT_EQ(hive.ReadDword(kApp, "Dword"), 0xFFFFFFFFu);
+    EXPECT_EQ(hive.ValueSize(kApp, "Dword"), 4);
+    // the string read stops at the first zero unit and ignores the type
+    EXPECT_EQ(hive.ReadString(kApp, "Multi"), "Shop");
+    EXPECT_EQ(hive.ReadString(kApp, "Missing"), "");
+    EXPECT_FALSE(hive.ValueSize(kApp, "Missing"));
+    EXPECT_FALSE(hive.ReadDword(kApp, "Sz"));
+
+    const QByteArray text = test::readAll(file);
+    EXPECT_TRUE(text.contains("Sz=sz:English%00")) << text.constData();
+    EXPECT_TRUE(text.contains("Dword=dword:4294967295")) << text.constData();
+}
+
+TEST(HiveTest, HandWrittenFileIsRead)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.write("machine.ini",
+        "[Software\\Corvalle\\Kivo%20BR%20China%20Dealer%20CPS]\n"
+        "DefaultLanguage=sz:English%00\n"
+        "ShowContextHelp=dword:1\n"
+        "[Software\\Corvalle\\Kivo%20BR%20China%20Dealer%20CPS\\Language\\German]\n"
+        "DealerInfoLeft=\"multi:Shop, Street%00Town%00%00\"\n"
+        "Broken=what\n");
+    Hive hive(file, Hive::Access::ReadOnly);
+    EXPECT_EQ(hive.ReadString(kApp, "DefaultLanguage"), "English");
+    EXPECT_EQ(hive.ReadDword(kApp, "ShowContextHelp"), 1u);
+    EXPECT_EQ(hive.QueryValue(kApp + "\\Language\\German", "DealerInfoLeft"),
+              RegValue::MultiSzList({"Shop, Street", "Town"}));
+    EXPECT_FALSE(hive.QueryValue(kApp + "\\Language\\German", "Broken")); // no type: unreadable
+}
+
+TEST(HiveTest, KeyWithoutValuesExistsAndValuesNeedAnExistingKey)
+{
+    test::TempFolder tmp;
+    Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
+    EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("English"))); // not created here
+    ASSERT_TRUE(hive.CreateKey(kApp + "\\Language"));
+    Hive again(tmp.file("h.ini"), Hive::Access::ReadOnly);
+    EXPECT_TRUE(again.KeyExists(kApp + "\\Language"));
+    EXPECT_TRUE(again.ValueNames(kApp + "\\Language").isEmpty());
+    EXPECT_TRUE(again.SubKeyNames(kApp + "\\Language").isEmpty());
+    EXPECT_TRUE(hive.CreateKey(kApp)); // already there
+}
+
+TEST(HiveTest, StringReadHoldsAtMost1023Characters)
+{
+    test::TempFolder tmp;
+    Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
+    ASSERT_TRUE(hive.CreateKey(kApp));
+    ASSERT_TRUE(hive.SetValue(kApp, "Long", RegValue::Sz(QString(1500, u'x'))));
+    EXPECT_EQ(hive.ReadString(kApp, "Long").size(), Hive::MaxStringUnits);
+    EXPECT_EQ(hive.ValueSize(kApp, "Long"), 1501 * 2);
+}
+
+TEST(HiveTest, ReadOnlyHiveRefusesEveryChange)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.write("machine.ini", "[Software]\nCorvalle\\Value=sz:x%00\n");
+    const QByteArray before = test::readAll(file);
+    Hive hive(file, Hive::Access::ReadOnly);
+    EXPECT_FALSE(hive.CreateKey("Software\\Other"));
+    EXPECT_FALSE(hive.SetValue("Software\\Corvalle", "Value", RegValue::Sz("y")));
+    EXPECT_EQ(hive.ReadString("Software\\Corvalle", "Value"), "x");
+    EXPECT_EQ(test::readAll(file), before);
+}
+
+// Each writer changes its own values while another writes the same file. The new values have the
+// old values' length, so a writer that trusted a cached copy of the file would put old values back.
+void writeValues(const QString& file, const QString& prefix, int count, quint32 value)
+{
+    Hive hive(file, Hive::Access::ReadWrite);
+    for (int i = 0; i < count; ++i)
+        hive.SetValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::Dword(value));
+}
+
+TEST(HiveTest, ConcurrentWritersLoseNoValue)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.file("user.ini");
+    {
+        Hive hive(file, Hive::Access::ReadWrite);
+        ASSERT_TRUE(hive.CreateKey(kApp));
+    }
+    constexpr int kCount = 40;
+    writeValues(file, "Child", kCount, 0);
+    writeValues(file, "Parent", kCount, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeValues(file, "Child", kCount, 7);
+        _exit(0);
+    }
+    writeValues(file, "Parent", kCount, 7);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // A second settings object in this process sees the other process's writes too.
+    Hive hive(file, Hive::Access::ReadOnly);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(hive.ReadDword(kApp, QStringLiteral("Child%1").arg(i)), 7u) << i;
+        EXPECT_EQ(hive.ReadDword(kApp, QStringLiteral("Parent%1").arg(i)), 7u) << i;
+    }
+}
+
+} // namespace
+} // namespace kivo
