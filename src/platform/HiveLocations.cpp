@@ -1,0 +1,48 @@
+#include "platform/HiveLocations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kivo {
+
+namespace {
+
+QString executableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString pick(const QString& option, const char* variable, QString (*fallback)())
+{
+    if (!option.isEmpty())
+        return option;
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return fallback();
+}
+
+} // namespace
+
+HiveLocations HiveLocations::Resolve(const QString& machineOption, const QString& userOption)
+{
+    return {pick(machineOption, "KIVOCPS_MACHINE_HIVE", &DefaultMachineHive),
+            pick(userOption, "KIVOCPS_USER_HIVE", &DefaultUserHive)};
+}
+
+QString HiveLocations::DefaultMachineHive()
+{
+    return QDir::cleanPath(executableFolder() + QStringLiteral("/../etc/kivocps/machine.ini"));
+}
+
+QString HiveLocations::DefaultUserHive()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kivocps/user.ini");
+}
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+// Where the two hives live. Each is taken from the command-line option if given, else from the
+// environment (KIVOCPS_MACHINE_HIVE, KIVOCPS_USER_HIVE), else from its default place: the machine
+// hive beside the installation (<folder of the executable>/../etc/kivocps/machine.ini), the user
+// hive in the XDG configuration folder (<config>/kivocps/user.ini).
+struct HiveLocations {
+    QString machineHive;
+    QString userHive;
+
+    static HiveLocations Resolve(const QString& machineOption = QString(), const QString& userOption = QString());
+    static QString DefaultMachineHive();
+    static QString DefaultUserHive();
+};
+
+} // namespace kivo

@@ -1,0 +1,108 @@
+#include "platform/Languages.h"
+
+#include "platform/RegistryConfig.h"
+#include "platform/StringTable.h"
+
+namespace kivo {
+
+namespace {
+
+struct LanguageEntry {
+    const char* key;
+    int localeId;
+    QLocale::Language language;
+    QLocale::Territory territory;
+};
+
+const LanguageEntry kLanguages[] = {
+    {"CaFrench", 3084, QLocale::French, QLocale::Canada},
+    {"Chinese", 0, QLocale::AnyLanguage, QLocale::AnyTerritory},
+    {"Dutch", 1043, QLocale::Dutch, QLocale::Netherlands},
+    {"English", 1033, QLocale::English, QLocale::UnitedStates},
+    {"French", 1036, QLocale::French, QLocale::France},
+    {"German", 1031, QLocale::German, QLocale::Germany},
+    {"Italian", 1040, QLocale::Italian, QLocale::Italy},
+    {"LaPortuguese", 1046, QLocale::Portuguese, QLocale::Brazil},
+    {"LaSpanish", 3082, QLocale::Spanish, QLocale::Spain},
+    {"Polish", 1045, QLocale::Polish, QLocale::Poland},
+    {"Portuguese", 2070, QLocale::Portuguese, QLocale::Portugal},
+    {"Russian", 1049, QLocale::Russian, QLocale::Russia},
+    {"Spanish", 1034, QLocale::Spanish, QLocale::Spain},
+};
+
+const LanguageEntry* find(const QString& languageKey)
+{
+    for (const auto& e : kLanguages)
+        if (languageKey == QLatin1String(e.key))
+            return &e;
+    return nullptr;
+}
+
+struct ProcessState {
+    QString language;
+    QString separator = QStringLiteral(".");
+};
+
+ProcessState& processState()
+{
+    static ProcessState state;
+    return state;
+}
+
+const QString kEnglish = QStringLiteral("English");
+constexpr int MsgLanguageFileMissing = 325;
+
+} // namespace
+
+QStringList Languages::Keys()
+{
+    QStringList keys;
+    for (const auto& e : kLanguages)
+        keys << QLatin1String(e.key);
+    return keys;
+}
+
+int Languages::LocaleId(const QString& languageKey)
+{
+    const LanguageEntry* e = find(languageKey);
+    return e ? e->localeId : 0;
+}
+
+QLocale Languages::LocaleOf(const QString& languageKey)
+{
+    const LanguageEntry* e = find(languageKey);
+    if (!e || e->localeId == 0)
+        return QLocale::system();
+    return QLocale(e->language, e->territory);
+}
+
+QString Languages::DecimalSeparatorOf(const QString& languageKey)
+{
+    const QString separator = LocaleOf(languageKey).decimalPoint();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)
+{
+    StringTable& table = StringTable::Process();
+    if (registry.ReadUserLanguage() != kEnglish) {
+        const QString file = registry.ResourceLibraryPath();
+        if (file.isEmpty() || !table.LoadLanguageFile(file)) {
+            table.ResetToEnglish();
+            registry.StoreUserLanguage(kEnglish);
+            ShowMessage(sink, MsgLanguageFileMissing);
+        }
+    }
+    SetProcessLanguage(registry.ReadUserLanguage());
+}
+
+void Languages::SetProcessLanguage(const QString& languageKey)
+{
+    processState() = {languageKey, DecimalSeparatorOf(languageKey)};
+}
+
+QString Languages::ProcessLanguage() { return processState().language; }
+
+QString Languages::DecimalSeparator() { return processState().separator; }
+
+} // namespace kivo

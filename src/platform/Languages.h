@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/MessageSink.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class RegistryConfig;
+
+// The user-interface languages: their keys, the locale each selects and the decimal separator
+// that follows from it; and the language state of this process, fixed at start-up.
+class Languages {
+public:
+    // The thirteen language keys, in table order.
+    static QStringList Keys();
+    // The Windows locale identifier of a key; 0 for "Chinese" and every key not in the table.
+    static int LocaleId(const QString& languageKey);
+    // The locale of a key; the user's default locale for identifier 0.
+    static QLocale LocaleOf(const QString& languageKey);
+    // The locale's decimal separator, "." when it has none.
+    static QString DecimalSeparatorOf(const QString& languageKey);
+
+    // Start-up: loads the resource file of the user's language into the process string table
+    // unless the language is "English"; when it cannot, stores "English" as the user's language and
+    // shows message 325. Then fixes the process language and separator from CurrentLanguage.
+    static void StartUp(RegistryConfig& registry, const MessageSink& sink);
+
+    static void SetProcessLanguage(const QString& languageKey);
+    static QString ProcessLanguage();
+    static QString DecimalSeparator(); // of the process language
+};
+
+} // namespace kivo

@@ -1,0 +1,263 @@
+#include "platform/RegistryConfig.h"
+
+#include "platform/Hive.h"
+#include "platform/StringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace kivo {
+
+QString RegistryConfig::ApplicationKey() { return QStringLiteral("Software\\Corvalle\\Kivo BR China Dealer CPS"); }
+
+namespace {
+
+const QString kCurrentLanguage = QStringLiteral("CurrentLanguage");
+const QString kDefaultLanguage = QStringLiteral("DefaultLanguage");
+const QString kInstallPath = QStringLiteral("InstallPath");
+const QString kShowContextHelp = QStringLiteral("ShowContextHelp");
+const QString kGuiResource = QStringLiteral("GUIResource");
+const QString kHelpFileName = QStringLiteral("HelpFileName");
+const QString kLeft = QStringLiteral("DealerInfoLeft");
+const QString kMiddle = QStringLiteral("DealerInfoMiddle");
+const QString kRight = QStringLiteral("DealerInfoRight");
+
+// The largest default dealer text read at start-up.
+constexpr qint64 kDealerDefaultMaxBytes = 2048;
+
+enum { MsgFatalRegistry = 130, MsgLoadDealerFailed = 263, MsgNoLanguage = 264, MsgOpenRegistry = 373,
+       MsgWriteRegistry = 374, MsgDealerTooLong = 375 };
+
+QString languageKeyPath(const QString& languageKey)
+{
+    return RegistryConfig::ApplicationKey() + QStringLiteral("\\Language\\") + languageKey;
+}
+
+QString upToZero(QString units)
+{
+    const qsizetype zero = units.indexOf(QChar(u'\0'));
+    if (zero >= 0)
+        units.truncate(zero);
+    return units;
+}
+
+// The texts in the order the dealer operations visit them: left, right, middle.
+std::array<std::pair<const QString*, QString DealerTexts::*>, 3> dealerFields()
+{
+    return {{{&kLeft, &DealerTexts::left}, {&kRight, &DealerTexts::right}, {&kMiddle, &DealerTexts::middle}}};
+}
+
+QString withCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+RegistryConfig::RegistryConfig(const Hive& machine, Hive& user, MessageSink sink)
+    : m_machine(machine), m_user(user), m_sink(std::move(sink))
+{
+}
+
+void RegistryConfig::show(int messageNumber) const { ShowMessage(m_sink, messageNumber); }
+
+bool RegistryConfig::InitializeRegistry()
+{
+    for (const QString& key : {QStringLiteral("Software\\Corvalle"), ApplicationKey(), ApplicationKey() + QStringLiteral("\\Language")}) {
+        if (!m_user.KeyExists(key) && !m_user.CreateKey(key)) {
+            show(MsgFatalRegistry);
+            return false;
+        }
+    }
+    if (ReadUserLanguage().isEmpty()) {
+        const QString language = ReadDefaultLanguage();
+        if (language.isEmpty()) {
+            show(MsgFatalRegistry);
+            return false;
+        }
+        if (!StoreUserLanguage(language))
+            return false;
+    }
+    if (!ReadUserHelpPanePreference()) {
+        const auto preference = ReadDefaultHelpPanePreference();
+        if (!preference) {
+            show(MsgFatalRegistry);
+            return false;
+        }
+        if (!StoreHelpPanePreference(*preference == 1))
+            return false;
+    }
+    CopyDealerDefaults();
+    return true;
+}
+
+QString RegistryConfig::ReadUserLanguage() const { return m_user.ReadString(ApplicationKey(), kCurrentLanguage); }
+
+bool RegistryConfig::StoreUserLanguage(const QString& languageKey)
+{
+    return m_user.SetValue(ApplicationKey(), kCurrentLanguage, RegValue::Sz(languageKey));
+}
+
+QString RegistryConfig::ReadDefaultLanguage() const { return m_machine.ReadString(ApplicationKey(), kDefaultLanguage); }
+
+QString RegistryConfig::ReadInstallPath() const
+{
+    QString path = m_machine.ReadString(ApplicationKey(), kInstallPath);
+    if (path.isEmpty())
+        return path;
+    path.replace(u'\\', u'/');
+    if (QDir::isRelativePath(path))
+        path = QFileInfo(m_machine.FileName()).absoluteDir().filePath(path);
+    return QDir::cleanPath(path);
+}
+
+std::optional<quint32> RegistryConfig::ReadUserHelpPanePreference() const
+{
+    return m_user.ReadDword(ApplicationKey(), kShowContextHelp);
+}
+
+std::optional<quint32> RegistryConfig::ReadDefaultHelpPanePreference() const
+{
+    return m_machine.ReadDword(ApplicationKey(), kShowContextHelp);
+}
+
+bool RegistryConfig::StoreHelpPanePreference(bool shown)
+{
+    return m_user.SetValue(ApplicationKey(), kShowContextHelp, RegValue::Dword(shown ? 1 : 0));
+}
+
+bool RegistryConfig::HelpPanePreferred() const { return ReadUserHelpPanePreference() == 1u; }
+
+QString RegistryConfig::InstalledFile(const QString& relative) const
+{
+    const QString folder = ReadInstallPath();
+    if (folder.isEmpty())
+        return QString();
+    QString part = relative;
+    part.replace(u'\\', u'/');
+    return folder + u'/' + part;
+}
+
+QString RegistryConfig::HelpFilePath(const QString& languageKey) const
+{
+    if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
+        return QString();
+    const QString name = m_machine.ReadString(languageKeyPath(languageKey), kHelpFileName);
+    return name.isEmpty() ? QString() : InstalledFile(name);
+}
+
+QString RegistryConfig::ResourceLibraryPath() const
+{
+    const QString languageKey = ReadUserLanguage();
+    if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
+        return QString();
+    const QString name = m_machine.ReadString(languageKeyPath(languageKey), kGuiResource);
+    return name.isEmpty() ? QString() : InstalledFile(name);
+}
+
+int RegistryConfig::SupportedLanguageTest(const QString& languageKey, const QStringList& languages)
+{
+    if (languages.size() == 1 && languages.front() == QLatin1String("English"))
+        return -1;
+    return languages.contains(languageKey, Qt::CaseSensitive) ? 1 : 0;
+}
+
+QString RegistryConfig::ConvertDealerDefault(const QString& units)
+{
+    QString text;
+    text.reserve(units.size() + 16);
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i].unicode() == 0 && i + 1 < units.size())
+            text += QStringLiteral("\r\n");
+        else
+            text += units[i];
+    }
+    // The stored text is what precedes the (normally final) zero unit.
+    return upToZero(text);
+}
+
+void RegistryConfig::CopyDealerDefaults()
+{
+    const QString languageKey = ReadUserLanguage();
+    if (languageKey.isEmpty())
+        return;
+    const QString key = languageKeyPath(languageKey);
+    if (!m_user.KeyExists(key) && !m_user.CreateKey(key))
+        return;
+    for (const QString* name : {&kLeft, &kMiddle, &kRight}) {
+        if (m_user.QueryValue(key, *name))
+            continue; // the user's own text, even an empty one, is never replaced
+        const auto fallback = m_machine.QueryValue(key, *name);
+        // A default too large for its buffer counts as absent rather than being cut mid-line.
+        const QString units = fallback && fallback->data.size() <= kDealerDefaultMaxBytes ? fallback->Units() : QString();
+        m_user.SetValue(key, *name, RegValue::MultiSz(ConvertDealerDefault(units)));
+    }
+}
+
+std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QString& languageKey) const
+{
+    if (languageKey.isEmpty()) {
+        show(MsgNoLanguage);
+        return std::nullopt;
+    }
+    const QString key = languageKeyPath(languageKey);
+    if (!m_user.KeyExists(key)) {
+        show(MsgOpenRegistry);
+        return std::nullopt;
+    }
+    DealerTexts texts;
+    bool allRead = true;
+    for (const auto& [name, field] : dealerFields()) {
+        const auto value = m_user.QueryValue(key, *name);
+        if (value && value->data.size() > DealerDialogMaxBytes) {
+            show(MsgDealerTooLong);
+            return std::nullopt;
+        }
+        if (!value) {
+            allRead = false;
+            continue;
+        }
+        // Only the value's own units: a 502-byte text fills the buffer without a terminator.
+        texts.*field = upToZero(value->Units());
+    }
+    if (!allRead) {
+        show(MsgLoadDealerFailed);
+        return std::nullopt;
+    }
+    return texts;
+}
+
+bool RegistryConfig::StoreDealerTexts(const QString& languageKey, const DealerTexts& texts)
+{
+    const QString key = languageKeyPath(languageKey);
+    if (languageKey.isEmpty() || !m_user.KeyExists(key)) {
+        show(MsgOpenRegistry);
+        return false;
+    }
+    bool allStored = true;
+    for (const auto& [name, field] : dealerFields())
+        allStored = m_user.SetValue(key, *name, RegValue::MultiSz(withCrLf(texts.*field))) && allStored;
+    if (!allStored)
+        show(MsgWriteRegistry);
+    return allStored;
+}
+
+std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForReport(const QString& languageKey) const
+{
+    const QString key = languageKeyPath(languageKey);
+    if (languageKey.isEmpty() || !m_user.KeyExists(key))
+        return std::nullopt;
+    DealerTexts texts;
+    for (const auto& [name, field] : dealerFields()) {
+        const auto value = m_user.QueryValue(key, *name);
+        if (!value)
+            return std::nullopt;
+        texts.*field = upToZero(value->Units());
+    }
+    return texts;
+}
+
+} // namespace kivo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/MessageSink.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kivo {
+
+class Hive;
+
+// The three dealer texts of one language: lines separated by CR LF.
+struct DealerTexts {
+    QString left;   // DealerInfoLeft, dealer information
+    QString middle; // DealerInfoMiddle, notes
+    QString right;  // DealerInfoRight, contact information
+    bool operator==(const DealerTexts&) const = default;
+};
+
+// The configuration kept in the two hives: the machine hive written by the installer (only read
+// here) and the user hive created from its defaults at a user's first start. Messages that an
+// operation shows go to the sink by number.
+class RegistryConfig {
+public:
+    static QString ApplicationKey(); // "Software\Corvalle\Kivo BR China Dealer CPS"
+
+    RegistryConfig(const Hive& machine, Hive& user, MessageSink sink = {});
+
+    // Start-up: the user keys, CurrentLanguage and ShowContextHelp from the machine defaults, the
+    // dealer defaults. False (after message 130 where one is due) ends the start-up.
+    bool InitializeRegistry();
+
+    QString ReadUserLanguage() const;
+    bool StoreUserLanguage(const QString& languageKey);
+    QString ReadDefaultLanguage() const;
+    // InstallPath; a relative value is taken relative to the machine hive's folder. "" when absent.
+    QString ReadInstallPath() const;
+    std::optional<quint32> ReadUserHelpPanePreference() const;
+    std::optional<quint32> ReadDefaultHelpPanePreference() const;
+    bool StoreHelpPanePreference(bool shown);
+    bool HelpPanePreferred() const;
+    // HelpFileName of the given (the process's) language below InstallPath, or "".
+    QString HelpFilePath(const QString& languageKey) const;
+    // GUIResource of the user's stored CurrentLanguage below InstallPath, or "".
+    QString ResourceLibraryPath() const;
+    // A path below the installation folder, "" when InstallPath is empty.
+    QString InstalledFile(const QString& relative) const;
+
+    // -1 when the list is exactly {"English"}; else 1 when it holds the key, 0 when not.
+    static int SupportedLanguageTest(const QString& languageKey, const QStringList& languages);
+
+    // Dealer texts of a language (the process's language key).
+    void CopyDealerDefaults();
+    std::optional<DealerTexts> ReadDealerTextsForDialog(const QString& languageKey) const; // 264, 373, 375, 263
+    bool StoreDealerTexts(const QString& languageKey, const DealerTexts& texts);            // 373, 374
+    std::optional<DealerTexts> ReadDealerTextsForReport(const QString& languageKey) const;
+
+    // A default dealer text (zero-separated strings) as the lines of a user text.
+    static QString ConvertDealerDefault(const QString& units);
+
+    static constexpr qint64 DealerDialogMaxBytes = 502;
+
+private:
+    void show(int messageNumber) const;
+
+    const Hive& m_machine;
+    Hive& m_user;
+    MessageSink m_sink;
+};
+
+} // namespace kivo

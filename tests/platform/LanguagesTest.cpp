@@ -1,0 +1,44 @@
+#include "platform/Languages.h"
+
+#include "platform/RegistryConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+TEST(LanguagesTest, DecimalSeparatorOfEveryLanguage)
+{
+    const QString system = QLocale::system().decimalPoint().isEmpty() ? "." : QLocale::system().decimalPoint();
+    const QList<std::tuple<QString, int, QString>> cases = {
+        {"CaFrench", 3084, ","},  {"Chinese", 0, system},  {"Dutch", 1043, ","},    {"English", 1033, "."},
+        {"French", 1036, ","},    {"German", 1031, ","},   {"Italian", 1040, ","},  {"LaPortuguese", 1046, ","},
+        {"LaSpanish", 3082, ","}, {"Polish", 1045, ","},   {"Portuguese", 2070, ","}, {"Russian", 1049, ","},
+        {"Spanish", 1034, ","},
+    };
+    ASSERT_EQ(Languages::Keys().size(), 13);
+    for (const auto& [key, id, separator] : cases) {
+        EXPECT_TRUE(Languages::Keys().contains(key));
+        EXPECT_EQ(Languages::LocaleId(key), id) << key.toStdString();
+        EXPECT_EQ(Languages::DecimalSeparatorOf(key), separator) << key.toStdString();
+    }
+    EXPECT_EQ(Languages::LocaleOf("CaFrench").name(), "fr_CA");
+    EXPECT_EQ(Languages::LocaleOf("German").name(), "de_DE");
+    EXPECT_EQ(Languages::LocaleOf("Portuguese").name(), "pt_PT");
+    // keys compare exactly; an unknown key is the user's default locale
+    EXPECT_EQ(Languages::LocaleId("german"), 0);
+    EXPECT_EQ(Languages::LocaleOf("Klingon"), QLocale::system());
+}
+
+TEST(LanguagesTest, SupportedLanguageTest)
+{
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("English", {"English"}), -1);
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("German", {"English"}), -1);
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("German", {"English", "German"}), 1);
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("english", {"English", "German"}), 0);
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("French", {"German"}), 0);
+    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("English", {}), 0);
+}
+
+} // namespace
+} // namespace kivo
