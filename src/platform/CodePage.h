@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kivo {
+
+class Hive;
+
+// The system's 8-bit code page (what file names and 8-bit texts are converted with).
+class CodePage {
+public:
+    // 1252, unless the machine hive's value AnsiCodePage (application key, REG_SZ or REG_DWORD)
+    // names 1250 or 1251.
+    static int SystemCodePage(const Hive& machine);
+
+    // Conversions through iconv. A character the code page cannot hold becomes "?"; a byte that
+    // the code page leaves undefined becomes U+FFFD. An unknown code page gives an empty result.
+    static QByteArray FromUnicode(const QString& text, int codePage);
+    static QString ToUnicode(const QByteArray& bytes, int codePage);
+};
+
+} // namespace kivo

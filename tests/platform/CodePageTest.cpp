@@ -1,0 +1,41 @@
+#include "platform/CodePage.h"
+
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+TEST(CodePageTest, SystemCodePageFromMachineHive)
+{
+    test::TempFolder tmp;
+    const QString section = "[Software\\Corvalle\\Kivo%20BR%20China%20Dealer%20CPS]\n";
+    const QList<std::pair<QByteArray, int>> cases = {
+        {"", 1252}, {"AnsiCodePage=sz:1250%00\n", 1250}, {"AnsiCodePage=dword:1251\n", 1251},
+        {"AnsiCodePage=sz:932%00\n", 1252}, {"ansicodepage=sz:1251%00\n", 1251},
+    };
+    for (const auto& [line, expected] : cases) {
+        const Hive machine(tmp.write("m.ini", section.toUtf8() + line), Hive::Access::ReadOnly);
+        EXPECT_EQ(CodePage::SystemCodePage(machine), expected) << line.constData();
+    }
+}
+
+TEST(CodePageTest, ConvertsBothWays)
+{
+    const QString german = QStringLiteral("Stra\u00dfe \u20ac");
+    EXPECT_EQ(CodePage::FromUnicode(german, 1252), QByteArray("Stra\xdf" "e \x80"));
+    EXPECT_EQ(CodePage::ToUnicode(QByteArray("Stra\xdf" "e \x80"), 1252), german);
+    EXPECT_EQ(CodePage::FromUnicode(QStringLiteral("\u0141\u00f3d\u017a"), 1250), QByteArray("\xa3\xf3" "d\x9f"));
+    EXPECT_EQ(CodePage::ToUnicode(QByteArray("\xcc\xee\xf1\xea\xe2\xe0"), 1251), QStringLiteral("\u041c\u043e\u0441\u043a\u0432\u0430"));
+    // what a code page cannot hold
+    EXPECT_EQ(CodePage::FromUnicode(QStringLiteral("a\u041cb\U0001F600c"), 1252), QByteArray("a?b??c"));
+    EXPECT_EQ(CodePage::ToUnicode(QByteArray("a\x81z"), 1252), QStringLiteral("a\ufffdz"));
+    EXPECT_TRUE(CodePage::FromUnicode("abc", 437).isEmpty());
+}
+
+} // namespace
+} // namespace kivo
