@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <map>
+
+namespace kivo {
+
+// A sparse copy of radio memory by 24-bit address. Bytes never written read as 0x00; "listed"
+// bytes are those written or explicitly listed, which a radio file shows.
+class MemoryMap {
+public:
+    static constexpr quint32 AddressLimit = 0x1000000;
+
+    QByteArray read(quint32 address, int length) const;
+    // Bytes beyond the 24-bit address space are dropped.
+    void write(quint32 address, const QByteArray& bytes);
+    // Lists the range, keeping bytes already there (new ones are 0x00).
+    void list(quint32 address, int length);
+    bool isListed(quint32 address) const { return m_bytes.count(address) != 0; }
+    bool isEmpty() const { return m_bytes.empty(); }
+
+    // Contiguous listed ranges in address order.
+    QList<QPair<quint32, QByteArray>> runs() const;
+
+    bool operator==(const MemoryMap& other) const { return m_bytes == other.m_bytes; }
+    bool operator!=(const MemoryMap& other) const { return !(*this == other); }
+
+private:
+    std::map<quint32, char> m_bytes;
+};
+
+} // namespace kivo
