@@ -1,0 +1,170 @@
+#include "radio/FtdiTransport.h"
+
+#include <chrono>
+#include <ftdi.h>
+#include <thread>
+
+namespace kivo {
+
+namespace {
+
+// Visits every attached device of the chip's default ids with its product description.
+template <typename Visit>
+int forEachDevice(ftdi_context* ftdi, Visit visit)
+{
+    ftdi_device_list* list = nullptr;
+    const int found = ftdi_usb_find_all(ftdi, &list, 0, 0);
+    if (found < 0)
+        return TransportOtherError;
+    int index = 0;
+    for (ftdi_device_list* d = list; d; d = d->next, ++index) {
+        char description[64] = {};
+        if (ftdi_usb_get_strings(ftdi, d->dev, nullptr, 0, description, sizeof description - 1, nullptr, 0) < 0)
+            continue;
+        if (visit(index, d->dev, QByteArray(description)))
+            break;
+    }
+    ftdi_list_free(&list);
+    return TransportOk;
+}
+
+} // namespace
+
+FtdiTransport::FtdiTransport() : m_ftdi(ftdi_new())
+{
+    if (m_ftdi)
+        m_ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE; // the kernel driver returns on close
+}
+
+FtdiTransport::~FtdiTransport()
+{
+    if (m_open)
+        close();
+    if (m_ftdi)
+        ftdi_free(m_ftdi);
+}
+
+int FtdiTransport::open(int index)
+{
+    if (!m_ftdi)
+        return TransportOtherError;
+    if (m_open)
+        close();
+    // The index counts every attached device of the chip, as the enumeration does.
+    int result = TransportDeviceNotFound;
+    forEachDevice(m_ftdi, [&](int i, libusb_device* dev, const QByteArray&) {
+        if (i != index)
+            return false;
+        result = ftdi_usb_open_dev(m_ftdi, dev) == 0 ? TransportOk : TransportDeviceNotOpened;
+        return true;
+    });
+    if (result != TransportOk)
+        return result;
+    m_open = true;
+    // Every echo and answer is a turnaround; the chip's default 16 ms latency would dominate a read.
+    ftdi_set_latency_timer(m_ftdi, 2);
+    return TransportOk;
+}
+
+int FtdiTransport::close()
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    m_open = false;
+    return ftdi_usb_close(m_ftdi) == 0 ? TransportOk : TransportIoError;
+}
+
+int FtdiTransport::setBaudRate(int rate)
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    return ftdi_set_baudrate(m_ftdi, rate) == 0 ? TransportOk : TransportInvalidParameter;
+}
+
+int FtdiTransport::setDataCharacteristics(int bits, int stopBits, int parity)
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    const auto b = bits == 7 ? BITS_7 : BITS_8;
+    const auto s = stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1;
+    const auto p = static_cast<ftdi_parity_type>(parity);
+    return ftdi_set_line_property(m_ftdi, b, s, p) == 0 ? TransportOk : TransportIoError;
+}
+
+int FtdiTransport::setFlowControl(int mode, int, int)
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    return ftdi_setflowctrl(m_ftdi, mode == 0 ? SIO_DISABLE_FLOW_CTRL : mode) == 0 ? TransportOk : TransportIoError;
+}
+
+int FtdiTransport::setTimeouts(int readMs, int writeMs)
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    m_readTimeoutMs = readMs;
+    m_ftdi->usb_read_timeout = readMs;
+    m_ftdi->usb_write_timeout = writeMs;
+    return TransportOk;
+}
+
+int FtdiTransport::purge(int mask)
+{
+    if (!m_open)
+        return TransportInvalidHandle;
+    int result = 0;
+    if (mask & PurgeReceive)
+        result |= ftdi_tciflush(m_ftdi);
+    if (mask & PurgeTransmit)
+        result |= ftdi_tcoflush(m_ftdi);
+    return result == 0 ? TransportOk : TransportIoError;
+}
+
+int FtdiTransport::read(quint8* buffer, int n, int& got)
+{
+    got = 0;
+    if (!m_open)
+        return TransportInvalidHandle;
+    // The library returns what the chip has; keep asking until the count or the time-out is reached.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
+    while (got < n) {
+        const int r = ftdi_read_data(m_ftdi, buffer + got, n - got);
+        if (r < 0)
+            return TransportIoError;
+        got += r;
+        if (got >= n || std::chrono::steady_clock::now() >= deadline)
+            break;
+        if (r == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return TransportOk;
+}
+
+int FtdiTransport::write(const quint8* buffer, int n, int& written)
+{
+    written = 0;
+    if (!m_open)
+        return TransportInvalidHandle;
+    const int r = ftdi_write_data(m_ftdi, buffer, n);
+    if (r < 0)
+        return TransportIoError;
+    written = r;
+    return TransportOk;
+}
+
+int FtdiTransport::countCables(int& count, int& firstIndex)
+{
+    count = 0;
+    if (!m_ftdi)
+        return TransportOtherError;
+    return forEachDevice(m_ftdi, [&](int index, libusb_device*, const QByteArray& description) {
+        if (isCableDescription(description)) {
+            if (count == 0)
+                firstIndex = index;
+            ++count;
+        }
+        return false;
+    });
+}
+
+} // namespace kivo

@@ -1,0 +1,592 @@
+#include "radio/SimulatedRadio.h"
+
+#include "radio/LinkFrame.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace kivo {
+
+namespace {
+
+constexpr quint8 CmdPrepare = 0x22;
+constexpr quint8 CmdQuery = 0x23;
+constexpr quint8 CmdReset = 0x10;
+constexpr quint8 CmdReadBlock = 0x11;
+constexpr quint8 CmdWriteBlock = 0x17;
+constexpr quint8 CmdControl = 0x38;
+constexpr quint8 CmdFrequencyTable = 0x9A;
+constexpr quint32 FrequencyTableAddress = 0x10800;
+constexpr quint32 FrequencyCountAddress = 0x10A92;
+constexpr int MaxFrameLength = 64;
+
+// The blocks the read sequence reads; a saved radio file always lists them.
+struct Block {
+    quint32 address;
+    int length;
+};
+constexpr Block ReadBlocks[] = {{0x10000, 410}, {0x10800, 594}, {0x10A80, 8},  {0x10A8C, 20},
+                                {0x10C01, 1},   {0x10D80, 2},   {0x10E18, 32}};
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+quint32 address24(const QByteArray& b, int at)
+{
+    return (quint32(quint8(b[at])) << 16) | (quint32(quint8(b[at + 1])) << 8) | quint8(b[at + 2]);
+}
+
+bool parseAnswerNumber(const QString& value, int& number, int* delayMs)
+{
+    QString v = value;
+    if (delayMs && v.contains(QLatin1Char(':'))) {
+        bool ok = false;
+        *delayMs = v.section(QLatin1Char(':'), 1).toInt(&ok);
+        if (!ok || *delayMs < 0)
+            return false;
+        v = v.section(QLatin1Char(':'), 0, 0);
+    }
+    if (v == QLatin1String("all")) {
+        number = -2;
+        return true;
+    }
+    bool ok = false;
+    number = v.toInt(&ok);
+    return ok && number >= 0;
+}
+
+} // namespace
+
+bool SimulatedRadio::Faults::parse(const QStringList& options, Faults& faults, QString* error)
+{
+    for (const QString& option : options) {
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        const QString value = option.section(QLatin1Char('='), 1);
+        bool ok = true;
+        if (name == QLatin1String("timing"))
+            faults.wireTiming = true;
+        else if (name == QLatin1String("refuse-writes"))
+            faults.refuseWrites = true;
+        else if (name == QLatin1String("drop-byte"))
+            faults.dropByteAt = value.toLongLong(&ok);
+        else if (name == QLatin1String("change-byte"))
+            faults.changeByteAt = value.toLongLong(&ok);
+        else if (name == QLatin1String("pull-after"))
+            faults.pullCableAfter = value.toLongLong(&ok);
+        else if (name == QLatin1String("delay-answer"))
+            ok = parseAnswerNumber(value, faults.delayAnswer, &faults.delayMs);
+        else if (name == QLatin1String("bad-checksum"))
+            ok = parseAnswerNumber(value, faults.badChecksum, nullptr);
+        else if (name == QLatin1String("fault-code")) {
+            faults.faultCode = value.toInt(&ok);
+            ok = ok && faults.faultCode >= 0 && faults.faultCode <= 31;
+        } else {
+            if (error)
+                *error = QStringLiteral("unknown simulator option \"%1\"").arg(option);
+            return false;
+        }
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("bad value in simulator option \"%1\"").arg(option);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SimulatedRadio::Faults::optionHelp()
+{
+    return QStringLiteral(
+        "  timing              bytes take their wire time at 16406 baud\n"
+        "  drop-byte=N         byte N of what the host receives (echoes and answers, from 0) is lost\n"
+        "  change-byte=N       byte N of what the host receives arrives inverted\n"
+        "  pull-after=N        the cable is pulled after the host wrote N bytes\n"
+        "  delay-answer=K[:MS] answer K (from 0, or \"all\") comes MS ms late (default 3000)\n"
+        "  bad-checksum=K      answer K (from 0, or \"all\") carries a wrong checksum\n"
+        "  refuse-writes       memory writes are answered 0x85\n"
+        "  fault-code=N        the radio reports memory fault code N (0-31)\n");
+}
+
+SimulatedRadio::SimulatedRadio() : m_realStartNs(steadyNs()) {}
+
+SimulatedRadio::~SimulatedRadio() = default;
+
+std::shared_ptr<SimulatedRadio> SimulatedRadio::shared(const QString& path, QString* error)
+{
+    // One radio per file and process, so that every link of a run talks to the same memory.
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<SimulatedRadio>> radios;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(mutex);
+    if (auto found = radios.value(key))
+        return found;
+    auto radio = std::make_shared<SimulatedRadio>();
+    if (!radio->load(path, error))
+        return nullptr;
+    radios.insert(key, radio);
+    return radio;
+}
+
+bool SimulatedRadio::load(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    std::map<quint32, quint8> memory;
+    QByteArray firmware = "R17";
+    int fault = 0;
+    int lineNumber = 0;
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
+        return false;
+    };
+    while (!file.atEnd()) {
+        ++lineNumber;
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words[0] == QLatin1String("firmware")) {
+            if (words.size() != 2 || words[1].size() != 3)
+                return fail(QStringLiteral("firmware needs three characters"));
+            firmware = words[1].toLatin1();
+        } else if (words[0] == QLatin1String("fault")) {
+            bool ok = false;
+            fault = words.value(1).toInt(&ok);
+            if (words.size() != 2 || !ok || fault < 0 || fault > 31)
+                return fail(QStringLiteral("fault needs a number 0-31"));
+        } else {
+            bool ok = false;
+            const QString head = words[0];
+            const quint32 address = head.endsWith(QLatin1Char(':')) ? head.chopped(1).toUInt(&ok, 16) : 0;
+            if (!ok || address > 0xFFFFFF)
+                return fail(QStringLiteral("expected \"ADDRESS: BYTES\""));
+            if (words.size() < 2 || words.size() > 33)
+                return fail(QStringLiteral("a line holds 1 to 32 bytes"));
+            for (int i = 1; i < words.size(); ++i) {
+                const uint value = words[i].toUInt(&ok, 16);
+                if (!ok || words[i].size() != 2 || value > 0xFF)
+                    return fail(QStringLiteral("bad byte \"%1\"").arg(words[i]));
+                memory[address + quint32(i - 1)] = quint8(value);
+            }
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_memory = std::move(memory);
+    m_firmware = firmware;
+    m_faultCode = fault;
+    return true;
+}
+
+bool SimulatedRadio::save(const QString& path, QString* error) const
+{
+    std::set<quint32> addresses;
+    std::map<quint32, quint8> memory;
+    QByteArray firmware;
+    int fault = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        memory = m_memory;
+        for (const Block& b : ReadBlocks)
+            for (int i = 0; i < b.length; ++i)
+                addresses.insert(b.address + quint32(i));
+        for (const auto& [address, value] : m_memory)
+            if (value != 0)
+                addresses.insert(address);
+        firmware = m_firmware;
+        fault = m_faultCode;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    QTextStream out(&file);
+    out << "# radio memory\nfirmware " << QString::fromLatin1(firmware) << "\nfault " << fault << "\n";
+    // Runs of consecutive addresses, at most 16 bytes a line.
+    for (auto it = addresses.begin(); it != addresses.end();) {
+        const quint32 start = *it;
+        out << QStringLiteral("%1:").arg(start, 5, 16, QLatin1Char('0')).toUpper();
+        quint32 next = start;
+        while (it != addresses.end() && *it == next && next - start < 16) {
+            const auto held = memory.find(next);
+            const uint value = held == memory.end() ? 0 : held->second;
+            out << ' ' << QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+            ++it;
+            ++next;
+        }
+        out << '\n';
+    }
+    out.flush();
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+void SimulatedRadio::setFirmware(const QByteArray& threeCharacters)
+{
+    std::lock_guard lock(m_mutex);
+    m_firmware = threeCharacters.left(3).leftJustified(3, '0');
+}
+
+QByteArray SimulatedRadio::firmware() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_firmware;
+}
+
+void SimulatedRadio::setFaultCode(int code)
+{
+    std::lock_guard lock(m_mutex);
+    m_faultCode = code & 0x1F;
+}
+
+int SimulatedRadio::faultCode() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults.faultCode >= 0 ? m_faults.faultCode : m_faultCode;
+}
+
+void SimulatedRadio::setFaults(const Faults& faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults = faults;
+}
+
+SimulatedRadio::Faults SimulatedRadio::faults() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
+void SimulatedRadio::setRealClock(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_realClock = on;
+}
+
+quint8 SimulatedRadio::peek(quint32 address) const
+{
+    const auto it = m_memory.find(address);
+    return it == m_memory.end() ? 0 : it->second;
+}
+
+QByteArray SimulatedRadio::memory(quint32 address, int length) const
+{
+    std::lock_guard lock(m_mutex);
+    QByteArray bytes(length, 0);
+    for (int i = 0; i < length; ++i)
+        bytes[i] = char(peek(address + quint32(i)));
+    return bytes;
+}
+
+void SimulatedRadio::setMemory(quint32 address, const QByteArray& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    for (int i = 0; i < bytes.size(); ++i)
+        m_memory[(address + quint32(i)) & 0xFFFFFF] = quint8(bytes[i]);
+}
+
+QList<quint32> SimulatedRadio::usedAddresses() const
+{
+    std::lock_guard lock(m_mutex);
+    QList<quint32> list;
+    for (const auto& entry : m_memory)
+        list << entry.first;
+    return list;
+}
+
+qint64 SimulatedRadio::clockUs() const
+{
+    if (m_realClock || m_faults.wireTiming)
+        return (steadyNs() - m_realStartNs) / 1000;
+    return m_virtualUs;
+}
+
+qint64 SimulatedRadio::nowUs() const
+{
+    std::lock_guard lock(m_mutex);
+    return clockUs();
+}
+
+void SimulatedRadio::sleepUntil(qint64 us)
+{
+    // Called without the lock held when the clock is real.
+    if (m_realClock || m_faults.wireTiming) {
+        const qint64 left = us - (steadyNs() - m_realStartNs) / 1000;
+        if (left > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+    } else {
+        m_virtualUs = std::max(m_virtualUs, us);
+    }
+}
+
+void SimulatedRadio::sleepMs(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    const qint64 until = clockUs() + qint64(ms) * 1000;
+    if (m_realClock || m_faults.wireTiming)
+        lock.unlock();
+    sleepUntil(until);
+}
+
+void SimulatedRadio::enqueue(qint64 due, quint8 byte)
+{
+    const auto at = std::upper_bound(m_queue.begin(), m_queue.end(), due,
+                                     [](qint64 d, const Pending& p) { return d < p.due; });
+    m_queue.insert(at, Pending{due, byte});
+}
+
+void SimulatedRadio::send(QByteArray bytes, qint64 fromUs, bool isAnswer)
+{
+    const double byteUs = m_faults.wireTiming ? 10e6 / BaudRate : 0.0;
+    qint64 due = fromUs;
+    for (int j = 0; j < bytes.size(); ++j) {
+        due = fromUs + std::llround((j + 1) * byteUs);
+        enqueue(due, quint8(bytes[j]));
+        ++m_wireBytes;
+    }
+    if (isAnswer)
+        m_lineFreeUs = std::max(m_lineFreeUs, due);
+}
+
+bool SimulatedRadio::hostWrite(const quint8* bytes, int n)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_pulled)
+        return false;
+    const double byteUs = m_faults.wireTiming ? 10e6 / BaudRate : 0.0;
+    const qint64 start = std::max(clockUs(), m_txFreeUs);
+    for (int k = 0; k < n; ++k) {
+        if (m_faults.pullCableAfter >= 0 && m_hostWritten >= m_faults.pullCableAfter) {
+            m_pulled = true;
+            m_queue.clear();
+            return false;
+        }
+        ++m_hostWritten;
+        ++m_wireBytes;
+        const qint64 due = start + std::llround((k + 1) * byteUs);
+        enqueue(due, bytes[k]); // the half-duplex line hears its own transmission
+        m_txFreeUs = due;
+        receive(bytes[k], due);
+    }
+    return true;
+}
+
+int SimulatedRadio::popDue(quint8* buffer, int max, qint64 untilUs, qint64& lastDue)
+{
+    int got = 0;
+    while (got < max && !m_queue.empty() && m_queue.front().due <= untilUs) {
+        const Pending p = m_queue.front();
+        m_queue.pop_front();
+        lastDue = std::max(lastDue, p.due);
+        const qint64 position = m_received++;
+        if (position == m_faults.dropByteAt)
+            continue;
+        buffer[got++] = position == m_faults.changeByteAt ? quint8(~p.byte) : p.byte;
+    }
+    return got;
+}
+
+int SimulatedRadio::hostRead(quint8* buffer, int n, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_pulled)
+        return -1;
+    const qint64 now = clockUs();
+    const qint64 deadline = now + qint64(timeoutMs) * 1000;
+    qint64 last = now;
+    const int got = popDue(buffer, n, deadline, last);
+    const qint64 until = got < n ? deadline : last;
+    if (m_realClock || m_faults.wireTiming)
+        lock.unlock();
+    sleepUntil(until);
+    return got;
+}
+
+void SimulatedRadio::purgeReceive()
+{
+    std::lock_guard lock(m_mutex);
+    quint8 sink[64];
+    qint64 last = 0;
+    const qint64 now = clockUs();
+    while (popDue(sink, int(sizeof sink), now, last) > 0) {
+    }
+}
+
+int SimulatedRadio::takeDue(quint8* buffer, int max)
+{
+    std::lock_guard lock(m_mutex);
+    qint64 last = 0;
+    return popDue(buffer, max, clockUs(), last);
+}
+
+qint64 SimulatedRadio::nextDueUs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.empty() ? -1 : m_queue.front().due;
+}
+
+bool SimulatedRadio::cablePulled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pulled;
+}
+
+void SimulatedRadio::reconnect()
+{
+    std::lock_guard lock(m_mutex);
+    m_pulled = false;
+    m_faults.pullCableAfter = -1;
+}
+
+QList<QByteArray> SimulatedRadio::frames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+void SimulatedRadio::clearFrames()
+{
+    std::lock_guard lock(m_mutex);
+    m_frames.clear();
+}
+
+qint64 SimulatedRadio::wireBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_wireBytes;
+}
+
+void SimulatedRadio::receive(quint8 byte, qint64 atUs)
+{
+    if (m_assembly.isEmpty() && byte != 0xFF && (byte < 0xF1 || byte > 0xFE))
+        return; // not a frame start: the radio waits for one
+    m_assembly.append(char(byte));
+    const quint8 first = quint8(m_assembly[0]);
+    int total = 0;
+    if (first == 0xFF) {
+        if (m_assembly.size() < 4)
+            return;
+        const int length = (quint8(m_assembly[2]) << 8) | quint8(m_assembly[3]);
+        if (length == 0 || length > MaxFrameLength) {
+            m_assembly.clear();
+            return;
+        }
+        total = 4 + length;
+    } else {
+        total = (first & 0x0F) + 2;
+    }
+    if (m_assembly.size() < total)
+        return;
+    const QByteArray frame = m_assembly;
+    m_assembly.clear();
+    const auto* raw = reinterpret_cast<const quint8*>(frame.constData());
+    if (LinkFrame::checksum(raw, int(frame.size()) - 1) != raw[frame.size() - 1])
+        return; // a garbled frame gets no answer
+    m_frames.append(frame);
+    answer(frame, atUs);
+}
+
+void SimulatedRadio::answer(const QByteArray& frame, qint64 atUs)
+{
+    const bool isLong = quint8(frame[0]) == 0xFF;
+    const quint8 command = quint8(frame[1]);
+    const QByteArray payload = isLong ? frame.mid(4, frame.size() - 5) : frame.mid(2, frame.size() - 3);
+    const auto at = [&](int i) { return i < payload.size() ? quint8(payload[i]) : quint8(0); };
+    const char ack = char(LinkFrame::AckByte);
+    QByteArray reply;
+    switch (command) {
+    case CmdPrepare:
+        reply = ack + LinkFrame::shortFrame(0xA2, payload.left(1));
+        break;
+    case CmdQuery:
+        if (at(0) == 0x09) {
+            const int code = m_faults.faultCode >= 0 ? m_faults.faultCode : m_faultCode;
+            reply = ack + LinkFrame::shortFrame(0xA3, QByteArray{"\x09\x00", 2} + char(code & 0x1F));
+        } else if (at(0) == 0x03) {
+            reply = ack + LinkFrame::shortFrame(0xA3, QByteArray(1, 0x03) + m_firmware);
+        } else {
+            reply = ack + LinkFrame::shortFrame(0xA3, payload.left(1));
+        }
+        break;
+    case CmdReset:
+        reply = QByteArray(1, ack);
+        break;
+    case CmdReadBlock: {
+        const int n = at(0);
+        if (payload.size() < 4 || n < 1 || n > 32)
+            return;
+        const quint32 address = address24(payload, 1);
+        QByteArray data(n, 0);
+        for (int i = 0; i < n; ++i)
+            data[i] = char(peek((address + quint32(i)) & 0xFFFFFF));
+        reply = ack + LinkFrame::longFrame(0x80, payload.mid(1, 3) + data);
+        break;
+    }
+    case CmdWriteBlock: {
+        if (payload.size() < 3)
+            return;
+        if (m_faults.refuseWrites) {
+            reply = ack + LinkFrame::longFrame(0x85, payload.left(3));
+            break;
+        }
+        const quint32 address = address24(payload, 0);
+        for (int i = 3; i < payload.size(); ++i)
+            m_memory[(address + quint32(i - 3)) & 0xFFFFFF] = quint8(payload[i]);
+        reply = ack + LinkFrame::longFrame(0x84, payload.left(3));
+        break;
+    }
+    case CmdControl: {
+        // Answered with an empty long frame (length 0).
+        QByteArray empty{"\xFF\xB8\x00\x00", 4};
+        empty.append(char(LinkFrame::checksum(reinterpret_cast<const quint8*>(empty.constData()), 4)));
+        reply = ack + empty;
+        break;
+    }
+    case CmdFrequencyTable:
+        if (at(0) == 0x04 && payload.size() >= 8) {
+            if (at(1) < 99)
+                for (int i = 0; i < 6; ++i)
+                    m_memory[FrequencyTableAddress + 6u * at(1) + quint32(i)] = at(2 + i);
+            reply = ack + LinkFrame::shortFrame(0xDA, payload.left(2));
+        } else if (at(0) == 0x05) {
+            m_memory[FrequencyCountAddress] = at(1); // the committed table holds that many entries
+            reply = ack + LinkFrame::shortFrame(0xDA, payload.left(2));
+        } else {
+            return;
+        }
+        break;
+    default:
+        return; // unknown commands go unanswered
+    }
+    const int number = m_answers++;
+    if (reply.size() > 1 && (m_faults.badChecksum == number || m_faults.badChecksum == -2))
+        reply[reply.size() - 1] = char(quint8(reply[reply.size() - 1]) ^ 0x01);
+    qint64 start = atUs;
+    if (m_faults.delayAnswer == number || m_faults.delayAnswer == -2)
+        start += qint64(m_faults.delayMs) * 1000;
+    send(reply, std::max(start, m_lineFreeUs), true);
+}
+
+} // namespace kivo
