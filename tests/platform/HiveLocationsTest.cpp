@@ -1,0 +1,80 @@
+#include "platform/HiveLocations.h"
+
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+                                                        m_old(qEnvironmentVariable(name))
+    {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old.toUtf8()) : qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QString m_old;
+};
+
+TEST(HiveLocationsTest, OptionThenEnvironmentThenDefault)
+{
+    ScopedEnv machine("KIVOCPS_MACHINE_HIVE", QString());
+    ScopedEnv user("KIVOCPS_USER_HIVE", QString());
+    auto where = HiveLocations::Resolve();
+    EXPECT_TRUE(where.machineHive.endsWith("/etc/kivocps/machine.ini")) << where.machineHive.toStdString();
+    EXPECT_EQ(where.userHive,
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kivocps/user.ini");
+
+    ScopedEnv machineSet("KIVOCPS_MACHINE_HIVE", "/env/machine.ini");
+    ScopedEnv userSet("KIVOCPS_USER_HIVE", "/env/user.ini");
+    where = HiveLocations::Resolve();
+    EXPECT_EQ(where.machineHive, "/env/machine.ini");
+    EXPECT_EQ(where.userHive, "/env/user.ini");
+    where = HiveLocations::Resolve("/opt/m.ini", "/opt/u.ini");
+    EXPECT_EQ(where.machineHive, "/opt/m.ini");
+    EXPECT_EQ(where.userHive, "/opt/u.ini");
+}
+
+TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
+{
+    test::TempFolder tmp;
+    QByteArray text = test::readAll(test::sourceDataDir() + "/../cmake/machine-hive.ini.in");
+    ASSERT_FALSE(text.isEmpty());
+    text.replace("@KIVOCPS_INSTALL_PATH@", "/opt/kivo/share/kivocps");
+    const Hive machine(tmp.write("etc/kivocps/machine.ini", text), Hive::Access::ReadOnly);
+    Hive user(tmp.file("user.ini"), Hive::Access::ReadWrite);
+    RegistryConfig config(machine, user, [](int n, const QString&) { ADD_FAILURE() << "message " << n; });
+    ASSERT_TRUE(config.InitializeRegistry());
+    EXPECT_EQ(config.ReadInstallPath(), "/opt/kivo/share/kivocps");
+    EXPECT_EQ(config.ReadUserLanguage(), "English");
+    EXPECT_TRUE(config.HelpPanePreferred());
+    EXPECT_EQ(config.HelpFilePath("German"), "/opt/kivo/share/kivocps/help/German.html");
+    ASSERT_TRUE(config.StoreUserLanguage("German"));
+    EXPECT_EQ(config.ResourceLibraryPath(), "/opt/kivo/share/kivocps/lang/German.strings");
+    EXPECT_TRUE(QFileInfo::exists(test::sourceDataDir() + "/lang/German.strings"));
+    EXPECT_TRUE(QFileInfo::exists(test::sourceDataDir() + "/lang/English.strings"));
+
+    const auto english = config.ReadDealerTextsForReport("English");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->left, "Your Kivo dealer\r\nMain Street 1\r\nSpringfield\r\n");
+    config.CopyDealerDefaults();
+    const auto german = config.ReadDealerTextsForDialog("German");
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->left, QStringLiteral("Ihr Kivo-Fachh\u00e4ndler\r\nHauptstra\u00dfe 1\r\n12345 Musterstadt\r\n"));
+    EXPECT_TRUE(german->middle.startsWith("Vielen Dank, dass"));
+}
+
+} // namespace
+} // namespace kivo
