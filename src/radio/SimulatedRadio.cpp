@@ -2,16 +2,14 @@
 
 #include "radio/LinkFrame.h"
 
-#include <QFile>
+#include "codeplug/RadioFile.h"
+
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <thread>
 
 namespace kivo {
@@ -28,14 +26,6 @@ constexpr quint8 CmdFrequencyTable = 0x9A;
 constexpr quint32 FrequencyTableAddress = 0x10800;
 constexpr quint32 FrequencyCountAddress = 0x10A92;
 constexpr int MaxFrameLength = 64;
-
-// The blocks the read sequence reads; a saved radio file always lists them.
-struct Block {
-    quint32 address;
-    int length;
-};
-constexpr Block ReadBlocks[] = {{0x10000, 410}, {0x10800, 594}, {0x10A80, 8},  {0x10A8C, 20},
-                                {0x10C01, 1},   {0x10D80, 2},   {0x10E18, 32}};
 
 qint64 steadyNs()
 {
@@ -141,106 +131,27 @@ std::shared_ptr<SimulatedRadio> SimulatedRadio::shared(const QString& path, QStr
 
 bool SimulatedRadio::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(path);
+    RadioFile file;
+    if (!file.load(path, error))
         return false;
-    }
-    std::map<quint32, quint8> memory;
-    QByteArray firmware = "R17";
-    int fault = 0;
-    int lineNumber = 0;
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
-        return false;
-    };
-    while (!file.atEnd()) {
-        ++lineNumber;
-        const QString line = QString::fromLatin1(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words[0] == QLatin1String("firmware")) {
-            if (words.size() != 2 || words[1].size() != 3)
-                return fail(QStringLiteral("firmware needs three characters"));
-            firmware = words[1].toLatin1();
-        } else if (words[0] == QLatin1String("fault")) {
-            bool ok = false;
-            fault = words.value(1).toInt(&ok);
-            if (words.size() != 2 || !ok || fault < 0 || fault > 31)
-                return fail(QStringLiteral("fault needs a number 0-31"));
-        } else {
-            bool ok = false;
-            const QString head = words[0];
-            const quint32 address = head.endsWith(QLatin1Char(':')) ? head.chopped(1).toUInt(&ok, 16) : 0;
-            if (!ok || address > 0xFFFFFF)
-                return fail(QStringLiteral("expected \"ADDRESS: BYTES\""));
-            if (words.size() < 2 || words.size() > 33)
-                return fail(QStringLiteral("a line holds 1 to 32 bytes"));
-            for (int i = 1; i < words.size(); ++i) {
-                const uint value = words[i].toUInt(&ok, 16);
-                if (!ok || words[i].size() != 2 || value > 0xFF)
-                    return fail(QStringLiteral("bad byte \"%1\"").arg(words[i]));
-                memory[address + quint32(i - 1)] = quint8(value);
-            }
-        }
-    }
     std::lock_guard lock(m_mutex);
-    m_memory = std::move(memory);
-    m_firmware = firmware;
-    m_faultCode = fault;
+    m_memory = file.memory;
+    if (file.firmware.size() == 3)
+        m_firmware = file.firmware;
+    m_faultCode = file.fault;
     return true;
 }
 
 bool SimulatedRadio::save(const QString& path, QString* error) const
 {
-    std::set<quint32> addresses;
-    std::map<quint32, quint8> memory;
-    QByteArray firmware;
-    int fault = 0;
+    RadioFile file;
     {
         std::lock_guard lock(m_mutex);
-        memory = m_memory;
-        for (const Block& b : ReadBlocks)
-            for (int i = 0; i < b.length; ++i)
-                addresses.insert(b.address + quint32(i));
-        for (const auto& [address, value] : m_memory)
-            if (value != 0)
-                addresses.insert(address);
-        firmware = m_firmware;
-        fault = m_faultCode;
+        file.memory = m_memory;
+        file.firmware = m_firmware;
+        file.fault = m_faultCode;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    QTextStream out(&file);
-    out << "# radio memory\nfirmware " << QString::fromLatin1(firmware) << "\nfault " << fault << "\n";
-    // Runs of consecutive addresses, at most 16 bytes a line.
-    for (auto it = addresses.begin(); it != addresses.end();) {
-        const quint32 start = *it;
-        out << QStringLiteral("%1:").arg(start, 5, 16, QLatin1Char('0')).toUpper();
-        quint32 next = start;
-        while (it != addresses.end() && *it == next && next - start < 16) {
-            const auto held = memory.find(next);
-            const uint value = held == memory.end() ? 0 : held->second;
-            out << ' ' << QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-            ++it;
-            ++next;
-        }
-        out << '\n';
-    }
-    out.flush();
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    return file.save(path, error);
 }
 
 void SimulatedRadio::setFirmware(const QByteArray& threeCharacters)
@@ -285,35 +196,16 @@ void SimulatedRadio::setRealClock(bool on)
     m_realClock = on;
 }
 
-quint8 SimulatedRadio::peek(quint32 address) const
-{
-    const auto it = m_memory.find(address);
-    return it == m_memory.end() ? 0 : it->second;
-}
-
 QByteArray SimulatedRadio::memory(quint32 address, int length) const
 {
     std::lock_guard lock(m_mutex);
-    QByteArray bytes(length, 0);
-    for (int i = 0; i < length; ++i)
-        bytes[i] = char(peek(address + quint32(i)));
-    return bytes;
+    return m_memory.read(address, length);
 }
 
 void SimulatedRadio::setMemory(quint32 address, const QByteArray& bytes)
 {
     std::lock_guard lock(m_mutex);
-    for (int i = 0; i < bytes.size(); ++i)
-        m_memory[(address + quint32(i)) & 0xFFFFFF] = quint8(bytes[i]);
-}
-
-QList<quint32> SimulatedRadio::usedAddresses() const
-{
-    std::lock_guard lock(m_mutex);
-    QList<quint32> list;
-    for (const auto& entry : m_memory)
-        list << entry.first;
-    return list;
+    m_memory.write(address, bytes);
 }
 
 qint64 SimulatedRadio::clockUs() const
@@ -537,10 +429,7 @@ void SimulatedRadio::answer(const QByteArray& frame, qint64 atUs)
         const int n = at(0);
         if (payload.size() < 4 || n < 1 || n > 32)
             return;
-        const quint32 address = address24(payload, 1);
-        QByteArray data(n, 0);
-        for (int i = 0; i < n; ++i)
-            data[i] = char(peek((address + quint32(i)) & 0xFFFFFF));
+        const QByteArray data = m_memory.read(address24(payload, 1), n);
         reply = ack + LinkFrame::longFrame(0x80, payload.mid(1, 3) + data);
         break;
     }
@@ -551,9 +440,7 @@ void SimulatedRadio::answer(const QByteArray& frame, qint64 atUs)
             reply = ack + LinkFrame::longFrame(0x85, payload.left(3));
             break;
         }
-        const quint32 address = address24(payload, 0);
-        for (int i = 3; i < payload.size(); ++i)
-            m_memory[(address + quint32(i - 3)) & 0xFFFFFF] = quint8(payload[i]);
+        m_memory.write(address24(payload, 0), payload.mid(3));
         reply = ack + LinkFrame::longFrame(0x84, payload.left(3));
         break;
     }
@@ -567,11 +454,10 @@ void SimulatedRadio::answer(const QByteArray& frame, qint64 atUs)
     case CmdFrequencyTable:
         if (at(0) == 0x04 && payload.size() >= 8) {
             if (at(1) < 99)
-                for (int i = 0; i < 6; ++i)
-                    m_memory[FrequencyTableAddress + 6u * at(1) + quint32(i)] = at(2 + i);
+                m_memory.write(FrequencyTableAddress + 6u * at(1), payload.mid(2, 6));
             reply = ack + LinkFrame::shortFrame(0xDA, payload.left(2));
         } else if (at(0) == 0x05) {
-            m_memory[FrequencyCountAddress] = at(1); // the committed table holds that many entries
+            m_memory.write(FrequencyCountAddress, payload.mid(1, 1)); // the committed table holds that many entries
             reply = ack + LinkFrame::shortFrame(0xDA, payload.left(2));
         } else {
             return;

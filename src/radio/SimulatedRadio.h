@@ -1,12 +1,13 @@
 #pragma once
 
+#include "codeplug/MemoryMap.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -39,7 +40,7 @@ public:
     SimulatedRadio();
     ~SimulatedRadio();
 
-    // The radio file format: "# comment", "firmware XYZ", "fault N", "AAAAA: XX XX ..." (1-32 bytes).
+    // The memory, firmware and fault code of a radio file (codeplug/RadioFile.h).
     bool load(const QString& path, QString* error);
     bool save(const QString& path, QString* error) const;
     static std::shared_ptr<SimulatedRadio> shared(const QString& path, QString* error);
@@ -54,8 +55,6 @@ public:
 
     QByteArray memory(quint32 address, int length) const;
     void setMemory(quint32 address, const QByteArray& bytes);
-    // The addresses the radio holds bytes at, in ascending order.
-    QList<quint32> usedAddresses() const;
 
     // Host side of the cable.
     bool hostWrite(const quint8* bytes, int n); // false once the cable is pulled
@@ -89,10 +88,9 @@ private:
     int popDue(quint8* buffer, int max, qint64 untilUs, qint64& lastDue);
     qint64 clockUs() const;
     void sleepUntil(qint64 us);
-    quint8 peek(quint32 address) const;
 
     mutable std::mutex m_mutex;
-    std::map<quint32, quint8> m_memory;
+    MemoryMap m_memory;
     QByteArray m_firmware = "R17";
     int m_faultCode = 0;
     Faults m_faults;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+// A lock shared by every process of the user, by name: an advisory lock on a file in the user's
+// runtime folder. The system releases it when its holder dies, however it dies.
+// One object is one holder; threads that contend each use their own object.
+class NamedLock {
+public:
+    // The lock names of the cable sharing.
+    static const char* const MonitorLock;
+    static const char* const CableLock;
+    static const char* const PollerLock; // held by the live cable poller for as long as it runs
+
+    // name gets the prefix of KIVOCPS_IPC_PREFIX (empty by default), which keeps test runs apart.
+    explicit NamedLock(const QString& name);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    bool lock();    // waits; false only when the lock file cannot be opened
+    bool tryLock(); // false when another holder has it
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+
+    // The folder of the lock files: $XDG_RUNTIME_DIR, else /tmp/kivocps-UID (made private to the user).
+    static QString lockFolder();
+    static QString ipcPrefix();
+
+private:
+    bool acquire(bool wait);
+
+    QString m_path;
+    int m_fd = -1;
+};
+
+// Holds a NamedLock for a scope.
+class NamedLockGuard {
+public:
+    explicit NamedLockGuard(const QString& name) : m_lock(name) { m_locked = m_lock.lock(); }
+    bool locked() const { return m_locked; }
+
+private:
+    NamedLock m_lock;
+    bool m_locked = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,232 @@
+#include "TestSupport.h"
+
+#include "radio/CableMonitor.h"
+#include "radio/NamedLock.h"
+#include "radio/SharedStatusBlock.h"
+#include "radio/SimulatedRadio.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kivo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every test gets its own names for the shared block and the locks.
+class CableSharingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int run = 0;
+        m_prefix = QStringLiteral("test-%1-%2-").arg(getpid()).arg(++run);
+        qputenv("KIVOCPS_IPC_PREFIX", m_prefix.toUtf8());
+        radioFile = temp.write(QStringLiteral("one.radio"), "firmware R17\n10000: 00\n");
+    }
+    void TearDown() override
+    {
+        SharedStatusBlock::remove();
+        qunsetenv("KIVOCPS_IPC_PREFIX");
+    }
+
+    std::shared_ptr<CableSharing> sharing(const QString& spec)
+    {
+        auto s = std::make_shared<CableSharing>(spec);
+        s->periodMs = 20;
+        return s;
+    }
+
+    template <typename Pred>
+    static bool eventually(Pred pred, std::chrono::milliseconds limit = 3000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (pred())
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return pred();
+    }
+
+    test::TempFolder temp;
+    QString radioFile;
+    QString m_prefix;
+};
+
+qint32 blockField(SharedStatusBlock::Field f)
+{
+    SharedStatusBlock block;
+    return block.openExisting() ? block.field(f) : -1;
+}
+
+} // namespace
+
+TEST_F(CableSharingTest, BlockIsCreatedZeroedAndKeptByLaterOpeners)
+{
+    SharedStatusBlock first;
+    EXPECT_FALSE(first.openExisting());
+    bool created = false;
+    ASSERT_TRUE(first.openOrCreate(&created));
+    EXPECT_TRUE(created);
+    for (auto f : {SharedStatusBlock::PollerActive, SharedStatusBlock::CableConnected, SharedStatusBlock::TransferBusy,
+                   SharedStatusBlock::DeviceCount})
+        EXPECT_EQ(first.field(f), 0);
+    ASSERT_TRUE(SharedStatusBlock::writeField(SharedStatusBlock::DeviceCount, 0x01020304));
+    SharedStatusBlock second;
+    ASSERT_TRUE(second.openOrCreate(&created));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(second.field(SharedStatusBlock::DeviceCount), 0x01020304);
+}
+
+TEST_F(CableSharingTest, NamedLockExcludesOthersAndDiesWithItsProcess)
+{
+    NamedLock mine(QStringLiteral("L"));
+    NamedLock other(QStringLiteral("L"));
+    ASSERT_TRUE(mine.tryLock());
+    EXPECT_FALSE(other.tryLock());
+    mine.unlock();
+    EXPECT_TRUE(other.tryLock());
+    other.unlock();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        NamedLock held(QStringLiteral("L"));
+        held.lock();
+        pause();
+        _exit(0);
+    }
+    NamedLock probe(QStringLiteral("L"));
+    ASSERT_TRUE(eventually([&] {
+        if (!probe.tryLock())
+            return true;
+        probe.unlock();
+        return false;
+    }));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(probe.tryLock());
+}
+
+TEST_F(CableSharingTest, OnePollerAmongInstancesAndReadyFollowsTheBlock)
+{
+    std::atomic<int> ready1{-1}, ready2{-1};
+    CableMonitor first(sharing(QStringLiteral("sim:") + radioFile));
+    CableMonitor second(sharing(QStringLiteral("sim:") + radioFile));
+    first.setReadyCallback(nullptr, [&](bool r) { ready1 = r; });
+    second.setReadyCallback(nullptr, [&](bool r) { ready2 = r; });
+    first.start();
+    ASSERT_TRUE(eventually([&] { return first.runsPoller(); }));
+    second.start();
+    EXPECT_TRUE(eventually([&] { return ready1 == 1 && ready2 == 1; }));
+    EXPECT_FALSE(second.runsPoller());
+    EXPECT_EQ(blockField(SharedStatusBlock::PollerActive), 1);
+    EXPECT_EQ(blockField(SharedStatusBlock::DeviceCount), 1);
+
+    // A transfer in any instance: every monitor reports not ready.
+    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1);
+    EXPECT_TRUE(eventually([&] { return ready1 == 0 && ready2 == 0; }));
+    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 0);
+    EXPECT_TRUE(eventually([&] { return ready1 == 1 && ready2 == 1; }));
+
+    // The poller's instance shuts down: the other one takes over.
+    first.stop();
+    EXPECT_TRUE(eventually([&] { return second.runsPoller(); }));
+    EXPECT_TRUE(eventually([&] { return blockField(SharedStatusBlock::PollerActive) == 1; }));
+    second.stop();
+    EXPECT_EQ(blockField(SharedStatusBlock::PollerActive), 0);
+}
+
+TEST_F(CableSharingTest, TwoCablesOrNoneAreNotReady)
+{
+    std::atomic<int> ready{-1};
+    std::atomic<int> reports{0};
+    CableMonitor monitor(sharing(QStringLiteral("tty:/nonexistent/kivocps-cable")));
+    monitor.setReadyCallback(nullptr, [&](bool r) {
+        ready = r;
+        ++reports;
+    });
+    monitor.start();
+    ASSERT_TRUE(eventually([&] { return reports > 3; }));
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(blockField(SharedStatusBlock::DeviceCount), 0);
+    monitor.stop();
+
+    // The poller has stopped; a count of two written by hand is what a monitor sees.
+    SharedStatusBlock::writeField(SharedStatusBlock::CableConnected, 1);
+    SharedStatusBlock::writeField(SharedStatusBlock::DeviceCount, 2);
+    SharedStatusBlock::writeField(SharedStatusBlock::PollerActive, 1);
+    NamedLock fakePoller(QString::fromLatin1(NamedLock::PollerLock));
+    ASSERT_TRUE(fakePoller.tryLock());
+    CableMonitor watcher(sharing(QStringLiteral("sim:") + radioFile));
+    reports = 0;
+    watcher.setReadyCallback(nullptr, [&](bool r) {
+        ready = r;
+        ++reports;
+    });
+    watcher.start();
+    ASSERT_TRUE(eventually([&] { return reports > 3; }));
+    EXPECT_EQ(ready, 0);
+    EXPECT_FALSE(watcher.runsPoller());
+    watcher.stop();
+}
+
+TEST_F(CableSharingTest, KilledPollerIsReplacedWithinTwoSeconds)
+{
+    struct Instance {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QByteArray out;
+        bool poller() const { return out.contains("poller "); }
+    };
+    std::vector<Instance> instances(3);
+    for (auto& i : instances) {
+        i.process->start(QStringLiteral(RADIO_SHARE_HELPER), {QStringLiteral("sim:") + radioFile});
+        ASSERT_TRUE(i.process->waitForStarted());
+    }
+    const auto pump = [&] {
+        for (auto& i : instances)
+            if (i.process->state() == QProcess::Running) {
+                i.process->waitForReadyRead(5);
+                i.out += i.process->readAllStandardOutput();
+            }
+    };
+    const auto pollers = [&] {
+        return std::count_if(instances.begin(), instances.end(), [](const Instance& i) { return i.poller(); });
+    };
+    ASSERT_TRUE(eventually([&] { pump(); return pollers() >= 1; }, 5000ms));
+    // Give the others a few periods to (wrongly) start one too.
+    const auto settle = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < settle)
+        pump();
+    ASSERT_EQ(pollers(), 1);
+    auto victim = std::find_if(instances.begin(), instances.end(), [](const Instance& i) { return i.poller(); });
+    EXPECT_TRUE(victim->out.contains("ready 1"));
+
+    QElapsedTimer timer;
+    timer.start();
+    kill(pid_t(victim->process->processId()), SIGKILL);
+    victim->process->waitForFinished();
+    victim->out.clear();
+    const bool replaced = eventually([&] { pump(); return pollers() == 1; }, 4000ms);
+    const qint64 took = timer.elapsed();
+    EXPECT_TRUE(replaced);
+    EXPECT_LT(took, 2000);
+    const auto more = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < more)
+        pump();
+    EXPECT_EQ(pollers(), 1);
+    EXPECT_EQ(blockField(SharedStatusBlock::PollerActive), 1);
+
+    for (auto& i : instances)
+        if (i.process->state() == QProcess::Running) {
+            i.process->closeWriteChannel();
+            EXPECT_TRUE(i.process->waitForFinished(12000));
+        }
+}
