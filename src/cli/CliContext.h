@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace kivo {
@@ -17,6 +18,7 @@ public:
     QString machineHive; // --machine-hive FILE (or KIVOCPS_MACHINE_HIVE)
     QString userHive;    // --user-hive FILE (or KIVOCPS_USER_HIVE)
     QString cable;       // --cable ftdi|tty:PATH|sim:FILE (or KIVOCPS_CABLE)
+    std::function<bool()> scriptEngineCheck; // the start-up check of the rule-script engine
 
     QTextStream& out();
     QTextStream& err();
@@ -25,9 +27,10 @@ public:
     // prints the message to stderr and returns null, and the command should return ExitFailure.
     AppEnvironment* environment();
 
-    // Prints a numbered message of the string table (formatted with args) to stderr.
+    // Prints a message text to stderr.
     void error(const QString& text);
 
+    CliContext();
     ~CliContext();
 
 private:

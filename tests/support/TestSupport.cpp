@@ -33,3 +33,53 @@ QByteArray readAll(const QString& path)
 }
 
 } // namespace kivo::test
+
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+namespace kivo::test {
+
+namespace {
+void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            copyTree(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+}
+} // namespace
+
+TestInstallation::TestInstallation()
+{
+    copyTree(sourceDataDir(), installPath());
+    Hive machine(machineHive(), Hive::Access::ReadWrite);
+    const QString app = RegistryConfig::ApplicationKey();
+    machine.CreateKey(app);
+    machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::Sz(installPath()));
+    machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
+    machine.SetValue(app, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
+    const QString german = app + QStringLiteral("\\Language\\German");
+    machine.CreateKey(german);
+    machine.SetValue(german, QStringLiteral("GUIResource"), RegValue::Sz(QStringLiteral("lang/German.strings")));
+}
+
+void TestInstallation::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    QFile::remove(file(relative));
+    m_tmp.write(QStringLiteral("install/") + relative, bytes);
+}
+
+void TestInstallation::removeFile(const QString& relative) const { QFile::remove(file(relative)); }
+
+void TestInstallation::setMachineString(const QString& name, const QString& value) const
+{
+    Hive machine(machineHive(), Hive::Access::ReadWrite);
+    machine.SetValue(RegistryConfig::ApplicationKey(), name, RegValue::Sz(value));
+}
+
+} // namespace kivo::test

@@ -25,3 +25,26 @@ private:
 QByteArray readAll(const QString& path);
 
 } // namespace kivo::test
+
+namespace kivo::test {
+
+// A throw-away installation: a copy of data/ in a temporary folder, a machine hive whose
+// InstallPath points at it (English default, help pane shown) and an empty user hive.
+class TestInstallation {
+public:
+    TestInstallation();
+    QString installPath() const { return m_tmp.file(QStringLiteral("install")); }
+    QString machineHive() const { return m_tmp.file(QStringLiteral("machine.ini")); }
+    QString userHive() const { return m_tmp.file(QStringLiteral("user.ini")); }
+    // A file below the installation, e.g. file("lib/Region.stv").
+    QString file(const QString& relative) const { return installPath() + QLatin1Char('/') + relative; }
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+    void removeFile(const QString& relative) const;
+    // Rewrites a machine-hive value (REG_SZ) of the application key.
+    void setMachineString(const QString& name, const QString& value) const;
+
+private:
+    TempFolder m_tmp;
+};
+
+} // namespace kivo::test

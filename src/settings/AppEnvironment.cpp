@@ -1,0 +1,60 @@
+#include "settings/AppEnvironment.h"
+
+#include "platform/CodePage.h"
+#include "platform/HiveLocations.h"
+#include "platform/Languages.h"
+#include "platform/StringTable.h"
+#include "settings/SettingFileReader.h"
+
+#include <QFile>
+
+namespace kivo {
+
+const QString AppEnvironment::ApplicationName = QStringLiteral("Q5 & Q7 CPS");
+
+QString AppEnvironment::installedFile(const QString& folder, const QString& fileName) const
+{
+    return InstalledPath(m_installPath, folder, fileName);
+}
+
+std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
+{
+    std::unique_ptr<AppEnvironment> env(new AppEnvironment);
+    env->m_sink = options.sink;
+    const MessageSink& sink = env->m_sink;
+
+    if (options.scriptEngineCheck && !options.scriptEngineCheck()) {
+        ShowMessage(sink, 381, {ApplicationName});
+        return nullptr;
+    }
+
+    const HiveLocations where = HiveLocations::Resolve(options.machineHiveOption, options.userHiveOption);
+    env->m_machine = std::make_unique<Hive>(where.machineHive, Hive::Access::ReadOnly);
+    env->m_user = std::make_unique<Hive>(where.userHive, Hive::Access::ReadWrite);
+    env->m_registry = std::make_unique<RegistryConfig>(*env->m_machine, *env->m_user, sink);
+    if (!env->m_registry->InitializeRegistry())
+        return nullptr;
+
+    SettingFileReader::SetCodePage(CodePage::SystemCodePage(*env->m_machine));
+    env->m_installPath = env->m_registry->ReadInstallPath();
+    if (!env->m_settings.LoadAll(env->m_installPath, sink))
+        return nullptr;
+    for (const char* file : {"DataProfile.vbs", "DataProfile.xsd"}) {
+        QFile f(env->installedFile(QStringLiteral("profiletemplate"), QString::fromLatin1(file)));
+        if (env->m_installPath.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+            ShowMessage(sink, 315);
+            return nullptr;
+        }
+    }
+    env->m_catalog = std::make_unique<ProductCatalog>(env->m_settings);
+    env->m_catalog->SetRegionName(env->m_catalog->GetRegionName());
+    if (!env->m_catalog->GetModelRegions(env->m_modelRegions))
+        return nullptr;
+
+    Languages::StartUp(*env->m_registry, sink);
+    env->m_languageKey = Languages::ProcessLanguage();
+    env->m_decimalSeparator = Languages::DecimalSeparator();
+    return env;
+}
+
+} // namespace kivo

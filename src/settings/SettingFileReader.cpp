@@ -1,0 +1,103 @@
+#include "settings/SettingFileReader.h"
+
+#include "platform/CKivoCPSException.h"
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <atomic>
+
+namespace kivo {
+
+namespace {
+
+std::atomic<int> g_codePage{1252};
+
+const QString kPlainScript = QStringLiteral("Option Explicit");
+const QString kPlainXml = QStringLiteral("<?xml");
+
+bool startsPlain(const QString& text)
+{
+    return text.startsWith(kPlainScript, Qt::CaseInsensitive) || text.startsWith(kPlainXml, Qt::CaseInsensitive);
+}
+
+bool startsPlain(const QByteArray& bytes)
+{
+    const auto starts = [&](const QString& mark) {
+        return bytes.size() >= mark.size()
+            && QString::fromLatin1(bytes.left(mark.size())).compare(mark, Qt::CaseInsensitive) == 0;
+    };
+    return starts(kPlainScript) || starts(kPlainXml);
+}
+
+} // namespace
+
+QString SettingFileReader::DecodeText(const QByteArray& bytes)
+{
+    if (bytes.size() >= 2 && quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xFE) {
+        const qsizetype units = (bytes.size() - 2) / 2; // an odd last byte is not a unit
+        QString text(units, Qt::Uninitialized);
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + 2;
+        for (qsizetype i = 0; i < units; ++i)
+            text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+        if (!startsPlain(text))
+            ScrambleText(text);
+        return text;
+    }
+    QByteArray eightBit = bytes;
+    if (!startsPlain(eightBit))
+        ScrambleBytes(eightBit);
+    return CodePage::ToUnicode(eightBit, g_codePage.load());
+}
+
+bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)
+{
+    text.clear();
+    if (!file)
+        return false;
+    const QByteArray bytes = file->readAll();
+    if (auto* f = qobject_cast<QFileDevice*>(file); f && f->error() != QFileDevice::NoError)
+        KIVO_THROW(131, "SettingFileReader::ReadSettingText", file->errorString());
+    text = DecodeText(bytes);
+    return true;
+}
+
+bool SettingFileReader::ReadTextFile(const QString& path, QString& text)
+{
+    text.clear();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return ReadSettingText(&file, text);
+}
+
+void SettingFileReader::ScrambleText(QString& text)
+{
+    for (QChar& c : text)
+        if (c.unicode() != ScrambleKey)
+            c = QChar(char16_t(c.unicode() ^ ScrambleKey));
+}
+
+void SettingFileReader::ScrambleBytes(QByteArray& bytes)
+{
+    const char key = char(ScrambleKey & 0xFF);
+    for (char& b : bytes)
+        if (b != key)
+            b = char(b ^ key);
+}
+
+QByteArray SettingFileReader::EncodeScrambled(const QString& text)
+{
+    QString scrambled = text;
+    ScrambleText(scrambled);
+    QByteArray out;
+    out.reserve(2 + scrambled.size() * 2);
+    out.append(char(0xFF)).append(char(0xFE));
+    for (QChar c : std::as_const(scrambled))
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+void SettingFileReader::SetCodePage(int codePage) { g_codePage = codePage; }
+int SettingFileReader::CodePage() { return g_codePage.load(); }
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace kivo {
+
+// The one reader of installed and saved files: UTF-16LE with a byte-order mark or 8-bit text in
+// the system's code page, each plain or scrambled. Plain means the text starts (ignoring case)
+// with "Option Explicit" or "<?xml"; anything else is scrambled in full.
+class SettingFileReader {
+public:
+    // The one-byte key that scrambles every installed and saved file.
+    static constexpr char16_t ScrambleKey = 0x00A5;
+
+    // Decodes what the open file holds into text (emptied first). False for a missing file object.
+    static bool ReadSettingText(QIODevice* file, QString& text);
+    // Opens path; false when it cannot be opened. A read error inside the file raises message 131.
+    static bool ReadTextFile(const QString& path, QString& text);
+    // The same decoding over bytes already in memory.
+    static QString DecodeText(const QByteArray& bytes);
+
+    // Scrambles or descrambles in place: each unit XOR the key, a unit equal to the key unchanged.
+    static void ScrambleText(QString& text);
+    static void ScrambleBytes(QByteArray& bytes);
+    // FF FE and the scrambled UTF-16LE text: the form of profile files.
+    static QByteArray EncodeScrambled(const QString& text);
+
+    // The 8-bit code page of this process (1252 until start-up sets the installation's).
+    static void SetCodePage(int codePage);
+    static int CodePage();
+};
+
+} // namespace kivo

@@ -1,0 +1,74 @@
+#include "TestSupport.h"
+#include "settings/SettingFileReader.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const test::TestInstallation& install, QStringList args)
+{
+    args << "--machine-hive" << install.machineHive() << "--user-hive" << install.userHive();
+    QProcess p;
+    p.start(QStringLiteral(KIVOCPS_CLI), args);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(Cli, CatalogPrintsTheInstallation)
+{
+    test::TestInstallation install;
+    const CliRun r = cli(install, {"catalog"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char* line : {"Region: Europe", "Codeplug version: 3", "Supported region codes: 07, 12", "  German        Deutsch"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(line))) << line << "\n" << r.out.toStdString();
+}
+
+TEST(Cli, MissingOrMalformedSettingFileFailsWith315)
+{
+    for (bool malformed : {false, true}) {
+        test::TestInstallation install;
+        if (malformed)
+            install.writeFile("lib/HelpPanMap.stv", "<?xml version=\"1.0\"?><a>");
+        else
+            install.removeFile("lib/HelpPanMap.stv");
+        const CliRun r = cli(install, {"catalog"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.trimmed(), QStringLiteral("Some files needed by CPS are not available.\nPlease reinstall CPS."));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST(Cli, ScrambleAndTextRoundTrip)
+{
+    test::TestInstallation install;
+    test::TempFolder tmp;
+    const QString plain = tmp.write("plain.xml", "<?xml version=\"1.0\"?>\n<a b=\"\xC3\xA9\"/>\n");
+    // an 8-bit input is read in the code page; write a UTF-16 one to keep the é exact
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QString::fromUtf8("<?xml version=\"1.0\"?>\n<a b=\"é\"/>\n"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const QString input = tmp.write("in.xml", utf16);
+    const QString output = tmp.file("out.rc9");
+    EXPECT_EQ(cli(install, {"scramble", input, output}).code, 0);
+    const QByteArray bytes = test::readAll(output);
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_FALSE(bytes.contains(QByteArrayView("x\0m\0l", 5)));
+    const CliRun r = cli(install, {"text", output});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QString::fromUtf8("<?xml version=\"1.0\"?>\n<a b=\"é\"/>\n"));
+    EXPECT_EQ(cli(install, {"text", tmp.file("absent")}).code, 1);
+    EXPECT_EQ(cli(install, {"scramble", plain}).code, 2);
+    EXPECT_EQ(cli(install, {"no-such-command"}).code, 2);
+}
