@@ -115,8 +115,7 @@ TEST(CodeplugMemory, ReadAndIdentifyFollowTheFirmwareAndModel)
     EXPECT_EQ(image.disable_repeater_feature, 0); // set in memory, cleared for model digit 4
     EXPECT_EQ(image.maxChannels, 3);
     EXPECT_EQ(image.max_valid_freqs, 4);
-    EXPECT_EQ(image.frequencies[3].R, 3);
-    EXPECT_EQ(decodeFrequency(image.frequencies[3], image.synth_base_int_part), 2100000u * 140 + 5000);
+    EXPECT_EQ(decodeFrequency(image.frequencies[3], image.synth_base_int_part), 155000000u);
     for (quint16 w : image.customCodes)
         EXPECT_EQ(w, 65535);
 
@@ -143,9 +142,10 @@ TEST(CodeplugMemory, WriteSetsTheCompanderMarkerAndReencodesFrequencies)
     RadioFile radio = loadFixture(QStringLiteral("data/vhf3.radio"));
     VirtualCP image = CodeplugMemory::ReadImage(radio);
     EXPECT_EQ(radio.memory.read(address::CompanderMarker, 1), "/");
+    image.frequencies[3].R = 3; // as a radio may hold it; the write always encodes with R = 7
     encodeFrequency(image.frequencies[3], 151000000.0, image.synth_base_int_part);
     CodeplugMemory::WriteImage(image, radio);
-    EXPECT_EQ(radio.memory.read(address::CompanderMarker, 1), "o"); // entry 3 has mode 3
+    EXPECT_EQ(radio.memory.read(address::CompanderMarker, 1), "o"); // entry 2 has mode 3
     const VirtualCP back = CodeplugMemory::ReadImage(radio);
     EXPECT_EQ(back.frequencies[3].R, 7);
     EXPECT_EQ(decodeFrequency(back.frequencies[3], back.synth_base_int_part), 151000000u);

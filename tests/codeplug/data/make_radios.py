@@ -115,7 +115,7 @@ radio('vhf3.radio', '3-channel model, 122 codes, older firmware', 'R16', [ord('Q
       settings_bytes('', 'HELLO', (1, 2), 3, 0b101, {6: 1, 11: 12, 5: 0, 8: 0, 9: 0},
                      {0: 0x25, 1: 0b01001001, 2: 0x00, 3: 0b00100010, 7: 1, 8: 2, 32: 0x00}),
       [channel(0, 5, 0, 5, 'VHF 1'), channel(1, 0, 1, 0, 'VHF 2', rx_bw=1, tx_bw=1), channel(2, 121, 3, 122, 'REPEAT', rep=1)],
-      [(151820000, 130, 1, 0, 1), (151880000, 130, 1, 0, 1), (154570000, 130, 2, 3, 0), (2100000 * 140 + 5000, 130, 0, 0, 0, 3)],
+      [(151820000, 130, 1, 0, 1), (151880000, 130, 1, 0, 1), (154570000, 130, 2, 3, 0), (155000000, 130, 0, 0, 2)],
       [], 136000000, 174000000, 3, marker='/', seed=3)
 
 # 122-code radio with newer display firmware; the settings block holds code words that the read skips

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
+
+#include <QString>
+
+namespace kivo {
+
+// The two conversions between a codeplug image and the text of a profile.
+class CDataAdaptor {
+public:
+    // Message numbers a failed VirtualCP2XML reports; the caller shows them.
+    enum { InvalidSerialNumber = 376, CodeplugCorrupted = 391 };
+
+    // The profile text of an image in the exact layout of the profile format. Repairs duplicate
+    // channel names in the image first. False when the serial number is malformed (image and text
+    // untouched) or the text does not parse; *failureMessage then holds 376 or 391.
+    // Counts above 19 channels or 99 frequencies are written as 19 and 99.
+    static bool VirtualCP2XML(VirtualCP& image, QString& text, int* failureMessage = nullptr);
+
+    // Fills the image from a profile text; fields the profile does not carry keep their content.
+    // A profile without factory_setting, limit or setting raises CKivoCPSException (131).
+    static bool XML2VirtualCP(const QString& text, VirtualCP& image, const RadioIdentity& identity);
+
+    static bool IsSerialNumberValid(const char* serial10);
+
+    // The 8-bit code page of the texts in the image (1252 unless set otherwise at start-up).
+    static void SetCodePage(int codePage);
+    static int CodePage();
+};
+
+} // namespace kivo
