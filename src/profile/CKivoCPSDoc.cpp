@@ -1,0 +1,228 @@
+#include "profile/CKivoCPSDoc.h"
+
+#include "platform/CKivoCPSException.h"
+#include "platform/StringTable.h"
+#include "settings/ProductCatalog.h"
+#include "settings/SettingFileReader.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+constexpr int MsgFilesMissing = 315;
+constexpr int MsgFilesLabel = 331;
+constexpr int MsgAllFilesLabel = 337;
+constexpr int MsgVersionIncompatible = 342;
+constexpr int MsgOutOfBand = 511;
+constexpr int MsgSaveFailed = 533;
+const QString ApplicationName = QStringLiteral("Q5 & Q7 CPS");
+
+CDataItem childOf(const CDataItem& parent, const QString& name)
+{
+    CDataItem item;
+    parent.GetChildByName(name, item);
+    return item;
+}
+
+// Writes beside the target, flushes to disk and renames over it: a failure at any point leaves
+// the previous file as it was.
+void writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const auto fail = [&](const QString& what) {
+        KIVO_THROW(MsgSaveFailed, "CKivoCPSDoc::Serialize", QStringLiteral("%1 '%2': %3").arg(what, path, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot create"));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(QStringLiteral("cannot write"));
+    if (::fsync(file.handle()) != 0)
+        fail(QStringLiteral("cannot flush"));
+    if (!file.commit())
+        fail(QStringLiteral("cannot replace"));
+}
+
+} // namespace
+
+const QString CKivoCPSDoc::FileExtension = QStringLiteral(".rc9");
+
+CKivoCPSDoc::CKivoCPSDoc(ProfileEnvironment environment, CProfileDocumentUi* ui)
+    : m_environment(std::move(environment)), m_ui(ui), m_model(std::make_unique<CRadioDataModel>(m_environment)),
+      m_title(QStringLiteral("Untitled"))
+{
+}
+
+CKivoCPSDoc::~CKivoCPSDoc() = default;
+
+void CKivoCPSDoc::ShowException(const CKivoCPSException& e) const
+{
+    ShowMessage(m_environment.showMessage, e.MessageNumber());
+}
+
+bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment& environment)
+{
+    try {
+        QString text;
+        if (!SettingFileReader::ReadTextFile(path, text))
+            return false;
+        CRadioDataModel model(environment);
+        if (!model.LoadProfile(text, false))
+            return false;
+        const CDataItem factory = childOf(model.RootItem(), QStringLiteral("factory_setting"));
+        const QString modelCode = factory.GetAttributeValue(QStringLiteral("model")).toString();
+        const QString phase = factory.GetAttributeValue(QStringLiteral("codeplug_phase")).toString();
+        const int version = factory.GetAttributeValue(QStringLiteral("codeplug_version")).toInt();
+        const QString region = modelCode.right(2);
+        if (!environment.catalog) {
+            ShowMessage(environment.showMessage, MsgFilesMissing);
+            return false;
+        }
+        if (environment.catalog->IsRegionSupported(region)) {
+            if (environment.catalog->IsCPVersionAccepted(phase.isEmpty() ? QChar() : phase.at(0), version))
+                return true;
+            ShowMessage(environment.showMessage, MsgVersionIncompatible);
+            return false;
+        }
+        ProductCatalog::ReportUnsupportedRegion(region.toInt(), environment.modelRegions, environment.showMessage);
+        return false;
+    } catch (const CKivoCPSException& e) {
+        ShowMessage(environment.showMessage, e.MessageNumber());
+        return false;
+    }
+}
+
+bool CKivoCPSDoc::OnNewDocument(const QString& templatePath)
+{
+    try {
+        return m_model->LoadProfile(templatePath, true);
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+        return false;
+    }
+}
+
+bool CKivoCPSDoc::OnNewDocumentFromText(QString profileText)
+{
+    try {
+        CDataItem::ProcessChannelName(profileText);
+        if (!m_model->LoadProfile(profileText, false))
+            return false;
+        SetModifiedFlag(true);
+        return true;
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+        return false;
+    }
+}
+
+bool CKivoCPSDoc::OnOpenDocument(const QString& path)
+{
+    try {
+        if (!SettingFileReader::ReadTextFile(path, m_profileText))
+            return false;
+        if (!m_model->LoadProfile(m_profileText, false))
+            return false;
+        SetPathName(path);
+        SetModifiedFlag(false);
+        return true;
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+        return false;
+    }
+}
+
+void CKivoCPSDoc::SetPathName(const QString& path)
+{
+    m_pathName = path;
+    m_title = QFileInfo(path).fileName();
+}
+
+void CKivoCPSDoc::Serialize(const QString& path)
+{
+    CDataItem& root = RootItem();
+    if (childOf(root, QStringLiteral("limit")).GetFlagValue(QStringLiteral("disable_repeater_feature")))
+        CDataItem::CopyReceiveToTransmit(root);
+    CDataItem::ClearSubRegion(root);
+    m_model->TakeOffDoc();
+    writeAtomically(path, SettingFileReader::EncodeScrambled(m_model->OperableDocument().xml()));
+}
+
+bool CKivoCPSDoc::OnSaveDocument(const QString& path)
+{
+    if (m_ui && !m_ui->CommitEdits())
+        return false;
+    try {
+        Serialize(path);
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
+{
+    if (m_ui && !m_ui->CommitEdits())
+        return false;
+    try {
+        if (!CDataItem::AreChannelFrequenciesInBand(RootItem())) {
+            ShowMessage(m_environment.showMessage, MsgOutOfBand);
+            return false;
+        }
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+        return false;
+    }
+    QString target = path;
+    if (target.isEmpty()) {
+        if (!m_ui)
+            return false;
+        CProfileDocumentUi::SaveRequest request;
+        request.proposedPath = m_pathName;
+        if (request.proposedPath.isEmpty() && replace) {
+            const qsizetype cut = m_title.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
+            request.proposedPath = (cut < 0 ? m_title : m_title.left(cut)) + FileExtension;
+        }
+        request.defaultExtension = FileExtension.mid(1);
+        const StringTable& strings = StringTable::Process();
+        request.filters = {
+            {ApplicationName + QStringLiteral(" ") + strings.LoadString(MsgFilesLabel) + QStringLiteral(" (*") +
+                 FileExtension + QStringLiteral(")"),
+             QStringLiteral("*") + FileExtension},
+            {strings.LoadString(MsgAllFilesLabel) + QStringLiteral(" (*.*)"), QStringLiteral("*.*")},
+        };
+        target = m_ui->AskSavePath(request);
+        if (target.isEmpty())
+            return false;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace) {
+        SetPathName(target);
+        if (m_ui)
+            m_ui->AddToRecentFiles(target);
+    }
+    return true;
+}
+
+bool CKivoCPSDoc::DoFileSave() { return DoSave(m_pathName, true); }
+
+bool CKivoCPSDoc::SaveModified()
+{
+    if (!m_modified || !m_ui)
+        return true;
+    switch (m_ui->AskSaveChanges(m_title.isEmpty() ? QFileInfo(m_pathName).fileName() : m_title)) {
+    case CProfileDocumentUi::Cancel: return false;
+    case CProfileDocumentUi::No: return true;
+    case CProfileDocumentUi::Yes: break;
+    }
+    return m_ui->CommitEdits() && DoFileSave();
+}
+
+} // namespace kivo

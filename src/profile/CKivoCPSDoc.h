@@ -1,0 +1,64 @@
+#pragma once
+
+#include "profile/CProfileDocumentUi.h"
+#include "profile/CRadioDataModel.h"
+#include "profile/ProfileEnvironment.h"
+
+#include <QString>
+#include <memory>
+
+namespace kivo {
+
+// The document of one profile window, without the window: new from a model template or a radio
+// image's text, open, save (atomically), the modified flag, path and title. Messages go to the
+// environment's sink, questions to the document's ui.
+class CKivoCPSDoc {
+public:
+    explicit CKivoCPSDoc(ProfileEnvironment environment, CProfileDocumentUi* ui = nullptr);
+    ~CKivoCPSDoc();
+
+    // The acceptance check run before a template or file is opened.
+    static bool CheckProfileFile(const QString& path, const ProfileEnvironment& environment);
+
+    // New from a model template.
+    bool OnNewDocument(const QString& templatePath);
+    // New from a profile text converted from a radio read: names the channels, loads, modified.
+    bool OnNewDocumentFromText(QString profileText);
+    bool OnOpenDocument(const QString& path);
+
+    // Save: to the document's path (asked for when it has none).
+    bool DoFileSave();
+    // Save As when path is empty; replace makes the path the document's.
+    bool DoSave(const QString& path, bool replace = true);
+    // Closing: false keeps the window.
+    bool SaveModified();
+    // The storing steps, writing path atomically. Raises CKivoCPSException (533 for a failed write).
+    void Serialize(const QString& path);
+
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    const QString& GetPathName() const { return m_pathName; }
+    void SetPathName(const QString& path);
+    const QString& GetTitle() const { return m_title; }
+    void SetTitle(const QString& title) { m_title = title; }
+
+    CRadioDataModel& DataModel() { return *m_model; }
+    CDataItem& RootItem() { return m_model->RootItem(); }
+    const QString& ProfileText() const { return m_profileText; }
+
+    static const QString FileExtension; // ".rc9"
+
+private:
+    bool OnSaveDocument(const QString& path);
+    void ShowException(const class CKivoCPSException& e) const;
+
+    ProfileEnvironment m_environment;
+    CProfileDocumentUi* m_ui;
+    std::unique_ptr<CRadioDataModel> m_model;
+    QString m_profileText;
+    bool m_modified = false;
+    QString m_pathName;
+    QString m_title;
+};
+
+} // namespace kivo

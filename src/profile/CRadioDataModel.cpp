@@ -1,0 +1,150 @@
+#include "profile/CRadioDataModel.h"
+
+#include "platform/StringTable.h"
+#include "profile/CCodeplugVersionMap.h"
+#include "profile/PlatformErrors.h"
+#include "settings/SettingFileReader.h"
+#include "xml/XmlNames.h"
+#include "xml/XmlSchema.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr int MsgFilesMissing = 315;
+
+XmlException platformError(const QString& message, const QString& description)
+{
+    return XmlException(message, description, QStringLiteral("CRadioDataModel"));
+}
+
+} // namespace
+
+CRadioDataModel::CRadioDataModel(ProfileEnvironment environment) : m_environment(std::move(environment)) {}
+
+CRadioDataModel::~CRadioDataModel() = default;
+
+bool CRadioDataModel::StartScript()
+{
+    constexpr const char* Op = "CRadioDataModel::Initialize";
+    std::unique_ptr<ScriptEngine> engine =
+        m_environment.createScriptEngine ? m_environment.createScriptEngine() : nullptr;
+    if (!engine)
+        KIVO_THROW(137, Op, QStringLiteral("CoCreateInstance('VBScript') failed"));
+    engine->setErrorSink(m_environment.scriptError);
+
+    QString script;
+    const QString path = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.vbs"));
+    if (!SettingFileReader::ReadTextFile(path, script) || script.isEmpty()) {
+        ShowMessage(m_environment.showMessage, MsgFilesMissing);
+        return false;
+    }
+    if (!engine->parseScriptText(script))
+        KIVO_THROW(137, Op, QStringLiteral("ParseScriptText failed"));
+    m_engine = std::move(engine);
+    return true;
+}
+
+bool CRadioDataModel::Initialize()
+{
+    if (!StartScript())
+        return false;
+    m_initialised = true;
+    m_workDocument = XmlDocument();
+    m_workDocument.setSelectionNamespaces(dfnsSelectionNamespaces());
+    m_workRoot = m_workDocument.createElement(QStringLiteral("root"), ProfileNamespaceUri);
+    m_workDocument.setDocumentElement(m_workRoot);
+    return true;
+}
+
+bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
+{
+    constexpr const char* Op = "CRadioDataModel::LoadProfile";
+    try {
+        return WithPlatformErrors(136, Op, __LINE__, [&] {
+            if (m_initialised) {
+                m_rootItem = CDataItem();
+                m_validatedDocument = XmlDocument();
+            } else if (!Initialize()) {
+                return false;
+            }
+
+            XmlDocument validated;
+            QString schemaText;
+            const QString schemaPath = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.xsd"));
+            if (!SettingFileReader::ReadTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
+                ShowMessage(m_environment.showMessage, MsgFilesMissing);
+                return false;
+            }
+            const std::shared_ptr<const XmlSchema> schema = XmlSchema::fromText(schemaText, ProfileNamespaceUri);
+            validated.setSelectionNamespaces(dfnsSelectionNamespaces() +
+                                             QStringLiteral(" xmlns:ms=\"%1\"").arg(XsltExtensionNamespaceUri));
+            m_validatedDocument = validated;
+
+            if (InitialOperaDoc(source, isFile)) {
+                CCodeplugVersionMap::UpgradeFields(m_operableDocument, m_addedFields, isFile);
+                if (schema->loadValidated(m_validatedDocument, m_operableDocument.xml())) {
+                    m_rootItem = CDataItem(m_validatedDocument.documentElement(),
+                                           std::make_shared<CScriptObject>(CScriptObject{m_engine, schema}));
+                    return true;
+                }
+            }
+            const XmlParseError& error = m_validatedDocument.parseError();
+            KIVO_THROW(135, Op,
+                       StringTable::Process().Format(
+                           223, {source, error.reason, error.line, error.linepos, error.srcText}));
+        });
+    } catch (CKivoCPSException& e) {
+        KIVO_RETHROW_CATCHED(e, Op);
+    }
+}
+
+bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
+{
+    constexpr const char* Op = "CRadioDataModel::InitialOperaDoc";
+    try {
+        return WithPlatformErrors(136, Op, __LINE__, [&] {
+            m_operableDocument = XmlDocument();
+            m_operableDocument.setSelectionNamespaces(dfnsSelectionNamespaces());
+            bool loaded = false;
+            if (isFile) {
+                QString text;
+                if (!SettingFileReader::ReadTextFile(source, text))
+                    return false;
+                loaded = m_operableDocument.loadXml(text);
+            } else {
+                loaded = m_operableDocument.loadXml(source);
+            }
+            if (!loaded)
+                KIVO_THROW(135, Op,
+                           QStringLiteral("File='%1'\nDesc: %2").arg(source, m_operableDocument.parseError().reason));
+
+            const XmlNode factory = m_operableDocument.selectSingleNode(QStringLiteral("//dfns:factory_setting"));
+            if (factory.isNull())
+                throw platformError(QStringLiteral("Object variable not set."), QStringLiteral("no factory_setting"));
+            bool numeric = false;
+            const QString versionText = factory.getAttribute(QStringLiteral("codeplug_version"));
+            m_profileCodeplugVersion = versionText.trimmed().toInt(&numeric);
+            if (!numeric)
+                throw platformError(QStringLiteral("Type mismatch."),
+                                    QStringLiteral("codeplug_version='%1' is not a number").arg(versionText));
+            m_addedFields = CCodeplugVersionMap::BuildFieldMap(m_workRoot, m_environment.upDownGradeSetting,
+                                                               m_environment.regionName, m_profileCodeplugVersion);
+            return true;
+        });
+    } catch (CKivoCPSException& e) {
+        KIVO_RETHROW_CATCHED(e, Op);
+    }
+}
+
+void CRadioDataModel::TakeOffDoc()
+{
+    WithPlatformErrors(533, "CRadioDataModel::TakeOffDoc", __LINE__, [&] {
+        if (!m_operableDocument.loadXml(m_validatedDocument.xml()))
+            throw platformError(QStringLiteral("The edited profile does not parse."),
+                                m_operableDocument.parseError().reason);
+        CCodeplugVersionMap::TakeOffFields(m_operableDocument, m_addedFields);
+    });
+}
+
+} // namespace kivo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "profile/CDataItem.h"
+#include "profile/ProfileEnvironment.h"
+#include "xml/XmlDocument.h"
+
+#include <QString>
+#include <memory>
+
+namespace kivo {
+
+// Holds one profile: parses and validates it, brings it to the installation's codeplug fields,
+// starts the rule script once, and hands out the root data item. Raises CKivoCPSException.
+class CRadioDataModel {
+public:
+    explicit CRadioDataModel(ProfileEnvironment environment);
+    ~CRadioDataModel();
+    CRadioDataModel(const CRadioDataModel&) = delete;
+    CRadioDataModel& operator=(const CRadioDataModel&) = delete;
+
+    // Starts the rule script and prepares the work document; false when the script is missing
+    // or empty (message 315 shown).
+    bool Initialize();
+    // source is a template path when isFile is true, a profile text otherwise.
+    bool LoadProfile(const QString& source, bool isFile);
+    // Rebuilds the operable document from the edited one in the profile's own version.
+    void TakeOffDoc();
+
+    CDataItem& RootItem() { return m_rootItem; }
+    const XmlDocument& ValidatedDocument() const { return m_validatedDocument; }
+    const XmlDocument& OperableDocument() const { return m_operableDocument; }
+    int ProfileCodeplugVersion() const { return m_profileCodeplugVersion; }
+    const XmlNodeList& AddedFields() const { return m_addedFields; }
+    const ProfileEnvironment& Environment() const { return m_environment; }
+
+private:
+    bool InitialOperaDoc(const QString& source, bool isFile);
+    bool StartScript();
+
+    ProfileEnvironment m_environment;
+    CDataItem m_rootItem;
+    XmlDocument m_validatedDocument;
+    XmlDocument m_workDocument;
+    XmlNode m_workRoot;
+    std::shared_ptr<ScriptEngine> m_engine;
+    bool m_initialised = false;
+    int m_profileCodeplugVersion = 0;
+    XmlDocument m_operableDocument;
+    XmlNodeList m_addedFields;
+};
+
+} // namespace kivo

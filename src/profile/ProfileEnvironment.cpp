@@ -1,0 +1,25 @@
+#include "profile/ProfileEnvironment.h"
+
+#include "settings/AppEnvironment.h"
+#include "settings/SettingDocuments.h"
+
+namespace kivo {
+
+ProfileEnvironment ProfileEnvironment::FromApp(const AppEnvironment& app)
+{
+    ProfileEnvironment env;
+    env.installPath = app.installPath();
+    env.regionName = app.regionName();
+    env.upDownGradeSetting = app.settings().upDownGrade;
+    env.catalog = &app.catalog();
+    env.modelRegions = app.modelRegions();
+    env.showMessage = app.sink();
+    return env;
+}
+
+QString ProfileEnvironment::ProfileTemplateFile(const QString& fileName) const
+{
+    return InstalledPath(installPath, QStringLiteral("profiletemplate"), fileName);
+}
+
+} // namespace kivo

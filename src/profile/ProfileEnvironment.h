@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/MessageSink.h"
+#include "vbscript/ScriptEngine.h"
+#include "xml/XmlDocument.h"
+
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+class AppEnvironment;
+class ProductCatalog;
+
+// What the profile data needs of the installation and of whoever shows its messages.
+struct ProfileEnvironment {
+    QString installPath;             // holds the "profiletemplate" folder
+    QString regionName;              // the installation's region
+    XmlDocument upDownGradeSetting;  // "UpDownGradeSetting.stv", as loaded at start-up
+    const ProductCatalog* catalog = nullptr; // asked by the acceptance check; outlives every document
+    QMap<int, QString> modelRegions;          // region code to name, for message 503
+
+    std::function<std::unique_ptr<ScriptEngine>()> createScriptEngine;
+    MessageSink showMessage;
+    ScriptErrorSink scriptError;
+
+    // The installation as start-up left it.
+    static ProfileEnvironment FromApp(const AppEnvironment& app);
+
+    QString ProfileTemplateFile(const QString& fileName) const;
+};
+
+} // namespace kivo
