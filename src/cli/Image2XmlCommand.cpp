@@ -1,0 +1,57 @@
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "codeplug/CDataAdaptor.h"
+#include "codeplug/CodeplugMemory.h"
+#include "platform/StringTable.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace kivo::cli {
+namespace {
+
+int image2xml(CliContext& ctx, QStringList args)
+{
+    const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    if (args.size() != 1 || args.first().startsWith(u'-')) {
+        ctx.error(QStringLiteral("usage: kivocps-cli image2xml RADIOFILE [-o OUT]"));
+        return ExitUsage;
+    }
+    RadioFile radio;
+    QString error;
+    if (!radio.load(args.first(), &error)) {
+        ctx.error(error);
+        return ExitFailure;
+    }
+    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    QString text;
+    int message = 0;
+    if (!CDataAdaptor::VirtualCP2XML(image, text, &message)) {
+        ctx.error(StringTable::Process().LoadString(message));
+        return ExitFailure;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (outPath.isEmpty()) {
+        QFile out;
+        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
+            return ExitOk;
+        ctx.error(QStringLiteral("Cannot write to standard output"));
+        return ExitFailure;
+    }
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        ctx.error(QStringLiteral("Cannot write %1: %2").arg(outPath, out.errorString()));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+CliCommandRegistrar registrar({QStringLiteral("image2xml"), QStringLiteral("RADIOFILE [-o OUT]"),
+                               QStringLiteral("Decode a radio file as a read does and print its profile text."),
+                               QStringLiteral("The text is the plain UTF-8 XML of the conversion (no byte-order mark, not a "
+                                              "profile file), written to OUT or standard output. An invalid serial "
+                                              "number or a codeplug that does not convert prints its message and exits 1."),
+                               image2xml});
+
+} // namespace
+} // namespace kivo::cli

@@ -1,0 +1,64 @@
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "codeplug/CDataAdaptor.h"
+#include "codeplug/CodeplugBlocks.h"
+#include "codeplug/CodeplugMemory.h"
+#include "platform/CKivoCPSException.h"
+#include "platform/StringTable.h"
+#include "settings/SettingFileReader.h"
+
+namespace kivo::cli {
+namespace {
+
+int xml2image(CliContext& ctx, QStringList args)
+{
+    const QString radioPath = takeOption(args, {QStringLiteral("--radio")});
+    const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    if (args.size() != 1 || args.first().startsWith(u'-') || radioPath.isEmpty() || outPath.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli xml2image PROFILE --radio RADIOFILE -o OUT"));
+        return ExitUsage;
+    }
+    RadioFile radio;
+    QString error;
+    if (!radio.load(radioPath, &error)) {
+        ctx.error(error);
+        return ExitFailure;
+    }
+    if (radio.fault != 0) {
+        ctx.error(QStringLiteral("The radio reports memory fault %1; a write stops before changing its memory.")
+                      .arg(radio.fault));
+        return ExitFailure;
+    }
+    try {
+        QString text;
+        if (!SettingFileReader::ReadTextFile(args.first(), text)) {
+            ctx.error(QStringLiteral("Cannot open %1").arg(args.first()));
+            return ExitFailure;
+        }
+        // As the write preparation: a cleared image, the profile, then the radio's own identity.
+        const RadioIdentity identity = CodeplugMemory::Identify(radio);
+        VirtualCP image = VirtualCP::cleared();
+        CDataAdaptor::XML2VirtualCP(text, image, identity);
+        adaptImageToRadio(image, identity);
+        CodeplugMemory::WriteImage(image, radio);
+    } catch (const CKivoCPSException& e) {
+        ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
+        return ExitFailure;
+    }
+    if (!radio.save(outPath, &error)) {
+        ctx.error(error);
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+CliCommandRegistrar registrar({QStringLiteral("xml2image"), QStringLiteral("PROFILE --radio RADIOFILE -o OUT"),
+                               QStringLiteral("Dry run of a write: the radio file of what the radio would hold afterwards."),
+                               QStringLiteral("Fills a cleared image from PROFILE (a profile file or plain XML), adapts "
+                                              "firmware, model and code count to the radio of RADIOFILE, packs the settings "
+                                              "block and frequency table as a write sends them and writes the radio's memory "
+                                              "to OUT. The firmware patch step is not part of it."),
+                               xml2image});
+
+} // namespace
+} // namespace kivo::cli
