@@ -40,6 +40,7 @@ int helpCommand(CliContext& ctx, const QStringList& args)
     ctx.out() << "Usage: kivocps-cli " << c->name << ' ' << c->usage << "\n\n" << c->summary << '\n';
     if (!c->details.isEmpty())
         ctx.out() << '\n' << c->details << '\n';
+    ctx.out().flush();
     return ExitOk;
 }
 
