@@ -1,0 +1,73 @@
+#pragma once
+
+#include "radio/BackgroundThread.h"
+#include "radio/Transport.h"
+#include "radio/TransferStatus.h"
+
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+class RadioLink;
+
+// The radio operations: preparation, identification, read, write, reset and factory reset. Each
+// opens a new link, moves the bytes of the blocks (the codeplug functions pack and unpack them)
+// and reports TransferStatus; nothing is retried here and nothing throws.
+class RadioProgrammer {
+public:
+    using TransportFactory = std::function<std::unique_ptr<Transport>()>;
+    using Reporter = std::function<void(TransferStatus)>;
+    using BlockSink = std::function<void(quint32 address, const QByteArray& bytes)>;
+
+    // The cable choice of makeTransport (empty: KIVOCPS_CABLE, else "ftdi").
+    explicit RadioProgrammer(const QString& cableSpec = QString());
+    explicit RadioProgrammer(TransportFactory factory);
+    ~RadioProgrammer(); // waits for its worker
+
+    // Reports are posted to receiver's thread; without a receiver they are called on the
+    // operation's own thread. Without a reporter nothing is reported.
+    void setReporter(QObject* receiver, Reporter reporter);
+    // Sees every block a read or an identification delivered, with its address.
+    void setBlockSink(BlockSink sink) { m_sink = std::move(sink); }
+
+    // The operations, on the calling thread; true when they ended with DoneReport.
+    bool prepare();
+    bool identify(RadioIdentity& identity);
+    bool readRadio(VirtualCP& image);
+    bool writeRadio(const VirtualCP& image);
+    bool resetRadio();
+    bool factoryReset();
+
+    // Runs job on a worker thread that holds CableLock for the whole run.
+    void startWorker(std::function<void(RadioProgrammer&)> job);
+    bool wait(int ms);
+    bool busy() const { return m_worker.running(); }
+
+    // The firmware characters the last read or identification was told.
+    QByteArray firmware() const { return m_firmware; }
+
+    static const quint8 PatchTableA[196];
+    static quint8 patchTableB(int index); // table A except byte 89
+
+private:
+    class Run;
+    void report(int kind, int value);
+
+    TransportFactory m_factory;
+    QPointer<QObject> m_receiver;
+    bool m_hasReceiver = false;
+    Reporter m_reporter;
+    BlockSink m_sink;
+    QByteArray m_firmware;
+    BackgroundThread m_worker;
+};
+
+} // namespace kivo

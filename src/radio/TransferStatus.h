@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kivo {
+
+// What an engine operation reports: progress in percent, done, a failure with its code
+// (-1 communication failure, or the failing step's result), or the radio's memory fault code.
+struct TransferStatus {
+    enum Kind { ProgressReport = 1, DoneReport = 2, FailureReport = 3, WarningReport = 4 };
+    int kind = 0;
+    int value = 0;
+
+    bool operator==(const TransferStatus& o) const { return kind == o.kind && value == o.value; }
+};
+
+} // namespace kivo
