@@ -18,7 +18,6 @@ namespace kivo {
 namespace {
 
 constexpr int UnknownError = 131;
-std::atomic<int> g_codePage{1252};
 
 // ---- value forms
 
@@ -49,24 +48,24 @@ QString escaped(QString value)
 QString textValue(const char* bytes, int width)
 {
     const QByteArray raw(bytes, int(qstrnlen(bytes, uint(width))));
-    return escaped(CodePage::ToUnicode(raw, g_codePage).trimmed());
+    return escaped(CodePage::ToUnicode(raw, CodePage::ProcessCodePage()).trimmed());
 }
 
 void fillText(char* field, int width, const QString& value)
 {
     std::memset(field, 0, size_t(width));
-    const QByteArray bytes = CodePage::FromUnicode(value, g_codePage);
+    const QByteArray bytes = CodePage::FromUnicode(value, CodePage::ProcessCodePage());
     std::memcpy(field, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), width)));
 }
 
 QString characterValue(char c)
 {
-    return c ? CodePage::ToUnicode(QByteArray(1, c), g_codePage) : QString();
+    return c ? CodePage::ToUnicode(QByteArray(1, c), CodePage::ProcessCodePage()) : QString();
 }
 
 char firstCharacter(const QString& value)
 {
-    return value.isEmpty() ? '\0' : CodePage::FromUnicode(value.left(1), g_codePage).append('\0')[0];
+    return value.isEmpty() ? '\0' : CodePage::FromUnicode(value.left(1), CodePage::ProcessCodePage()).append('\0')[0];
 }
 
 // A hexadecimal digit character as its value; anything else is -1 (written unsigned).
@@ -84,7 +83,7 @@ quint32 hexDigitValue(char c)
 QString modelValue(const quint8* model)
 {
     const char* letters = reinterpret_cast<const char*>(model);
-    QString out = CodePage::ToUnicode(QByteArray(letters, int(qstrnlen(letters, 3))), g_codePage);
+    QString out = CodePage::ToUnicode(QByteArray(letters, int(qstrnlen(letters, 3))), CodePage::ProcessCodePage());
     for (int k = 3; k < 8; ++k)
         out += QString::number(model[k]);
     return out;
@@ -93,7 +92,7 @@ QString modelValue(const quint8* model)
 void setModel(quint8* model, const QString& value)
 {
     std::memset(model, 0, 8);
-    const QByteArray letters = CodePage::FromUnicode(value.left(3), g_codePage);
+    const QByteArray letters = CodePage::FromUnicode(value.left(3), CodePage::ProcessCodePage());
     std::memcpy(model, letters.constData(), size_t(std::min<qsizetype>(letters.size(), 3)));
     for (int k = 3; k < 8 && k < value.size(); ++k)
         model[k] = value[k].isDigit() && value[k].unicode() < 128 ? quint8(value[k].unicode() - '0') : 0;
@@ -388,8 +387,6 @@ const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-void CDataAdaptor::SetCodePage(int codePage) { g_codePage = codePage; }
-int CDataAdaptor::CodePage() { return g_codePage; }
 
 bool CDataAdaptor::IsSerialNumberValid(const char* s)
 {

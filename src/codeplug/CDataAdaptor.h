@@ -24,10 +24,7 @@ public:
     static bool XML2VirtualCP(const QString& text, VirtualCP& image, const RadioIdentity& identity);
 
     static bool IsSerialNumberValid(const char* serial10);
-
-    // The 8-bit code page of the texts in the image (1252 unless set otherwise at start-up).
-    static void SetCodePage(int codePage);
-    static int CodePage();
+    // Texts in the image are in the process's 8-bit code page (CodePage::ProcessCodePage).
 };
 
 } // namespace kivo

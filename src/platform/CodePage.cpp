@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include <atomic>
+
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
 
@@ -100,5 +102,12 @@ QString CodePage::ToUnicode(const QByteArray& bytes, int codePage)
                                      QByteArray(reinterpret_cast<const char*>(&replacement), 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
+
+namespace {
+std::atomic<int> g_processCodePage{1252};
+} // namespace
+
+void CodePage::SetProcessCodePage(int codePage) { g_processCodePage = codePage; }
+int CodePage::ProcessCodePage() { return g_processCodePage.load(); }
 
 } // namespace kivo

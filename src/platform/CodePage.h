@@ -18,6 +18,10 @@ public:
     // the code page leaves undefined becomes U+FFFD. An unknown code page gives an empty result.
     static QByteArray FromUnicode(const QString& text, int codePage);
     static QString ToUnicode(const QByteArray& bytes, int codePage);
+
+    // The code page of this process: 1252 until start-up sets the installation's.
+    static void SetProcessCodePage(int codePage);
+    static int ProcessCodePage();
 };
 
 } // namespace kivo

@@ -35,7 +35,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
     if (!env->m_registry->InitializeRegistry())
         return nullptr;
 
-    SettingFileReader::SetCodePage(CodePage::SystemCodePage(*env->m_machine));
+    CodePage::SetProcessCodePage(CodePage::SystemCodePage(*env->m_machine));
     env->m_installPath = env->m_registry->ReadInstallPath();
     if (!env->m_settings.LoadAll(env->m_installPath, sink))
         return nullptr;

@@ -4,13 +4,10 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
-#include <atomic>
 
 namespace kivo {
 
 namespace {
-
-std::atomic<int> g_codePage{1252};
 
 const QString kPlainScript = QStringLiteral("Option Explicit");
 const QString kPlainXml = QStringLiteral("<?xml");
@@ -46,7 +43,7 @@ QString SettingFileReader::DecodeText(const QByteArray& bytes)
     QByteArray eightBit = bytes;
     if (!startsPlain(eightBit))
         ScrambleBytes(eightBit);
-    return CodePage::ToUnicode(eightBit, g_codePage.load());
+    return CodePage::ToUnicode(eightBit, CodePage::ProcessCodePage());
 }
 
 bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)
@@ -97,7 +94,5 @@ QByteArray SettingFileReader::EncodeScrambled(const QString& text)
     return out;
 }
 
-void SettingFileReader::SetCodePage(int codePage) { g_codePage = codePage; }
-int SettingFileReader::CodePage() { return g_codePage.load(); }
 
 } // namespace kivo

@@ -26,10 +26,6 @@ public:
     static void ScrambleBytes(QByteArray& bytes);
     // FF FE and the scrambled UTF-16LE text: the form of profile files.
     static QByteArray EncodeScrambled(const QString& text);
-
-    // The 8-bit code page of this process (1252 until start-up sets the installation's).
-    static void SetCodePage(int codePage);
-    static int CodePage();
 };
 
 } // namespace kivo
