@@ -48,6 +48,8 @@ struct ScriptError {
 // Where script errors go: a message box in the window, stderr in the command line, a list in tests.
 using ScriptErrorSink = std::function<void(const ScriptError&)>;
 
+class ScriptSite;
+
 // The seam between the rule-script host and the interpreter: functions are called by name with
 // profile nodes; the engine sees nothing but what it is given.
 class ScriptEngine {
@@ -61,6 +63,19 @@ public:
     virtual bool hasFunction(const QString& name) const = 0;
     // Calls a function; Output arguments receive their final values.
     virtual ScriptCallResult call(const QString& name, QVector<ScriptArg>& args) = 0;
+
+    // The steps of an engine start, in order; each answers false when it fails, so the model can
+    // name the failing step. The site receives the engine's errors from then on.
+    virtual bool setScriptSite(ScriptSite& site);
+    virtual bool initNew() { return true; }
+    virtual bool setScriptStarted() { return true; }
+    virtual bool hasScriptDispatch() const { return true; }
 };
+
+// The engine registered under a program identifier ("VBScript", any case); null for others.
+std::unique_ptr<ScriptEngine> createScriptEngine(const QString& progId);
+
+// The start-up check: an engine can be created, given a fresh site and initialised.
+bool VBScriptEngineCheck();
 
 } // namespace kivo

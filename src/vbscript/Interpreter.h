@@ -1,0 +1,71 @@
+#pragma once
+
+#include "vbscript/Ast.h"
+#include "vbscript/ErrObject.h"
+
+#include <deque>
+#include <memory>
+#include <span>
+
+namespace kivo::vbs {
+
+// Runs compiled blocks and calls their functions. Run-time errors leave as ScriptRuntimeError
+// carrying the line they happened on.
+class Interpreter {
+public:
+    // Deeper script calls end with "Out of stack space".
+    static constexpr int MaxCallDepth = 1000;
+
+    Interpreter();
+
+    const GlobalScope& scope() const { return m_scope; }
+    // Takes the block's names and runs its global code.
+    void run(CompiledUnit unit);
+    const Function* findFunction(const QString& name) const;
+    // Calls a function; ByRef parameters bind to the variables args point at.
+    Variant call(const Function& fn, std::span<Variant* const> args);
+
+private:
+    enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
+    struct Frame {
+        Variant** vars = nullptr; // null in global code
+        int unit = 0;
+        bool resumeNext = false;
+    };
+    struct WriteBack;
+
+    Flow execBlock(const Block& block, Frame& f);
+    Flow exec(const Stmt& s, Frame& f);
+    Flow execInner(const Stmt& s, Frame& f);
+    Flow execFor(const Stmt& s, Frame& f);
+    Flow execForEach(const Stmt& s, Frame& f);
+    Flow execDo(const Stmt& s, Frame& f);
+    Flow execSelect(const Stmt& s, Frame& f);
+    void execReDim(const Stmt& s, Frame& f);
+    void execErase(const Stmt& s, Frame& f);
+    void execCall(const Expr& e, Frame& f);
+    bool ifCondition(const Expr& e, Frame& f, int line);
+    void assign(const Expr& target, Variant value, bool isSet, Frame& f);
+
+    Variant eval(const Expr& e, Frame& f);
+    Variant evalName(const Expr& e, Frame& f);
+    Variant evalApply(const Expr& e, Frame& f);
+    std::shared_ptr<HostObject> evalObject(const Expr& e, Frame& f);
+    std::vector<Variant> evalArgs(const std::vector<ExprPtr>& args, Frame& f);
+    std::vector<qint32> evalIndices(const std::vector<ExprPtr>& args, Frame& f);
+    Variant index(const Variant& v, const std::vector<ExprPtr>& args, Frame& f, const Expr& name);
+    Variant callUser(const Function& fn, const std::vector<ExprPtr>& args, Frame& f);
+    Variant callBuiltin(int index, std::span<const Variant> args);
+    Variant* slot(const Expr& name, Frame& f); // the variable a name denotes, or null
+    Variant* loopVariable(const Stmt& s, Frame& f);
+
+    void checkStack();
+
+    GlobalScope m_scope;
+    std::deque<Variant> m_globals;
+    std::shared_ptr<ErrObject> m_err;
+    int m_depth = 0;
+    const char* m_stackBase = nullptr;
+};
+
+} // namespace kivo::vbs

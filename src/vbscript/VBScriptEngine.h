@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vbscript/ScriptEngine.h"
+#include "vbscript/Variant.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+namespace vbs {
+class Interpreter;
+}
+
+// The VBScript interpreter behind the script-engine seam.
+class VBScriptEngine : public ScriptEngine {
+public:
+    VBScriptEngine();
+    ~VBScriptEngine() override;
+
+    void setErrorSink(ScriptErrorSink sink) override;
+    bool parseScriptText(const QString& text) override;
+    bool hasFunction(const QString& name) const override;
+    ScriptCallResult call(const QString& name, QVector<ScriptArg>& args) override;
+
+    // Compiles without running anything (the command line's check); errors go to the sink.
+    bool checkSyntax(const QString& text);
+    // Calls a function with every argument bound by reference; false after reporting to the sink
+    // (or, for an unknown function or a wrong argument count, with lastError() set only).
+    bool invoke(const QString& name, std::vector<vbs::Variant>& args, vbs::Variant& result);
+    // Which parameters of a function are ByRef; empty when there is no such function.
+    QVector<bool> byRefParameters(const QString& name) const;
+    const ScriptError& lastError() const { return m_lastError; }
+
+private:
+    void report(int number, const QString& description, int line, int unit);
+
+    std::unique_ptr<vbs::Interpreter> m_interp;
+    ScriptErrorSink m_sink;
+    ScriptError m_lastError;
+    std::vector<QStringList> m_sources; // lines of each compiled block
+};
+
+} // namespace kivo
