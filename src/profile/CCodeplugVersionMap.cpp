@@ -36,9 +36,6 @@ XmlNodeList CCodeplugVersionMap::BuildFieldMap(XmlNode workRoot, const XmlDocume
                                                int version)
 {
     XmlDocument work = workRoot.ownerDocument();
-    // Only the map of the current load is ever used; earlier ones would only pile up.
-    while (XmlNode old = workRoot.firstChild())
-        workRoot.removeChild(old);
 
     XmlNode keep = workRoot.appendChild(work.createElement(QStringLiteral("keepNode"), ProfileNamespaceUri));
     const QString own = QStringLiteral("//dfns:CodePlugSetting/dfns:CPVer%1/").arg(version);

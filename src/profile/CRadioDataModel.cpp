@@ -27,11 +27,17 @@ CRadioDataModel::~CRadioDataModel() = default;
 bool CRadioDataModel::StartScript()
 {
     constexpr const char* Op = "CRadioDataModel::Initialize";
-    std::unique_ptr<ScriptEngine> engine =
-        m_environment.createScriptEngine ? m_environment.createScriptEngine() : nullptr;
+    std::unique_ptr<ScriptEngine> engine = m_environment.createScriptEngine
+                                               ? m_environment.createScriptEngine()
+                                               : createScriptEngine(QStringLiteral("VBScript"));
     if (!engine)
         KIVO_THROW(137, Op, QStringLiteral("CoCreateInstance('VBScript') failed"));
+    m_scriptSite.setErrorSink(m_environment.scriptError);
     engine->setErrorSink(m_environment.scriptError);
+    if (!engine->setScriptSite(m_scriptSite))
+        KIVO_THROW(137, Op, QStringLiteral("call SetScriptSite failed"));
+    if (!engine->initNew())
+        KIVO_THROW(137, Op, QStringLiteral("InitNew failed"));
 
     QString script;
     const QString path = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.vbs"));
@@ -41,6 +47,10 @@ bool CRadioDataModel::StartScript()
     }
     if (!engine->parseScriptText(script))
         KIVO_THROW(137, Op, QStringLiteral("ParseScriptText failed"));
+    if (!engine->setScriptStarted())
+        KIVO_THROW(137, Op, QStringLiteral("SetScriptState failed"));
+    if (!engine->hasScriptDispatch())
+        KIVO_THROW(137, Op, QStringLiteral("GetScriptDispatch failed"));
     m_engine = std::move(engine);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "profile/CDataItem.h"
 #include "profile/ProfileEnvironment.h"
+#include "vbscript/ScriptSite.h"
 #include "xml/XmlDocument.h"
 
 #include <QString>
@@ -43,6 +44,7 @@ private:
     XmlDocument m_workDocument;
     XmlNode m_workRoot;
     std::shared_ptr<ScriptEngine> m_engine;
+    ScriptSite m_scriptSite;
     bool m_initialised = false;
     int m_profileCodeplugVersion = 0;
     XmlDocument m_operableDocument;

@@ -1,0 +1,45 @@
+#include "cli/ProfileCommandSupport.h"
+
+#include "cli/CliContext.h"
+#include "settings/AppEnvironment.h"
+
+#include <QFileInfo>
+
+namespace kivo::cli {
+
+std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx)
+{
+    AppEnvironment* app = ctx.environment();
+    if (!app)
+        return std::nullopt;
+    ProfileEnvironment env = ProfileEnvironment::FromApp(*app);
+    env.showMessage = [&ctx](int, const QString& text) { ctx.error(text); };
+    env.scriptError = [&ctx](const ScriptError& error) { ctx.error(error.siteText()); };
+    return env;
+}
+
+QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)
+{
+    const QString installed = env.ProfileTemplateFile(nameOrPath);
+    if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed))
+        return installed;
+    if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed + CKivoCPSDoc::FileExtension))
+        return installed + CKivoCPSDoc::FileExtension;
+    return nameOrPath;
+}
+
+std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        env.showMessage(0, QStringLiteral("Cannot open %1").arg(path));
+        return nullptr;
+    }
+    if (!CKivoCPSDoc::CheckProfileFile(path, env))
+        return nullptr;
+    auto doc = std::make_unique<CKivoCPSDoc>(env);
+    if (!doc->OnOpenDocument(path))
+        return nullptr;
+    return doc;
+}
+
+} // namespace kivo::cli

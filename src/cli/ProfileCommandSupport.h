@@ -1,0 +1,25 @@
+#pragma once
+
+#include "profile/CKivoCPSDoc.h"
+#include "profile/ProfileEnvironment.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kivo::cli {
+
+class CliContext;
+
+// The profile data of the installation the command line started, its messages on stderr; empty
+// after the start-up failure was printed.
+std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx);
+
+// A template name in the template folder, or a path as given.
+QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath);
+
+// Opens a profile file as the application does: the acceptance check, then the open step.
+// Null after the message was printed.
+std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path);
+
+} // namespace kivo::cli
