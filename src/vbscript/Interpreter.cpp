@@ -502,7 +502,26 @@ Variant Interpreter::evalApply(const Expr& e, Frame& f)
     }
     if (t.kind == ExprKind::Member) {
         auto obj = evalObject(*t.a, f);
-        return obj->get(t.name, evalArgs(e.args, f));
+        const std::vector<Variant> args = evalArgs(e.args, f);
+        if (args.empty())
+            return obj->get(t.name, args);
+        try {
+            return obj->get(t.name, args);
+        } catch (const ScriptRuntimeError& err) {
+            if (err.number != ErrWrongArgCount)
+                throw;
+        }
+        // "node.childNodes(1)": a property without arguments, then the default member of its value.
+        const Variant v = obj->get(t.name, {});
+        if (v.isArray()) {
+            std::vector<qint32> indices;
+            for (const Variant& a : args)
+                indices.push_back(toLong(a));
+            return v.arrayValue()->data[v.arrayValue()->offset(indices)];
+        }
+        if (!v.isObject() || !v.objectValue())
+            raise(ErrWrongArgCount);
+        return v.objectValue()->getDefault(args);
     }
     return index(eval(t, f), e.args, f, t);
 }
