@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -166,6 +167,24 @@ void RadioProgrammer::startWorker(std::function<void(RadioProgrammer&)> job)
 }
 
 bool RadioProgrammer::wait(int ms) { return m_worker.join(ms); }
+
+TransferStatus RadioProgrammer::runToEnd(std::function<void(RadioProgrammer&)> job, Reporter onReport)
+{
+    TransferStatus outcome{TransferStatus::DoneReport, 0};
+    bool ended = false;
+    setReporter(nullptr, [&](TransferStatus s) {
+        if (onReport)
+            onReport(s);
+        if (s.kind != TransferStatus::ProgressReport && s.kind != TransferStatus::DoneReport && !ended) {
+            outcome = s;
+            ended = true;
+        }
+    });
+    startWorker(std::move(job));
+    m_worker.join(INT_MAX);
+    setReporter(nullptr, {});
+    return outcome;
+}
 
 bool RadioProgrammer::prepare()
 {

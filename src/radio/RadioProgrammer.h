@@ -50,6 +50,9 @@ public:
     void startWorker(std::function<void(RadioProgrammer&)> job);
     bool wait(int ms);
     bool busy() const { return m_worker.running(); }
+    // Runs job on the worker and waits for its end, for callers without an event loop. Every report
+    // goes to onReport on the worker's thread; the result is the first failure or warning, else done.
+    TransferStatus runToEnd(std::function<void(RadioProgrammer&)> job, Reporter onReport = {});
 
     // The firmware characters the last read or identification was told.
     QByteArray firmware() const { return m_firmware; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kivo {
 
 // What an engine operation reports: progress in percent, done, a failure with its code
@@ -10,6 +12,9 @@ struct TransferStatus {
     int value = 0;
 
     bool operator==(const TransferStatus& o) const { return kind == o.kind && value == o.value; }
+
+    // A one-line account of an outcome, for logs and the command line.
+    QString describe() const;
 };
 
 } // namespace kivo

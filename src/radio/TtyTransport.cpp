@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -74,8 +75,9 @@ int TtyTransport::open(int index)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? TransportDeviceNotFound : TransportDeviceNotOpened;
-    // Two programs never share one cable.
-    if (ioctl(fd, TIOCEXCL) != 0) {
+    // Two programs never share one cable: the terminal's exclusive mode (which root bypasses) and an
+    // advisory lock on the device, which every instance of this program honours.
+    if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return TransportDeviceNotOpened;
     }
