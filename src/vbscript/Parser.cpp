@@ -177,6 +177,7 @@ private:
         } while (accept(Tok::Comma));
     }
 
+public:
     Variant constLiteral()
     {
         bool negative = false;
@@ -199,6 +200,9 @@ private:
         return negative ? negate(v) : v;
     }
 
+    bool atEnd() const { return is(Tok::End) || (is(Tok::Newline) && m_pos + 2 == m_t.size()); }
+
+private:
     void parseConst()
     {
         do {
@@ -955,6 +959,19 @@ private:
 CompiledUnit compileScript(const QString& source, const GlobalScope& scope)
 {
     return Parser(tokenize(source), scope).run();
+}
+
+bool parseLiteral(const QString& text, Variant& value)
+{
+    try {
+        Parser p(tokenize(text), GlobalScope());
+        value = p.constLiteral();
+        return p.atEnd();
+    } catch (const ScriptCompileError&) {
+        return false;
+    } catch (const ScriptRuntimeError&) {
+        return false;
+    }
 }
 
 } // namespace kivo::vbs
