@@ -61,10 +61,11 @@ QString ProfileTestbed::profileText(const QList<QPair<QString, QString>>& replac
     return text;
 }
 
-ProfileTestbed::ProfileTestbed() : installPath(temp.file(QStringLiteral("install")))
+ProfileTestbed::ProfileTestbed(bool rules) : installPath(temp.file(QStringLiteral("install"))), useRules(rules)
 {
     temp.write(QStringLiteral("install/profiletemplate/DataProfile.xsd"), readAll(fixturePath(QStringLiteral("DataProfile.xsd"))));
-    temp.write(QStringLiteral("install/profiletemplate/DataProfile.vbs"), QByteArray("Option Explicit\r\n' rules\r\n"));
+    temp.write(QStringLiteral("install/profiletemplate/DataProfile.vbs"),
+               rules ? readAll(fixturePath(QStringLiteral("DataProfile.vbs"))) : QByteArray("Option Explicit\r\n' rules\r\n"));
     temp.write(QStringLiteral("install/profiletemplate/Model.rc9"), readAll(fixturePath(QStringLiteral("profile_v1.xml"))));
     for (auto [doc, file] : {std::pair{&settings.upDownGrade, "UpDownGradeSetting.stv"}, std::pair{&settings.region, "Region.stv"}}) {
         doc->setSelectionNamespaces(dfnsSelectionNamespaces());
@@ -83,13 +84,16 @@ ProfileEnvironment ProfileTestbed::environment()
     env.upDownGradeSetting = settings.upDownGrade;
     env.catalog = catalog.get();
     env.modelRegions = modelRegions;
+    env.showMessage = [this](int number, const QString& text) { messages.append({number, text}); };
+    env.scriptError = [this](const ScriptError& e) { scriptErrors.append(e); };
+    if (useRules)
+        return env; // the installed engine
     env.createScriptEngine = [this]() -> std::unique_ptr<ScriptEngine> {
         auto made = std::make_unique<FakeScriptEngine>(functions, scriptParses);
         engine = made.get();
         ++enginesCreated;
         return made;
     };
-    env.showMessage = [this](int number, const QString& text) { messages.append({number, text}); };
     return env;
 }
 

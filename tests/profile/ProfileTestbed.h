@@ -43,7 +43,8 @@ ScriptCallResult scriptNode(const XmlNode& node);
 // text, the region "Europe" supporting code "07" at codeplug version 2, and a recorder of messages.
 class ProfileTestbed {
 public:
-    ProfileTestbed();
+    // useRules: the fixture rule script under the interpreter instead of the fake engine.
+    explicit ProfileTestbed(bool useRules = false);
 
     ProfileEnvironment environment();
     static QString fixturePath(const QString& name);
@@ -54,6 +55,8 @@ public:
 
     TempFolder temp;
     QString installPath;
+    bool useRules;
+    QList<ScriptError> scriptErrors;
     QHash<QString, FakeScriptEngine::Function> functions;
     bool scriptParses = true;
     int enginesCreated = 0;
