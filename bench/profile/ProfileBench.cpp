@@ -1,0 +1,98 @@
+// Loading a full profile (19 channels, 99 frequencies: parse, validate, version map, script start)
+// and one rule-checked write, on the small schema and rule script of the profile tests.
+
+#include "profile/CRadioDataModel.h"
+#include "xml/XmlNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kivo;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    QFile f(QStringLiteral(KIVOCPS_PROFILE_FIXTURES "/") + QString::fromLatin1(name));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+// The test profile grown to the radio's full tables.
+QString fullProfile()
+{
+    QString channels, frequencies;
+    for (int i = 0; i < 19; ++i)
+        channels += QStringLiteral("\t\t<channel rx_freq_ndx=\"%1\" rx_code=\"%2\" tx_freq_ndx=\"%3\" tx_code=\"%2\" rx_bw=\"1\" "
+                                   "tx_bw=\"1\" name=\"CH %1\" disable_channel=\"0\" />\r\n")
+                        .arg(i)
+                        .arg(i % 50)
+                        .arg(98 - i);
+    for (int k = 0; k < 99; ++k)
+        frequencies += QStringLiteral("\t\t<frequency freq=\"%1\" bandwidth=\"%2\" power_level=\"1\" compander_lle_mode=\"2\" />\r\n")
+                           .arg(400000000 + k * 12500)
+                           .arg(k % 2);
+    QString text = fixture("profile_v1.xml");
+    const auto replaceBlock = [&](const QString& open, const QString& close, const QString& body) {
+        const qsizetype from = text.indexOf(open) + open.size();
+        text.replace(from, text.indexOf(close) - from, QStringLiteral("\r\n") + body + QStringLiteral("\t"));
+    };
+    replaceBlock(QStringLiteral("<channels>"), QStringLiteral("</channels>"), channels);
+    replaceBlock(QStringLiteral("<frequencies>"), QStringLiteral("</frequencies>"), frequencies);
+    return text.replace(QStringLiteral("numberChannels=\"3\""), QStringLiteral("numberChannels=\"19\""));
+}
+
+struct Installation {
+    QTemporaryDir dir;
+    ProfileEnvironment env;
+    QString profile = fullProfile();
+
+    Installation()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("profiletemplate"));
+        for (const char* name : {"DataProfile.xsd", "DataProfile.vbs"}) {
+            QFile f(dir.filePath(QStringLiteral("profiletemplate/") + QString::fromLatin1(name)));
+            f.open(QIODevice::WriteOnly);
+            f.write(fixture(name).toUtf8());
+        }
+        env.installPath = dir.path();
+        env.regionName = QStringLiteral("Europe");
+        env.upDownGradeSetting.setSelectionNamespaces(dfnsSelectionNamespaces());
+        env.upDownGradeSetting.loadXml(fixture("UpDownGradeSetting.stv"));
+    }
+};
+
+void BM_LoadFullProfile(benchmark::State& state)
+{
+    Installation install;
+    for (auto _ : state) {
+        CRadioDataModel model(install.env);
+        if (!model.LoadProfile(install.profile, false))
+            state.SkipWithError("the profile did not load");
+        benchmark::DoNotOptimize(model.RootItem().Element().raw());
+    }
+}
+BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_SetAttributeValueWithHook(benchmark::State& state)
+{
+    Installation install;
+    CRadioDataModel model(install.env);
+    if (!model.LoadProfile(install.profile, false)) {
+        state.SkipWithError("the profile did not load");
+        return;
+    }
+    CDataItem setting;
+    model.RootItem().GetChildByName(QStringLiteral("setting"), setting);
+    int value = 0;
+    for (auto _ : state) {
+        int a = 0, b = 0;
+        if (setting.SetAttributeValue(QStringLiteral("vox_level"), value++ % 10, a, 0, b) != 0)
+            state.SkipWithError("the rule refused");
+    }
+}
+BENCHMARK(BM_SetAttributeValueWithHook)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+} // namespace
