@@ -144,12 +144,13 @@ TEST(LinkMemory, RefusedWriteIsNotRetried)
     SimulatedRadio::Faults faults;
     faults.refuseWrites = true;
     SimLink s(faults);
+    s.radio->setMemory(0x20466, hex("AB CD"));
     const quint8 data[2] = {0, 0};
     EXPECT_EQ(s.link->writeMemory(0x20466, 2, data), -1);
     EXPECT_EQ(s.link->errorCode(), RadioLink::WriteRefused);
     EXPECT_EQ(s.link->errorFlag(), 1);
     EXPECT_EQ(s.radio->frames().size(), 1);
-    EXPECT_EQ(s.radio->memory(0x20466, 2), s.radio->memory(0x20466, 2));
+    EXPECT_EQ(s.radio->memory(0x20466, 2), hex("AB CD"));
 }
 
 TEST(LinkMemory, AClosedOrFailedCableSendsNothing)
