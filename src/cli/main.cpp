@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "vbscript/ScriptEngine.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
 
     CliContext ctx;
+    ctx.scriptEngineCheck = kivo::VBScriptEngineCheck;
     const auto env = QProcessEnvironment::systemEnvironment();
     ctx.machineHive = takeOption(args, {QStringLiteral("--machine-hive")});
     ctx.userHive = takeOption(args, {QStringLiteral("--user-hive")});
