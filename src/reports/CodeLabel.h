@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kivo {
+
+class StringTable;
+class XmlNode;
+
+// The text of a PL/DPL code number (0 to 219) as the code lists and the detailed report show it.
+// Customized tones (124–129) and customized DPL codes (214–219) come from the profile's setting
+// element, attribute "PLcode" followed by the code.
+class CodeLabel {
+public:
+    static constexpr int TableSize = 124;   // codes 0..123 have a built-in label
+    static constexpr int HighestCode = 219;
+
+    // The built-in label of codes 0..123, "" for any other code.
+    static QString TableLabel(int code);
+
+    // Gives the integer value of a setting attribute such as "PLcode124".
+    using SettingReader = std::function<qlonglong(const QString& attribute)>;
+
+    // Texts in the current process table unless another is given; a code outside the number
+    // space shows its number alone.
+    static QString Text(int code, const SettingReader& readSetting, const QString& decimalSeparator,
+                        const StringTable& strings);
+    static QString Text(int code, const SettingReader& readSetting, const QString& decimalSeparator);
+    // Reads the customized values from the profile's setting element.
+    static SettingReader FromSettingElement(const XmlNode& setting);
+};
+
+} // namespace kivo

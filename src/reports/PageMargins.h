@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class Hive;
+
+// The printing margins of the report viewer, string values in inches in the user hive. The
+// viewer sets the report's margins while it is open and puts the user's back when it closes.
+class PageMargins {
+public:
+    static QString PageSetupKey(); // application key + "\PageSetup"
+    static const QStringList& ValueNames(); // "margin_left", "margin_right", "margin_top", "margin_bottom"
+    static const QStringList& ReportValues(); // "0.23667", "0.23667", "0.16667", "0.16667"
+
+    // Creates the key if needed, remembers the four current strings ("" for an absent value) and
+    // writes the report's; returns what it remembered.
+    static QStringList SetReportMargins(Hive& user);
+    // Writes the remembered strings back as string values.
+    static void Restore(Hive& user, const QStringList& remembered);
+};
+
+} // namespace kivo

@@ -1,0 +1,238 @@
+#include "reports/ReportGenerator.h"
+
+#include "platform/CKivoCPSException.h"
+#include "platform/StringTable.h"
+#include "reports/CodeLabel.h"
+#include "reports/ReportFileNames.h"
+#include "reports/ReportLabels.h"
+#include "reports/ReportPictures.h"
+#include "settings/SettingDocuments.h"
+#include "xml/XmlException.h"
+#include "xml/XmlNames.h"
+#include "xml/XsltProcessor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <functional>
+
+namespace kivo {
+
+const QString ReportGenerator::DealerPlaceholder = QStringLiteral("<p>ABCDEFGSDGFHWRAZxVBSDFSEWASSX</p>");
+const QString ReportGenerator::RowPlaceholder =
+    QStringLiteral("ABCDEFGTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRTRFCKUOPQWBFDSA");
+
+namespace {
+
+enum { MsgFilesMissing = 315, MsgReportFailed = 420 };
+
+// The dealer block's column layout; each run of blanks is 15 spaces.
+const QString kDealerBlock = QStringLiteral(
+    "<table class='std'><tr><td><table width=\"100%%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">"
+    "               <tr>               <td width=\"33%%\" class=\"ItemVal\" align=\"left\" valign=\"top\">%s</td>"
+    "               <td width=\"33%%\" class=\"ItemVal\" align=\"center\" valign=\"top\">%s</td>"
+    "               <td width=\"33%%\" class=\"ItemVal\" align=\"right\" valign=\"top\">%s</td>"
+    "               </tr>               </table></td></tr></table>");
+
+// The template's frequency-limit variables and what they read instead.
+const std::pair<const char*, const char*> kLimitVariables[] = {
+    {"<xsl:variable name=\"rx_freq_start\" select=\"/KivoProfile/limit/@rx_start_freq\"/>",
+     "<xsl:variable name=\"rx_freq_start\" select=\"/KivoProfile/limit/@start_freq\"/>"},
+    {"<xsl:variable name=\"rx_freq_end\" select=\"/KivoProfile/limit/@rx_end_freq\"/>",
+     "<xsl:variable name=\"rx_freq_end\" select=\"/KivoProfile/limit/@end_freq\"/>"},
+    {"<xsl:variable name=\"tx_freq_start\" select=\"/KivoProfile/limit/@tx_start_freq\"/>",
+     "<xsl:variable name=\"tx_freq_start\" select=\"/KivoProfile/limit/@start_freq\"/>"},
+    {"<xsl:variable name=\"tx_freq_end\" select=\"/KivoProfile/limit/@tx_end_freq\"/>",
+     "<xsl:variable name=\"tx_freq_end\" select=\"/KivoProfile/limit/@end_freq\"/>"},
+};
+
+XmlDocument parsed(const QString& text, const QString& what)
+{
+    XmlDocument doc;
+    if (!doc.loadXml(text))
+        throw XmlException(QStringLiteral("%1 does not parse").arg(what), doc.parseError().reason);
+    return doc;
+}
+
+} // namespace
+
+ReportGenerator::ReportGenerator(ReportSettings settings, const RegistryConfig& registry, MessageSink sink)
+    : m_settings(std::move(settings)), m_registry(registry), m_sink(std::move(sink))
+{
+}
+
+const StringTable& ReportGenerator::strings() const
+{
+    return m_settings.strings ? *m_settings.strings : StringTable::Process();
+}
+
+void ReportGenerator::showError(int messageNumber) const { ShowMessage(m_sink, messageNumber); }
+
+QString ReportGenerator::ReportFolder() const { return m_settings.installPath + QStringLiteral("/Report"); }
+
+QString ReportGenerator::FileName(Kind kind) const
+{
+    return kind == Kind::Handout
+               ? ReportFileNames::Handout(m_settings.languageKey, m_settings.systemCodePage, strings())
+               : ReportFileNames::Detailed(m_settings.languageKey, m_settings.systemCodePage, strings());
+}
+
+XmlDocument ReportGenerator::ProfileCopy(const QString& profileXml)
+{
+    QString text = profileXml;
+    for (QChar quote : {u'"', u'\''})
+        text.replace(QStringLiteral(" xmlns=") + quote + ProfileNamespaceUri + quote, QString());
+    return parsed(text, QStringLiteral("The profile copy"));
+}
+
+QString ReportGenerator::EscapeDealerText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"))
+        .replace(u'"', QStringLiteral("&quot;"))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    if (!escaped.endsWith(QStringLiteral("<BR>")))
+        escaped += QStringLiteral("<BR>");
+    return escaped;
+}
+
+QString ReportGenerator::DealerBlock(const DealerTexts& texts)
+{
+    return StringTable::FormatText(kDealerBlock, {texts.left, texts.middle, texts.right});
+}
+
+QString ReportGenerator::transform(const XmlDocument& profile, const XmlDocument& styleSheet) const
+{
+    return XsltProcessor(ReportFolder()).transform(profile, styleSheet);
+}
+
+std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml) const
+{
+    try {
+        if (!m_registry.ReadDealerTextsForReport(m_settings.languageKey))
+            return std::nullopt;
+        const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Handout.xsl"), false, m_sink);
+        if (!sheet)
+            return std::nullopt;
+        const XmlDocument copy = ProfileCopy(profileXml);
+        const auto dealer = m_registry.ReadDealerTextsForReport(m_settings.languageKey);
+        if (!dealer)
+            return std::nullopt;
+        const DealerTexts escaped{EscapeDealerText(dealer->left), EscapeDealerText(dealer->middle),
+                                  EscapeDealerText(dealer->right)};
+        QString report = transform(copy, *sheet);
+        report.replace(DealerPlaceholder, DealerBlock(escaped));
+        ReportLabels::Apply(report, ReportLabels::Handout(strings()));
+        return report;
+    } catch (const CKivoCPSException& e) {
+        showError(e.MessageNumber());
+    } catch (const std::exception&) {
+        showError(MsgFilesMissing);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profileXml) const
+{
+    try {
+        const XmlDocument copy = ProfileCopy(profileXml);
+        const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Detailed.xsl"), false, m_sink);
+        if (!sheet)
+            return std::nullopt;
+
+        const auto readSetting = CodeLabel::FromSettingElement(copy.selectSingleNode(QStringLiteral("/KivoProfile/setting")));
+        for (XmlNode channel : copy.selectNodes(QStringLiteral("/KivoProfile/channels/channel"))) {
+            for (const QString& attribute : {QStringLiteral("rx_code"), QStringLiteral("tx_code")}) {
+                if (!channel.hasAttribute(attribute))
+                    continue;
+                const int code = channel.getAttribute(attribute).toInt();
+                if (code > 0)
+                    channel.setAttribute(attribute, CodeLabel::Text(code, readSetting, m_settings.decimalSeparator, strings()));
+            }
+        }
+
+        QString sheetText = sheet->xml();
+        sheetText.replace(QStringLiteral("$#SPLITTER"), m_settings.decimalSeparator);
+        sheetText.replace(QStringLiteral("#."), QLatin1Char('#') + m_settings.decimalSeparator);
+        for (const auto& [definition, replacement] : kLimitVariables)
+            sheetText.replace(QString::fromLatin1(definition), QString::fromLatin1(replacement));
+        const XmlDocument adapted = parsed(sheetText, QStringLiteral("Detailed.xsl"));
+
+        QString report = transform(copy, adapted);
+        report.replace(RowPlaceholder, QStringLiteral("<tr>"));
+        ReportLabels::Apply(report, ReportLabels::Detailed(strings(), m_settings.decimalSeparator));
+        return report;
+    } catch (const CKivoCPSException& e) {
+        showError(e.MessageNumber());
+    } catch (const std::exception&) {
+        showError(MsgFilesMissing);
+    }
+    return std::nullopt;
+}
+
+QString ReportGenerator::FallbackFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return (cache.isEmpty() ? QDir::tempPath() : cache) + QStringLiteral("/kivocps/Report");
+}
+
+QByteArray ReportGenerator::EncodeReport(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.reserve(2 + text.size() * 2);
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const QString& text,
+                                                 const QString& fallbackFolder) const
+{
+    const QByteArray bytes = EncodeReport(text);
+    const auto writeIn = [&](const QString& folder) {
+        QFile file(folder + QLatin1Char('/') + fileName);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+               && file.flush();
+    };
+
+    SavedReport saved;
+    saved.folder = ReportFolder();
+    if (!writeIn(saved.folder)) {
+        saved.folder = fallbackFolder;
+        QDir().mkpath(saved.folder);
+        if (!writeIn(saved.folder)) {
+            showError(MsgReportFailed);
+            return std::nullopt;
+        }
+        const QDir installed(ReportFolder());
+        for (const QString& picture : installed.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+            const QString target = saved.folder + QLatin1Char('/') + picture;
+            QFile::remove(target);
+            QFile::copy(installed.filePath(picture), target);
+        }
+    }
+    saved.path = saved.folder + QLatin1Char('/') + fileName;
+    return saved;
+}
+
+std::optional<SavedReport> ReportGenerator::Produce(Kind kind, const QString& profileXml,
+                                                    const QString& fallbackFolder) const
+{
+    const auto text = kind == Kind::Handout ? GenSpecReport(profileXml) : GenOverviewReport(profileXml);
+    if (!text)
+        return std::nullopt;
+    auto saved = Save(FileName(kind), *text, fallbackFolder);
+    if (!saved)
+        return std::nullopt;
+    saved->hasPictures = kind == Kind::Handout;
+    try {
+        saved->displayModel = ReportPictures::IsDisplayModel(ProfileCopy(profileXml));
+    } catch (const std::exception&) {
+        saved->displayModel = false; // the report was generated from it, so it parses
+    }
+    return saved;
+}
+
+} // namespace kivo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class XmlDocument;
+
+// The pictures the customer handout shows, by model kind, and their presence in a report folder.
+class ReportPictures {
+public:
+    // Display models: header, footer, "Display.jpg", "1.jpg" … "15.jpg" (18 files); others:
+    // header, footer, "Rotary.jpg", "1.jpg" … "11.jpg" (14 files).
+    static QStringList Names(bool displayModel);
+
+    // A display model has "D" or "d" as third character of factory_setting's model attribute.
+    static bool IsDisplayModel(const QString& modelCode);
+    // The same read from a profile (with or without the profile namespace).
+    static bool IsDisplayModel(const XmlDocument& profile);
+
+    // The pictures of the list that can be opened for reading in folder, in list order.
+    static QStringList Found(const QString& folder, bool displayModel);
+};
+
+} // namespace kivo
