@@ -31,6 +31,7 @@ struct Expr {
     int index = -1;             // slot, function or built-in number
     Variant value;              // Literal
     QString name;               // Name as written; Member in lower case
+    QString lower;              // Name in lower case
     ExprPtr a;                  // Member: object; Apply: target; unary and binary: left operand
     ExprPtr b;                  // Binary: right operand
     std::vector<ExprPtr> args;  // Apply

@@ -37,8 +37,20 @@ const QHash<QString, Tok>& keywords()
 
 constexpr int MaxIdentifier = 255;
 
-bool isIdentStart(QChar c) { return c.isLetter(); }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isIdentStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return c.isLetter();
+}
+bool isIdentChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    return c.isLetterOrNumber();
+}
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 class Lexer {
@@ -250,18 +262,19 @@ private:
         ++m_i;
         QString value;
         for (;;) {
-            if (m_i >= m_n || m_s[m_i] == u'\r' || m_s[m_i] == u'\n')
-                fail(ErrUnterminatedString);
-            if (m_s[m_i] == u'"') {
-                if (m_i + 1 < m_n && m_s[m_i + 1] == u'"') {
-                    value += u'"';
-                    m_i += 2;
-                    continue;
-                }
+            const int start = m_i;
+            while (m_i < m_n && m_s[m_i] != u'"' && m_s[m_i] != u'\r' && m_s[m_i] != u'\n')
                 ++m_i;
-                break;
+            value += QStringView(m_s).mid(start, m_i - start);
+            if (m_i >= m_n || m_s[m_i] != u'"')
+                fail(ErrUnterminatedString);
+            if (m_i + 1 < m_n && m_s[m_i + 1] == u'"') {
+                value += u'"';
+                m_i += 2;
+                continue;
             }
-            value += m_s[m_i++];
+            ++m_i;
+            break;
         }
         t.kind = Tok::String;
         t.text = value;

@@ -649,11 +649,12 @@ private:
     }
 
     // ---- expressions
-    ExprPtr nameExpr(const QString& name, int line)
+    ExprPtr nameExpr(const QString& name, int line, const QString& lower = QString())
     {
         auto e = std::make_unique<Expr>();
         e->kind = ExprKind::Name;
         e->name = name;
+        e->lower = lower.isNull() ? name.toLower() : lower;
         e->line = line;
         return e;
     }
@@ -664,7 +665,7 @@ private:
     {
         if (!is(Tok::Ident))
             fail(ErrExpectedIdentifier);
-        ExprPtr e = nameExpr(cur().text, cur().line);
+        ExprPtr e = nameExpr(cur().text, cur().line, cur().lower);
         next();
         for (;;) {
             if (is(Tok::Dot)) {
@@ -883,7 +884,7 @@ private:
 
     void resolveName(Expr& e, bool asCall)
     {
-        const QString lower = e.name.toLower();
+        const QString& lower = e.lower;
         if (m_local) {
             if (lower == m_local->lowerName) {
                 if (asCall || m_local->fn->isSub) {

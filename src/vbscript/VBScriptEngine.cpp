@@ -6,13 +6,28 @@
 #include "vbscript/ScriptErrors.h"
 #include "vbscript/VariantOps.h"
 
-#include <QRegularExpression>
 
 namespace kivo {
 
 using namespace vbs;
 
 namespace {
+
+QStringList sourceLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines << text.mid(start, i - start);
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    lines << text.mid(start);
+    return lines;
+}
 
 Variant fromQVariant(const QVariant& v)
 {
@@ -87,7 +102,7 @@ void VBScriptEngine::report(int number, const QString& description, int line, in
 
 bool VBScriptEngine::checkSyntax(const QString& text)
 {
-    m_sources.push_back(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    m_sources.push_back(sourceLines(text));
     const int unit = int(m_sources.size()) - 1;
     bool ok = true;
     try {
@@ -107,7 +122,7 @@ bool VBScriptEngine::parseScriptText(const QString& text)
 {
     const int unit = m_interp->scope().unitCount;
     m_sources.resize(size_t(unit) + 1);
-    m_sources[size_t(unit)] = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    m_sources[size_t(unit)] = sourceLines(text);
     CompiledUnit compiled;
     try {
         compiled = compileScript(text, m_interp->scope());
