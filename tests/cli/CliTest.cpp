@@ -1,29 +1,14 @@
-#include "TestSupport.h"
+#include "CliRunner.h"
 #include "settings/SettingFileReader.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kivo;
 
+using test::CliRun;
+
 namespace {
-
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const test::TestInstallation& install, QStringList args)
-{
-    args << "--machine-hive" << install.machineHive() << "--user-hive" << install.userHive();
-    QProcess p;
-    p.start(QStringLiteral(KIVOCPS_CLI), args);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
+CliRun cli(const test::TestInstallation& install, const QStringList& args) { return test::runCli(install, args); }
 } // namespace
 
 TEST(Cli, CatalogPrintsTheInstallation)
