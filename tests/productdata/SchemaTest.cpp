@@ -1,0 +1,120 @@
+#include "ProductData.h"
+#include "codeplug/CDataAdaptor.h"
+#include "codeplug/CodeplugMemory.h"
+#include "codeplug/RadioFile.h"
+#include "xml/XmlNames.h"
+#include "xml/XmlSchema.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using kivo::test::ProductData;
+
+namespace {
+
+std::shared_ptr<const XmlSchema> installedSchema()
+{
+    return XmlSchema::fromText(QString::fromUtf8(test::readAll(test::sourceDataDir() + QStringLiteral("/profiletemplate/DataProfile.xsd"))),
+                               ProfileNamespaceUri);
+}
+
+QString radioProfile(const QString& radioFile)
+{
+    RadioFile radio;
+    QString error;
+    EXPECT_TRUE(radio.load(radioFile, &error)) << error.toStdString();
+    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    QString text;
+    EXPECT_TRUE(CDataAdaptor::VirtualCP2XML(image, text));
+    return text;
+}
+
+bool validates(const XmlSchema& schema, const QString& text, QString* reason = nullptr)
+{
+    XmlDocument doc;
+    const bool ok = schema.loadValidated(doc, text);
+    if (reason)
+        *reason = doc.parseError().reason;
+    return ok;
+}
+
+} // namespace
+
+// What a read of every simulated radio converts to is a valid profile, and so is the text of every
+// template of the newest codeplug version (older ones only after their fields were added).
+TEST(DataProfileSchema, AcceptsEveryConvertedRadioAndTheNewestTemplates)
+{
+    const auto schema = installedSchema();
+    const QDir radios(QStringLiteral("../codeplug/data"));
+    const QStringList files = radios.entryList({QStringLiteral("*.radio")}, QDir::Files);
+    ASSERT_GE(files.size(), 4);
+    for (const QString& file : files) {
+        QString reason;
+        EXPECT_TRUE(validates(*schema, radioProfile(radios.filePath(file)), &reason)) << file.toStdString() << ": " << reason.toStdString();
+    }
+    ProductData data;
+    int newest = 0;
+    for (const QString& name : data.templateNames()) {
+        const QString text = data.profileTemplateText(name);
+        if (!text.contains(QStringLiteral("codeplug_version=\"3\"")))
+            continue;
+        ++newest;
+        QString reason;
+        EXPECT_TRUE(validates(*schema, text, &reason)) << name.toStdString() << ": " << reason.toStdString();
+    }
+    EXPECT_GE(newest, 2);
+}
+
+// The schema states the ranges the radio can hold: one step beyond each is refused.
+TEST(DataProfileSchema, RefusesValuesOutsideTheirRange)
+{
+    const auto schema = installedSchema();
+    const QString good = radioProfile(QStringLiteral("../codeplug/data/uhf19.radio"));
+    ASSERT_TRUE(validates(*schema, good));
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"maxChannels=\"19\"", "maxChannels=\"20\""},
+        {"max_valid_freqs=\"20\"", "max_valid_freqs=\"100\""},
+        {"firmware_version=\"1\"", "firmware_version=\"16\""},
+        {"side1_but=\"12\"", "side1_but=\"16\""},
+        {"numberChannels=\"19\"", "numberChannels=\"20\""},
+        {"PLcode129=\"65535\"", "PLcode129=\"65536\""},
+        {"disable_scan_mode=\"1\"", "disable_scan_mode=\"true\""},
+        {"disableLED=\"0\"", "disableLED=\"2\""},
+        {"bandwidth=\"3\"", "bandwidth=\"4\""},
+        {"scramble_code=\"3\"", "scramble_code=\"4\""},
+        {"name=\"CALL\"", "name=\"TOOLONGNAME\""},
+        {"<preset channel=\"5\"/>", "<preset channel=\"19\"/>"},
+        {"start_freq=\"450000000\"", "start_freq=\"4294967296\""},
+        {"password=\"1234\"", "password=\"12345\""},
+        {"rx_code=\"0\"", "rx_code=\"-1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        QString text = good;
+        ASSERT_TRUE(text.contains(QString::fromLatin1(c.from)));
+        text.replace(text.indexOf(QString::fromLatin1(c.from)), int(strlen(c.from)), QString::fromLatin1(c.to));
+        EXPECT_FALSE(validates(*schema, text));
+    }
+}
+
+// Every hook the schema names exists in the rule script.
+TEST(DataProfileSchema, HooksNameFunctionsOfTheRuleScript)
+{
+    const QString schema = QString::fromUtf8(test::readAll(test::sourceDataDir() + QStringLiteral("/profiletemplate/DataProfile.xsd")));
+    const QString script = QString::fromUtf8(test::readAll(test::sourceDataDir() + QStringLiteral("/profiletemplate/DataProfile.vbs")));
+    static const QRegularExpression hook(QStringLiteral("\\b(SetVal|CanAddChild|OnAddNew|OnDelete|CanDeleteChild|OnAddNewFrequency|SetFreqAttr)=\"(\\w+)\""));
+    int hooks = 0;
+    for (auto it = hook.globalMatch(schema); it.hasNext(); ++hooks) {
+        const QString function = it.next().captured(2);
+        const QRegularExpression defined(QStringLiteral("^Function ") + function + QStringLiteral("\\("),
+                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(defined.match(script).hasMatch()) << function.toStdString();
+    }
+    EXPECT_GT(hooks, 60);
+}
