@@ -1,4 +1,5 @@
 #include "radio/CablePoller.h"
+#include "radio/TransferBusyMark.h"
 
 #include "radio/SharedStatusBlock.h"
 #include "radio/UsbCable.h"
@@ -25,8 +26,14 @@ void CablePoller::loop(CableSharing& s)
         SharedStatusBlock block(s.blockName);
         if (block.openOrCreate()) {
             // A transfer anywhere pauses the counting, so that it never disturbs the transfer.
-            while (!s.stopFlag && (s.transferBusyFlag || block.field(SharedStatusBlock::TransferBusy) == 1))
+            while (!s.stopFlag && (s.transferBusyFlag || block.field(SharedStatusBlock::TransferBusy) == 1)) {
+                // A mark left by an instance that died mid-transfer would pause every poller for good.
+                if (!s.transferBusyFlag && TransferBusyMark::IsStale(block.field(SharedStatusBlock::TransferBusy))) {
+                    block.setField(SharedStatusBlock::TransferBusy, 0);
+                    break;
+                }
                 s.wake.wait(s.periodMs);
+            }
             if (s.stopFlag)
                 break;
             block.setField(SharedStatusBlock::PollerActive, 1);

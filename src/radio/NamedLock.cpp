@@ -13,6 +13,7 @@ namespace kivo {
 const char* const NamedLock::MonitorLock = "BA08E0C2-ACCF-49b5-AED7-FA64B8BE69A8";
 const char* const NamedLock::CableLock = "6E79D9DD-1F26-44a5-B5D6-4A2BD1DDC5B5";
 const char* const NamedLock::PollerLock = "KivoCPSCablePoller";
+const char* const NamedLock::TransferLock = "KivoCPSTransfer";
 
 QString NamedLock::ipcPrefix() { return qEnvironmentVariable("KIVOCPS_IPC_PREFIX"); }
 
@@ -40,7 +41,7 @@ NamedLock::NamedLock(const QString& name)
 
 NamedLock::~NamedLock() { unlock(); }
 
-bool NamedLock::acquire(bool wait)
+bool NamedLock::acquire(bool wait, bool shared)
 {
     if (m_fd >= 0)
         return true;
@@ -51,7 +52,7 @@ bool NamedLock::acquire(bool wait)
         return false;
     int r;
     do
-        r = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+        r = flock(fd, (shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB));
     while (r != 0 && errno == EINTR);
     if (r != 0) {
         ::close(fd);
@@ -64,6 +65,7 @@ bool NamedLock::acquire(bool wait)
 bool NamedLock::lock() { return acquire(true); }
 
 bool NamedLock::tryLock() { return acquire(false); }
+bool NamedLock::lockShared() { return acquire(true, true); }
 
 void NamedLock::unlock()
 {

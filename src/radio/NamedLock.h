@@ -13,6 +13,7 @@ public:
     static const char* const MonitorLock;
     static const char* const CableLock;
     static const char* const PollerLock; // held by the live cable poller for as long as it runs
+    static const char* const TransferLock; // held (shared) by every instance while it runs a transfer
 
     // name gets the prefix of KIVOCPS_IPC_PREFIX (empty by default), which keeps test runs apart.
     explicit NamedLock(const QString& name);
@@ -22,6 +23,7 @@ public:
 
     bool lock();    // waits; false only when the lock file cannot be opened
     bool tryLock(); // false when another holder has it
+    bool lockShared(); // waits; other shared holders may hold it too
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
 
@@ -30,7 +32,7 @@ public:
     static QString ipcPrefix();
 
 private:
-    bool acquire(bool wait);
+    bool acquire(bool wait, bool shared = false);
 
     QString m_path;
     int m_fd = -1;

@@ -4,6 +4,7 @@
 #include "radio/NamedLock.h"
 #include "radio/SharedStatusBlock.h"
 #include "radio/SimulatedRadio.h"
+#include "radio/TransferBusyMark.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -131,9 +132,19 @@ TEST_F(CableSharingTest, OnePollerAmongInstancesAndReadyFollowsTheBlock)
     EXPECT_EQ(blockField(SharedStatusBlock::DeviceCount), 1);
 
     // A transfer in any instance: every monitor reports not ready.
+    {
+        TransferBusyMark mark;
+        mark.begin();
+        EXPECT_TRUE(eventually([&] { return ready1 == 0 && ready2 == 0; }));
+        std::this_thread::sleep_for(100ms); // several poller periods: a live mark is never cleared
+        EXPECT_EQ(blockField(SharedStatusBlock::TransferBusy), 1);
+    }
+    EXPECT_EQ(blockField(SharedStatusBlock::TransferBusy), 0);
+    EXPECT_TRUE(eventually([&] { return ready1 == 1 && ready2 == 1; }));
+
+    // A mark left by an instance that died mid-transfer (nobody holds the transfer lock) is cleared.
     SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1);
-    EXPECT_TRUE(eventually([&] { return ready1 == 0 && ready2 == 0; }));
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 0);
+    EXPECT_TRUE(eventually([&] { return blockField(SharedStatusBlock::TransferBusy) == 0; }));
     EXPECT_TRUE(eventually([&] { return ready1 == 1 && ready2 == 1; }));
 
     // The poller's instance shuts down: the other one takes over.

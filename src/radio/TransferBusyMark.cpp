@@ -1,0 +1,41 @@
+#include "radio/TransferBusyMark.h"
+
+#include "radio/SharedStatusBlock.h"
+
+namespace kivo {
+
+TransferBusyMark::TransferBusyMark(const QString& blockName)
+    : m_blockName(blockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name) : blockName),
+      m_lock(QString::fromLatin1(NamedLock::TransferLock))
+{
+}
+
+TransferBusyMark::~TransferBusyMark() { end(); }
+
+void TransferBusyMark::begin()
+{
+    if (m_set)
+        return;
+    m_lock.lockShared();
+    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1, m_blockName);
+    m_set = true;
+}
+
+void TransferBusyMark::end()
+{
+    if (!m_set)
+        return;
+    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 0, m_blockName);
+    m_lock.unlock();
+    m_set = false;
+}
+
+bool TransferBusyMark::IsStale(qint32 transferBusyField)
+{
+    if (transferBusyField != 1)
+        return false;
+    NamedLock probe(QString::fromLatin1(NamedLock::TransferLock));
+    return probe.tryLock(); // released again when the probe goes
+}
+
+} // namespace kivo
