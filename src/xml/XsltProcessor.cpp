@@ -96,6 +96,7 @@ QString XsltProcessor::transform(const XmlDocument& source, const XmlDocument& s
     std::unique_ptr<xsltStylesheet, SheetDeleter> sheet(xsltParseStylesheetDoc(sheetCopy));
     xsltSetDefaultSecurityPrefs(previousDefault);
     if (!sheet) {
+        xmlFreeDoc(sheetCopy); // a sheet that does not compile leaves its document to the caller
         return fail(QStringLiteral("the style sheet does not compile"));
     }
 
