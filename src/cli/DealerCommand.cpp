@@ -1,0 +1,81 @@
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "platform/StringTable.h"
+#include "settings/AppEnvironment.h"
+
+namespace kivo::cli {
+namespace {
+
+constexpr int kMaxCharacters = 250; // what the dialog's fields take
+
+enum { MsgDealerInformation = 266, MsgContactInformation = 267, MsgNotes = 268 };
+
+// Stored texts separate lines with CR LF; a terminal gives LF.
+QString storedForm(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+int show(CliContext& ctx, AppEnvironment& env)
+{
+    const auto texts = env.registry().ReadDealerTextsForDialog(env.languageKey());
+    if (!texts)
+        return ExitFailure;
+    const StringTable& strings = StringTable::Process();
+    const std::pair<int, QString> columns[] = {
+        {MsgDealerInformation, texts->left}, {MsgNotes, texts->middle}, {MsgContactInformation, texts->right}};
+    for (const auto& [label, text] : columns) {
+        ctx.out() << strings.LoadString(label) << ":\n";
+        for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts))
+            if (!text.isEmpty())
+                ctx.out() << "  " << line << '\n';
+    }
+    ctx.out().flush();
+    return ExitOk;
+}
+
+int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
+{
+    const QString left = takeOption(args, {QStringLiteral("--left")});
+    const QString middle = takeOption(args, {QStringLiteral("--middle")});
+    const QString right = takeOption(args, {QStringLiteral("--right")});
+    if (!args.isEmpty() || left.isNull() || middle.isNull() || right.isNull()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli dealer set --left TEXT --middle TEXT --right TEXT"));
+        return ExitUsage;
+    }
+    const DealerTexts texts{storedForm(left), storedForm(middle), storedForm(right)};
+    for (const QString* text : {&texts.left, &texts.middle, &texts.right}) {
+        if (text->size() > kMaxCharacters) {
+            ctx.error(QStringLiteral("A dealer text holds at most %1 characters.").arg(kMaxCharacters));
+            return ExitRefused;
+        }
+    }
+    return env.registry().StoreDealerTexts(env.languageKey(), texts) ? ExitOk : ExitFailure;
+}
+
+int dealer(CliContext& ctx, QStringList args)
+{
+    const QString action = args.isEmpty() ? QString() : args.takeFirst();
+    if ((action != QLatin1String("show") || !args.isEmpty()) && action != QLatin1String("set")) {
+        ctx.error(QStringLiteral("usage: kivocps-cli dealer show | dealer set --left TEXT --middle TEXT --right TEXT"));
+        return ExitUsage;
+    }
+    AppEnvironment* env = ctx.environment();
+    if (!env)
+        return ExitFailure;
+    return action == QLatin1String("show") ? show(ctx, *env) : set(ctx, *env, args);
+}
+
+CliCommandRegistrar registrar(
+    {QStringLiteral("dealer"), QStringLiteral("show | set --left TEXT --middle TEXT --right TEXT"),
+     QStringLiteral("Show or store the dealer texts that the customer handout prints at its foot."),
+     QStringLiteral("The three texts (dealer information, notes, contact information) belong to the user and "
+                    "the user-interface language. \"show\" prints them as the dialog reads them (a stored value "
+                    "over 502 bytes is refused with its message). \"set\" stores all three; a line break in a "
+                    "text is kept, each text holds at most 250 characters (exit 3 when longer). "
+                    "An empty TEXT (\"\") stores an empty column."),
+     dealer});
+
+} // namespace
+} // namespace kivo::cli
