@@ -1,5 +1,6 @@
 #include "profile/CKivoCPSDoc.h"
 
+#include "codeplug/CDataAdaptor.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
 #include "settings/ProductCatalog.h"
@@ -120,6 +121,52 @@ bool CKivoCPSDoc::OnNewDocumentFromText(QString profileText)
     }
 }
 
+bool CKivoCPSDoc::ImageText(VirtualCP& image, QString& text) const
+{
+    int failure = 0;
+    if (CDataAdaptor::VirtualCP2XML(image, text, &failure))
+        return true;
+    if (failure)
+        ShowMessage(m_environment.showMessage, failure);
+    return false;
+}
+
+bool CKivoCPSDoc::OnNewDocumentFromImage(VirtualCP& image)
+{
+    QString text;
+    return ImageText(image, text) && OnNewDocumentFromText(text);
+}
+
+bool CKivoCPSDoc::SetVirtualCPData(VirtualCP& image)
+{
+    try {
+        QString text;
+        if (!ImageText(image, text))
+            return false;
+        CDataItem::ProcessChannelName(text);
+        return m_model->LoadProfile(text, false);
+    } catch (CKivoCPSException& e) {
+        KIVO_RETHROW_CATCHED(e, "CKivoCPSDoc::SetVirtualCPData");
+    }
+}
+
+void CKivoCPSDoc::CopyReceiveToTransmitWithoutRepeater()
+{
+    CDataItem& root = RootItem();
+    if (childOf(root, QStringLiteral("limit")).GetFlagValue(QStringLiteral("disable_repeater_feature")))
+        CDataItem::CopyReceiveToTransmit(root);
+}
+
+bool CKivoCPSDoc::GetVirtualCPData(VirtualCP& image, const RadioIdentity& identity)
+{
+    try {
+        CopyReceiveToTransmitWithoutRepeater();
+        return CDataAdaptor::XML2VirtualCP(m_model->ValidatedDocument().xml(), image, identity);
+    } catch (CKivoCPSException& e) {
+        KIVO_RETHROW_CAUGHT(e, "CKivoCPSDoc::GetVirtualCPData");
+    }
+}
+
 bool CKivoCPSDoc::OnOpenDocument(const QString& path)
 {
     try {
@@ -144,10 +191,8 @@ void CKivoCPSDoc::SetPathName(const QString& path)
 
 void CKivoCPSDoc::Serialize(const QString& path)
 {
-    CDataItem& root = RootItem();
-    if (childOf(root, QStringLiteral("limit")).GetFlagValue(QStringLiteral("disable_repeater_feature")))
-        CDataItem::CopyReceiveToTransmit(root);
-    CDataItem::ClearSubRegion(root);
+    CopyReceiveToTransmitWithoutRepeater();
+    CDataItem::ClearSubRegion(RootItem());
     m_model->TakeOffDoc();
     writeAtomically(path, SettingFileReader::EncodeScrambled(m_model->OperableDocument().xml()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
 #include "profile/CProfileDocumentUi.h"
 #include "profile/CRadioDataModel.h"
 #include "profile/ProfileEnvironment.h"
@@ -24,7 +26,15 @@ public:
     bool OnNewDocument(const QString& templatePath);
     // New from a profile text converted from a radio read: names the channels, loads, modified.
     bool OnNewDocumentFromText(QString profileText);
+    // New from the image of a completed radio read.
+    bool OnNewDocumentFromImage(VirtualCP& image);
     bool OnOpenDocument(const QString& path);
+
+    // Replaces the profile by the one converted from a radio image (the caller marks the document
+    // modified). Raises CKivoCPSException.
+    bool SetVirtualCPData(VirtualCP& image);
+    // Fills an image from the edited profile for a write to the radio. Raises CKivoCPSException.
+    bool GetVirtualCPData(VirtualCP& image, const RadioIdentity& identity);
 
     // Save: to the document's path (asked for when it has none).
     bool DoFileSave();
@@ -51,6 +61,8 @@ public:
 private:
     bool OnSaveDocument(const QString& path);
     void ShowException(const class CKivoCPSException& e) const;
+    bool ImageText(VirtualCP& image, QString& text) const;
+    void CopyReceiveToTransmitWithoutRepeater();
 
     ProfileEnvironment m_environment;
     CProfileDocumentUi* m_ui;
