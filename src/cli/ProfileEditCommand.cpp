@@ -41,13 +41,13 @@ public:
         QString text;
     };
 
-    std::optional<Refusal> set(const QString& spec)
+    std::optional<Refusal> set(const QString& operation)
     {
         static const QRegularExpression re(QStringLiteral("^(\\w+)(?:\\[(\\d+)\\])?@(\\w+)=(.*)$"),
                                            QRegularExpression::DotMatchesEverythingOption);
-        const auto m = re.match(spec);
+        const auto m = re.match(operation);
         if (!m.hasMatch())
-            throw UsageError{QStringLiteral("--set wants ELEMENT[N]@ATTR=VALUE, not '%1'").arg(spec)};
+            throw UsageError{QStringLiteral("--set wants ELEMENT[N]@ATTR=VALUE, not '%1'").arg(operation)};
         CDataItem item = element(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
         const QString attribute = m.captured(3);
         const QVariant value = typed(item.GetAttributeValue(attribute), m.captured(4));
@@ -100,12 +100,12 @@ public:
         return std::nullopt;
     }
 
-    std::optional<Refusal> setFrequency(const QString& spec)
+    std::optional<Refusal> setFrequency(const QString& operation)
     {
-        const int colon = spec.indexOf(QLatin1Char(':'));
+        const int colon = operation.indexOf(QLatin1Char(':'));
         CDataItem frequencies = child(m_root, QStringLiteral("frequencies"));
-        const int index = positionIndex(spec.left(colon), frequencies.GetChildCount(), QStringLiteral("--set-frequency"));
-        const QList<quint32> v = numbers(colon < 0 ? QString() : spec.mid(colon + 1), 4, QStringLiteral("--set-frequency"));
+        const int index = positionIndex(operation.left(colon), frequencies.GetChildCount(), QStringLiteral("--set-frequency"));
+        const QList<quint32> v = numbers(colon < 0 ? QString() : operation.mid(colon + 1), 4, QStringLiteral("--set-frequency"));
         int a = 0, b = 0;
         auto run = [&](int confirm) {
             return frequencies.SetFreqAttributeValue(qint32(index), hookNumber(v[0]), hookNumber(v[1]), hookNumber(v[2]),
