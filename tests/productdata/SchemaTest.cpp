@@ -118,3 +118,19 @@ TEST(DataProfileSchema, HooksNameFunctionsOfTheRuleScript)
     }
     EXPECT_GT(hooks, 60);
 }
+
+// A read of each simulated radio becomes a document as after a radio read: named, brought to the
+// installation's fields and validated, whatever its codeplug version.
+TEST(DataProfileSchema, ReadsOfTheSimulatedRadiosLoadAsDocuments)
+{
+    ProductData data;
+    const QDir radios(QStringLiteral("../codeplug/data"));
+    for (const QString& file : radios.entryList({QStringLiteral("*.radio")}, QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        CKivoCPSDoc doc(data.environment());
+        EXPECT_TRUE(doc.OnNewDocumentFromText(radioProfile(radios.filePath(file))))
+            << (data.messages.isEmpty() ? std::string() : data.messages.last().second.toStdString());
+        EXPECT_TRUE(doc.IsModified());
+    }
+    EXPECT_TRUE(data.scriptErrors.isEmpty()) << data.scriptErrors.join(QLatin1Char('\n')).toStdString();
+}
