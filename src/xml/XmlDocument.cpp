@@ -8,6 +8,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpathInternals.h>
+#include <algorithm>
 #include <mutex>
 
 namespace kivo {
@@ -98,6 +99,9 @@ XmlDocImpl::~XmlDocImpl()
     if (xpathContext)
         xmlXPathFreeContext(xpathContext);
     // Free only detached roots; their subtrees (and any orphan moved into them) go with them.
+    // A node may have been adopted more than once (created, attached, removed again): once each.
+    std::sort(orphans.begin(), orphans.end());
+    orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
     std::vector<xmlNodePtr> roots;
     for (xmlNodePtr n : orphans)
         if (n->parent == nullptr)

@@ -105,6 +105,27 @@ TEST(XmlDocument, RemovedNodesStayUsableAndNewElementsTakeTheParentsNamespace)
               QStringLiteral("A&B <\"x\">"));
 }
 
+TEST(XmlDocument, NodesMovedInAndOutManyTimesAreFreedOnce)
+{
+    XmlDocument d;
+    XmlNode root = d.createElement(QStringLiteral("root"), ProfileNamespaceUri);
+    d.setDocumentElement(root);
+    XmlNode k = root.appendChild(d.createElement(QStringLiteral("k"), ProfileNamespaceUri));
+    root.removeChild(k);
+    root.appendChild(k);
+    root.removeChild(k);
+    XmlNode a = d.createAttribute(QStringLiteral("a"));
+    root.setAttributeNode(a);
+    root.removeAttribute(QStringLiteral("a"));
+    root.setAttributeNode(a);
+    root.removeAttribute(QStringLiteral("a"));
+    XmlNode replaced = d.createElement(QStringLiteral("other"));
+    d.setDocumentElement(replaced);
+    d.setDocumentElement(root);
+    EXPECT_EQ(d.documentElement(), root);
+    // the sanitizers check that nothing is freed twice when d goes
+}
+
 TEST(XmlDocument, AttributeAndTextOperations)
 {
     XmlDocument doc = loaded(QStringLiteral("<r a=\"1\"><t>x</t></r>"));
