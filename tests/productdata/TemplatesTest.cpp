@@ -2,6 +2,7 @@
 #include "settings/SettingFileReader.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,9 @@ TEST(ModelTemplates, CoverTheFamily)
     QSet<QString> types, digits, bands, tiers, regions, codes, versions;
     for (const QString& name : data.templateNames()) {
         const QString text = data.profileTemplateText(name);
+        // plain files are read in the 8-bit code page, so they stay within ASCII
+        const QByteArray bytes = test::readAll(data.templatePath(name));
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; })) << name.toStdString();
         const QString model = attributeOf(text, QStringLiteral("model"));
         ASSERT_EQ(model.size(), 8) << name.toStdString();
         bands << model.mid(1, 1);
@@ -79,4 +83,30 @@ TEST(ModelTemplates, CoverTheFamily)
     EXPECT_TRUE(regions.contains("70"));
     EXPECT_TRUE(codes.contains("122") && codes.contains("213") && codes.contains("219"));
     EXPECT_TRUE(versions.contains("2") && versions.contains("3"));
+}
+
+// A profile of an older codeplug version is edited with the installation's fields and saved back in
+// its own form: the edit stays, the fields its version lacks go.
+TEST(ModelTemplates, OlderVersionEditsSaveInTheirOwnForm)
+{
+    ProductData data;
+    auto doc = data.newFromTemplate(QStringLiteral("Q7 UHF Rotary 16 Channels.rc9"));
+    ASSERT_TRUE(doc);
+    CDataItem channels, channel, limit;
+    doc->RootItem().GetChildByName(QStringLiteral("channels"), channels);
+    channels.GetChildByIndex(0, channel);
+    EXPECT_FALSE(channel.GetFlagValue(QStringLiteral("disable_channel"))); // added while editing
+    int a = 0, b = 0;
+    EXPECT_EQ(channel.SetAttributeValue(QStringLiteral("name"), QStringLiteral("DOCK"), a, 0, b), 0);
+    CDataItem added;
+    ASSERT_TRUE(channels.AddNewChild(added));
+
+    const QString saved = data.install.file(QStringLiteral("v2.rc9"));
+    ASSERT_TRUE(doc->DoSave(saved));
+    const QString text = savedProfile(saved);
+    EXPECT_TRUE(text.contains(QStringLiteral("name=\"DOCK\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("numberChannels=\"9\"")));
+    for (const char* absent : {"disable_channel", "talkaround_scan", "voice_chip_enable", "voice_language", "voice_announcement"})
+        EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
+    EXPECT_TRUE(text.contains(QStringLiteral("codeplug_version=\"2\"")));
 }
