@@ -200,7 +200,13 @@ Function StoreFlag(element, attribute, value, msgA)
     End If
 End Function
 
-' ---- settings
+'  ---- settings
+
+' Identity, capacities and feature flags come from the radio and the template; no page changes them,
+' and a value beyond the schema's range would make the saved profile unreadable.
+Function SetFixed(element, attribute, value, msgA, confirm, styleB)
+    SetFixed = Refuse(msgA, MsgInvalidValue)
+End Function
 
 Function SetFlag(element, attribute, value, msgA, confirm, styleB)
     SetFlag = StoreFlag(element, attribute, value, msgA)
@@ -801,6 +807,24 @@ Function SetFrequency(frequencies, index, hertz, bandwidth, power, compander, ms
         If NumberOf(channel, "tx_freq_ndx") = CDbl(index) Then FollowEntry channel, entry, "tx_bw", "repeater_power"
     Next
     SetFrequency = 0
+End Function
+
+'  One field of an entry changes as the whole entry would (SetFrequency).
+Function SetFrequencyValue(element, attribute, value, msgA, confirm, styleB)
+    Dim hertz, bandwidth, power
+    hertz = NumberOf(element, "freq")
+    bandwidth = NumberOf(element, "bandwidth")
+    power = NumberOf(element, "power_level")
+    Select Case attribute.nodeName
+        Case "freq"
+            hertz = value
+        Case "bandwidth"
+            bandwidth = value
+        Case "power_level"
+            power = value
+    End Select
+    SetFrequencyValue = SetFrequency(element.parentNode, PositionOf(element), hertz, bandwidth, power, _
+                                     NumberOf(element, "compander_lle_mode"), msgA, styleB, confirm)
 End Function
 
 ' Compander ON (2) or OFF (3).

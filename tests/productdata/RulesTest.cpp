@@ -62,7 +62,7 @@ TEST_F(RulesTest, SetValRulesAcceptAndRefuseWithTheirMessage)
         const QString& model;
         QList<Write> setup;
         Write write;
-        int message; // 0: accepted
+        int message; // 0: accepted; 1: asked with message 394
         const char* stored;
     };
     const QList<Case> cases = {
@@ -129,6 +129,12 @@ TEST_F(RulesTest, SetValRulesAcceptAndRefuseWithTheirMessage)
         {Display, {{"channel[3]", "disable_channel", 1}}, {"preset[1]", "channel", 2}, 282, "0"},
         {Display, {}, {"frequency[1]", "compander_lle_mode", 3}, 0, "3"},
         {Display, {}, {"frequency[1]", "compander_lle_mode", 1}, 467, "2"},
+        {Display, {}, {"frequency[9]", "bandwidth", 3}, 0, "3"},
+        {Display, {}, {"frequency[9]", "power_level", 4}, 286, "3"},
+        {Display, {}, {"frequency[9]", "freq", 446018750}, 385, "457525000"},
+        {Display, {}, {"frequency[1]", "power_level", 1}, 1, "0"}, // its channels would change: a question
+        {Display, {}, {"limit", "maxChannels", 18}, 261, "19"},
+        {Display, {}, {"setting", "numberChannels", 7}, 261, "6"},
         {Display, {}, {"setting", "disableLED", true}, 0, "1"},
         {Display, {}, {"setting", "keypadBeep", 2}, 261, "1"},
     };
@@ -141,7 +147,7 @@ TEST_F(RulesTest, SetValRulesAcceptAndRefuseWithTheirMessage)
         int a = -1, b = -1;
         const int result = set(c.write, a, b);
         EXPECT_EQ(result, c.message == 0 ? 0 : 1);
-        EXPECT_EQ(a, c.message);
+        EXPECT_EQ(a, c.message == 1 ? 394 : c.message);
         EXPECT_EQ(text(c.write.path, c.write.attribute), QString::fromLatin1(c.stored));
     }
     EXPECT_TRUE(data.scriptErrors.isEmpty()) << data.scriptErrors.join(QLatin1Char('\n')).toStdString();
