@@ -16,7 +16,7 @@ class Languages {
 public:
     // The thirteen language keys, in table order.
     static QStringList Keys();
-    // The Windows locale identifier of a key; 0 for "Chinese" and every key not in the table.
+    // The numeric locale identifier of a key; 0 for "Chinese" and every key not in the table.
     static int LocaleId(const QString& languageKey);
     // The locale of a key; the user's default locale for identifier 0.
     static QLocale LocaleOf(const QString& languageKey);
