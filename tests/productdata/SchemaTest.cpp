@@ -6,6 +6,7 @@
 #include "xml/XmlSchema.h"
 
 #include <QDir>
+#include <cstring>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,18 @@ TEST(DataProfileSchema, AcceptsEveryConvertedRadioAndTheNewestTemplates)
         QString reason;
         EXPECT_TRUE(validates(*schema, radioProfile(radios.filePath(file)), &reason)) << file.toStdString() << ": " << reason.toStdString();
     }
+    // the emptiest image that converts: all zero, nineteen blank channels, both customized groups
+    VirtualCP blank = VirtualCP::cleared();
+    std::memcpy(blank.serial, "123ABC45EF", 10);
+    blank.maxChannels = VirtualCP::ChannelCount;
+    blank.maxCodes = 219;
+    blank.firmware_version = '1'; // a radio reports hexadecimal digits
+    blank.firmware_revision = '0';
+    QString text;
+    ASSERT_TRUE(CDataAdaptor::VirtualCP2XML(blank, text));
+    QString reason;
+    EXPECT_TRUE(validates(*schema, text, &reason)) << reason.toStdString();
+
     ProductData data;
     int newest = 0;
     for (const QString& name : data.templateNames()) {
