@@ -1,0 +1,109 @@
+#include "transfer/BackupStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace kivo {
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
+
+QString defaultFolder()
+{
+    const QString env = qEnvironmentVariable("KIVOCPS_BACKUP_DIR");
+    if (!env.isEmpty())
+        return env;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/kivocps/backups");
+}
+
+// Only characters that are safe in a file name; a serial is read from the radio.
+QString safePart(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('-');
+    return out.isEmpty() ? QStringLiteral("unknown") : out;
+}
+
+bool parseName(const QString& path, BackupStore::Entry& entry)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6})_([^_]+)_([^_]+)_([a-z-]+)(?:-\\d+)?\\.radio$"));
+    const auto m = pattern.match(QFileInfo(path).fileName());
+    if (!m.hasMatch())
+        return false;
+    entry.path = path;
+    entry.taken = QDateTime::fromString(m.captured(1), TimeFormat);
+    entry.model = m.captured(2);
+    entry.serial = m.captured(3);
+    entry.kind = m.captured(4);
+    return entry.taken.isValid();
+}
+
+} // namespace
+
+BackupStore::BackupStore(const QString& folder) : m_folder(folder.isEmpty() ? defaultFolder() : folder) {}
+
+QString BackupStore::modelText(const quint8 model[8])
+{
+    QString text;
+    for (int i = 0; i < 3; ++i)
+        text += QLatin1Char(char(model[i]));
+    for (int i = 3; i < 8; ++i)
+        text += QString::number(model[i]);
+    return text;
+}
+
+QString BackupStore::serialText(const char serial[10])
+{
+    return QString::fromLatin1(serial, int(qstrnlen(serial, 10)));
+}
+
+QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const QString& kind, QString* error,
+                          const QDateTime& now)
+{
+    if (!QDir().mkpath(m_folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the backup folder %1").arg(m_folder);
+        return QString();
+    }
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    prune(now);
+    const QString base = now.toString(TimeFormat) + QLatin1Char('_') + safePart(modelText(image.model)) + QLatin1Char('_') +
+                         safePart(serialText(image.serial)) + QLatin1Char('_') + kind;
+    QString path = m_folder + QLatin1Char('/') + base + QStringLiteral(".radio");
+    for (int n = 2; QFileInfo::exists(path); ++n) // two backups in one second keep apart
+        path = m_folder + QLatin1Char('/') + base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".radio");
+    if (!radio.save(path, error))
+        return QString();
+    return path;
+}
+
+QList<BackupStore::Entry> BackupStore::list() const
+{
+    QList<Entry> entries;
+    const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.radio")}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QFileInfo& f : files) {
+        Entry e;
+        if (parseName(f.absoluteFilePath(), e))
+            entries.append(e);
+    }
+    return entries;
+}
+
+int BackupStore::prune(const QDateTime& now) const
+{
+    int removed = 0;
+    const QDateTime limit = now.addDays(-KeepDays);
+    for (const Entry& e : list())
+        if (e.taken < limit && QFile::remove(e.path))
+            ++removed;
+    return removed;
+}
+
+} // namespace kivo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "codeplug/RadioFile.h"
+#include "codeplug/VirtualCP.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+// The radio files kept of every completed read and of the radio's memory before every write, so
+// that a dealer can put a radio back as it was. Names carry the date, time, model and serial:
+//   YYYYMMDD-HHMMSS_MODEL_SERIAL_KIND.radio   (KIND "read" or "before-write")
+// Files older than a year are removed whenever a backup is saved.
+class BackupStore {
+public:
+    static constexpr int KeepDays = 365;
+
+    struct Entry {
+        QString path;
+        QDateTime taken;
+        QString model;
+        QString serial;
+        QString kind;
+    };
+
+    // folder empty: KIVOCPS_BACKUP_DIR, else "kivocps/backups" in the user's data folder (XDG).
+    explicit BackupStore(const QString& folder = QString());
+
+    const QString& folder() const { return m_folder; }
+
+    // Saves radio as a backup of the image's model and serial; the path, or empty with error set.
+    QString save(const RadioFile& radio, const VirtualCP& image, const QString& kind, QString* error = nullptr,
+                 const QDateTime& now = QDateTime::currentDateTime());
+    // Newest first.
+    QList<Entry> list() const;
+    // Removes the backups taken before now minus KeepDays; returns how many.
+    int prune(const QDateTime& now = QDateTime::currentDateTime()) const;
+
+    // The model code as text (three letters and five digits) and the serial, as names carry them.
+    static QString modelText(const quint8 model[8]);
+    static QString serialText(const char serial[10]);
+
+private:
+    QString m_folder;
+};
+
+} // namespace kivo

@@ -1,0 +1,126 @@
+#include "transfer/CommandLinePrompter.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kivo {
+
+namespace {
+
+QString readLine(bool hidden)
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (hidden && terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n')
+        line.push_back(char(c));
+    if (hidden && terminal)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (c == EOF && line.empty())
+        return QString();
+    return QString::fromLocal8Bit(line).trimmed();
+}
+
+} // namespace
+
+CommandLinePrompter::CommandLinePrompter(QTextStream& err) : m_err(err) {}
+
+bool CommandLinePrompter::stdinIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+bool CommandLinePrompter::stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void CommandLinePrompter::endBar()
+{
+    if (m_barShown)
+        m_err << '\n';
+    m_barShown = false;
+}
+
+void CommandLinePrompter::showMessage(int number, const QString& text, Style style)
+{
+    Q_UNUSED(number);
+    endBar();
+    const char* prefix = style == Error ? "error: " : style == Warning ? "warning: " : "";
+    m_err << prefix << text << Qt::endl;
+}
+
+std::optional<Prompter::Answer> CommandLinePrompter::ask(int number, const QString& text, bool withCancel)
+{
+    if (answerOf.contains(number))
+        return answerOf.value(number);
+    if (answerAll)
+        return answerAll;
+    endBar();
+    if (!interactive) {
+        m_err << "question: " << text << Qt::endl
+              << "(not answered; give --yes or --no" << (number == 271 ? ", or read with -o or --into" : "") << ")"
+              << Qt::endl;
+        m_unanswered = true;
+        return std::nullopt;
+    }
+    for (;;) {
+        m_err << text << (withCancel ? " [y/n/c] " : " [y/n] ") << Qt::flush;
+        const QString line = readLine(false).toLower();
+        if (line.isNull())
+            return std::nullopt;
+        if (line == QLatin1String("y") || line == QLatin1String("yes"))
+            return Yes;
+        if (line == QLatin1String("n") || line == QLatin1String("no"))
+            return No;
+        if (withCancel && (line == QLatin1String("c") || line == QLatin1String("cancel")))
+            return Cancel;
+    }
+}
+
+Prompter::Answer CommandLinePrompter::askYesNo(int number, const QString& text)
+{
+    const auto a = ask(number, text, false);
+    return a && *a == Yes ? Yes : No;
+}
+
+Prompter::Answer CommandLinePrompter::askYesNoCancel(int number, const QString& text)
+{
+    return ask(number, text, true).value_or(Cancel);
+}
+
+std::optional<QString> CommandLinePrompter::askPassword(const QString& label)
+{
+    if (password) {
+        const QString p = *password;
+        password.reset(); // a wrong --password is not offered again
+        return p;
+    }
+    endBar();
+    if (!interactive) {
+        m_err << "question: " << label << Qt::endl << "(not answered; give --password)" << Qt::endl;
+        m_unanswered = true;
+        return std::nullopt;
+    }
+    m_err << label << ' ' << Qt::flush;
+    const QString line = readLine(true);
+    m_err << Qt::endl;
+    if (line.isNull())
+        return std::nullopt;
+    return line;
+}
+
+void CommandLinePrompter::showProgress(int percent, const QString& status)
+{
+    if (!progressBar)
+        return;
+    constexpr int Width = 40;
+    const int filled = qBound(0, percent, 100) * Width / 100;
+    m_err << '\r' << '[' << QString(filled, QLatin1Char('#')) << QString(Width - filled, QLatin1Char(' ')) << "] "
+          << QString::number(percent).rightJustified(3) << "% " << status << Qt::flush;
+    m_barShown = true;
+}
+
+} // namespace kivo

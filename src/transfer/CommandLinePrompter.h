@@ -1,0 +1,44 @@
+#pragma once
+
+#include "transfer/Prompter.h"
+
+#include <QMap>
+#include <QTextStream>
+#include <optional>
+
+namespace kivo {
+
+// The prompter of the command line: questions are answered by options; a question no option
+// answers is asked on the terminal when one is attached and allowed, otherwise its text is
+// printed and the command stops (unanswered() tells). Messages and the progress bar go to err.
+class CommandLinePrompter : public Prompter {
+public:
+    explicit CommandLinePrompter(QTextStream& err);
+
+    std::optional<Answer> answerAll;   // --yes / --no
+    QMap<int, Answer> answerOf;        // answers of particular questions by message number
+    std::optional<QString> password;   // --password, offered once
+    bool interactive = false;          // may ask on the terminal
+    bool progressBar = false;          // draw a bar (a terminal is attached)
+
+    void showMessage(int number, const QString& text, Style style) override;
+    Answer askYesNo(int number, const QString& text) override;
+    Answer askYesNoCancel(int number, const QString& text) override;
+    std::optional<QString> askPassword(const QString& label) override;
+    void showProgress(int percent, const QString& status) override;
+
+    bool unanswered() const { return m_unanswered; }
+    // Whether stdin and stderr are terminals.
+    static bool stdinIsTerminal();
+    static bool stderrIsTerminal();
+
+private:
+    std::optional<Answer> ask(int number, const QString& text, bool withCancel);
+    void endBar();
+
+    QTextStream& m_err;
+    bool m_unanswered = false;
+    bool m_barShown = false;
+};
+
+} // namespace kivo

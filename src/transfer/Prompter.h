@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kivo {
+
+// Every question and message of the transfer commands goes through one prompter, so that the
+// windows, the command line and the tests answer the same questions.
+class Prompter {
+public:
+    enum Style { Information, Warning, Error, Question };
+    enum Answer { Yes, No, Cancel };
+
+    virtual ~Prompter() = default;
+
+    // number is the string-table number of the text, or 0 for a composed text.
+    virtual void showMessage(int number, const QString& text, Style style) = 0;
+    virtual Answer askYesNo(int number, const QString& text) = 0;
+    virtual Answer askYesNoCancel(int number, const QString& text) = 0;
+    // The entered password, or nothing for Cancel.
+    virtual std::optional<QString> askPassword(const QString& label) = 0;
+    // The progress of a running read or write: percent 0-100 and the status text.
+    virtual void showProgress(int percent, const QString& status) { Q_UNUSED(percent); Q_UNUSED(status); }
+
+    // The text of a string-table number, formatted, shown with a style.
+    void showNumbered(int number, Style style);
+};
+
+} // namespace kivo
