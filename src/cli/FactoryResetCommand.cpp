@@ -1,34 +1,35 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "radio/RadioProgrammer.h"
+#include "cli/ProfileCommandSupport.h"
+#include "settings/AppEnvironment.h"
+#include "transfer/TransferCommandLine.h"
 
 namespace kivo::cli {
 namespace {
 
 int factoryReset(CliContext& ctx, QStringList args)
 {
-    const bool yes = takeFlag(args, {QStringLiteral("--yes")});
-    if (!args.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes"));
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes [--trace FILE]"));
         return ExitUsage;
     }
-    if (!yes) {
-        ctx.error(QStringLiteral("A factory reset returns the radio to its factory settings; confirm with --yes."));
-        return ExitUsage;
-    }
-    RadioProgrammer programmer(ctx.cable);
-    const TransferStatus outcome = programmer.runToEnd([](RadioProgrammer& p) { p.factoryReset(); });
-    if (outcome.kind != TransferStatus::DoneReport) {
-        ctx.error(QStringLiteral("Factory reset failed: %1").arg(outcome.describe()));
+    const auto env = profileEnvironment(ctx);
+    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
         return ExitFailure;
-    }
-    return ExitOk;
+    transfer.controller().FactoryReset();
+    const TransferController::Result result = transfer.controller().waitForEnd();
+    if (result == TransferController::Cancelled)
+        return ExitUsage; // not confirmed
+    return transfer.exitCode(result);
 }
 
-CliCommandRegistrar registrar({QStringLiteral("factory-reset"), QStringLiteral("--yes"),
+CliCommandRegistrar registrar({QStringLiteral("factory-reset"), QStringLiteral("--yes [--trace FILE]"),
                                QStringLiteral("Return the radio on the cable to its factory settings."),
-                               QStringLiteral("Needs --yes. Sends the factory-reset control frame and waits 2 seconds "
-                                              "for the radio."),
+                               QStringLiteral("Asks first; --yes answers (without it the command stops with exit code 2). "
+                                              "Sends the factory-reset control frame, waits 2 seconds, then restarts "
+                                              "the radio as 'reset' does."),
                                factoryReset});
 
 } // namespace

@@ -1,27 +1,30 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "radio/RadioProgrammer.h"
+#include "cli/ProfileCommandSupport.h"
+#include "settings/AppEnvironment.h"
+#include "transfer/TransferCommandLine.h"
 
 namespace kivo::cli {
 namespace {
 
 int reset(CliContext& ctx, QStringList args)
 {
-    if (!args.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli reset"));
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli reset [--trace FILE]"));
         return ExitUsage;
     }
-    RadioProgrammer programmer(ctx.cable);
-    const TransferStatus outcome = programmer.runToEnd([](RadioProgrammer& p) { p.resetRadio(); });
-    if (outcome.kind != TransferStatus::DoneReport) {
-        ctx.error(QStringLiteral("Reset failed: %1").arg(outcome.describe()));
+    const auto env = profileEnvironment(ctx);
+    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
         return ExitFailure;
-    }
-    return ExitOk;
+    transfer.controller().Reset();
+    return transfer.exitCode(transfer.controller().waitForEnd());
 }
 
-CliCommandRegistrar registrar({QStringLiteral("reset"), QString(), QStringLiteral("Restart the radio on the cable."),
-                               QStringLiteral("Sends the reset frame and waits the 2 seconds the radio takes to restart."),
+CliCommandRegistrar registrar({QStringLiteral("reset"), QStringLiteral("[--trace FILE]"), QStringLiteral("Restart the radio on the cable."),
+                               QStringLiteral("Sends the reset frame and waits the 2 seconds the radio takes to restart, "
+                                              "then 1 second more. A failure shows its message and exits with 1."),
                                reset});
 
 } // namespace

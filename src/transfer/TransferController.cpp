@@ -193,6 +193,12 @@ void TransferController::Read(CKivoCPSDoc* activeDocument)
 
 void TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options)
 {
+    if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
+        m_setup.prompter->showNumbered(511, Prompter::Error);
+        m_result = Running;
+        finish(Refused);
+        return;
+    }
     m_activeDocument = activeDocument;
     m_writeOptions = options;
     m_restoring = false;

@@ -3,6 +3,7 @@
 #include "codeplug/RadioFile.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
+#include "profile/CKivoCPSDoc.h"
 #include "radio/RadioProgrammer.h"
 #include "transfer/TransferProgress.h"
 
@@ -15,7 +16,6 @@
 namespace kivo {
 
 class BackupStore;
-class CKivoCPSDoc;
 class ProductCatalog;
 class Prompter;
 class TraceLog;

@@ -1,0 +1,59 @@
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "cli/ProfileCommandSupport.h"
+#include "settings/AppEnvironment.h"
+#include "transfer/TransferCommandLine.h"
+
+namespace kivo::cli {
+namespace {
+
+int read(CliContext& ctx, const QStringList& arguments)
+{
+    QStringList args = arguments;
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error)) {
+        ctx.error(error);
+        return ExitUsage;
+    }
+    const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const QString into = takeOption(args, {QStringLiteral("--into")});
+    if (!args.isEmpty() || out.isEmpty() == into.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli read (-o FILE | --into FILE) [--password P] [--yes|--no] [--trace FILE]"));
+        return ExitUsage;
+    }
+    const auto env = profileEnvironment(ctx);
+    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+        return ExitFailure;
+    std::unique_ptr<CKivoCPSDoc> open;
+    if (!into.isEmpty()) {
+        open = openProfile(*env, into);
+        if (!open)
+            return ExitFailure;
+        transfer.prompter().answerOf.insert(271, Prompter::No); // overwrite the open profile
+    }
+    transfer.controller().Read(open.get());
+    const TransferController::Result result = transfer.controller().waitForEnd();
+    if (result != TransferController::Succeeded)
+        return transfer.exitCode(result);
+    if (open)
+        return open->DoFileSave() ? ExitOk : ExitFailure;
+    std::unique_ptr<CKivoCPSDoc> made = transfer.controller().takeNewDocument();
+    if (!made || !made->DoSave(out))
+        return ExitFailure;
+    ctx.out() << "Profile read from the radio: " << out << Qt::endl;
+    return ExitOk;
+}
+
+CliCommandRegistrar registrar(
+    {QStringLiteral("read"), QStringLiteral("(-o FILE | --into FILE) [options]"),
+     QStringLiteral("Read the radio on the cable into a new profile file, or into an existing one."),
+     QStringLiteral("-o FILE       a new profile made from the radio's codeplug\n"
+                    "--into FILE   replace the content of an existing profile file by the radio's\n") +
+         QString::fromLatin1(TransferCommandLine::OptionHelp) +
+         QStringLiteral("\nThe radio's region and codeplug version are checked first. Every completed read is also "
+                        "kept as a radio file in the backup folder (see 'backups')."),
+     read});
+
+} // namespace
+} // namespace kivo::cli

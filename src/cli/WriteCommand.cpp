@@ -1,0 +1,47 @@
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "cli/ProfileCommandSupport.h"
+#include "settings/AppEnvironment.h"
+#include "transfer/TransferCommandLine.h"
+
+namespace kivo::cli {
+namespace {
+
+int write(CliContext& ctx, const QStringList& arguments)
+{
+    QStringList args = arguments;
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error)) {
+        ctx.error(error);
+        return ExitUsage;
+    }
+    TransferWriteOptions options;
+    options.verify = takeFlag(args, {QStringLiteral("--verify")});
+    options.backup = !takeFlag(args, {QStringLiteral("--no-backup")});
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        ctx.error(QStringLiteral("usage: kivocps-cli write FILE [--verify] [--no-backup] [--password P] [--yes|--no] [--trace FILE]"));
+        return ExitUsage;
+    }
+    const auto env = profileEnvironment(ctx);
+    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+        return ExitFailure;
+    std::unique_ptr<CKivoCPSDoc> doc = openProfile(*env, args.first());
+    if (!doc)
+        return ExitFailure;
+    transfer.controller().Write(doc.get(), options);
+    return transfer.exitCode(transfer.controller().waitForEnd());
+}
+
+CliCommandRegistrar registrar(
+    {QStringLiteral("write"), QStringLiteral("FILE [--verify] [--no-backup] [options]"),
+     QStringLiteral("Write a profile file to the radio on the cable."),
+     QStringLiteral("--verify      read the radio back afterwards; any difference in what was written fails\n"
+                    "--no-backup   skip the read of the radio's memory that is kept before the write\n") +
+         QString::fromLatin1(TransferCommandLine::OptionHelp) +
+         QStringLiteral("\nThe radio must match the profile's region, clone class and band; a lower-tier radio or "
+                        "a display profile on a radio without display asks first (--yes to go on)."),
+     write});
+
+} // namespace
+} // namespace kivo::cli

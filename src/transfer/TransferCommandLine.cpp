@@ -1,0 +1,78 @@
+#include "transfer/TransferCommandLine.h"
+
+#include "settings/AppEnvironment.h"
+#include "transfer/TraceTransport.h"
+
+namespace kivo {
+
+const char* const TransferCommandLine::OptionHelp =
+    "  --password P   the radio's codeplug password, when it has one\n"
+    "  --yes, --no    the answer to every question (a question no option answers stops the command\n"
+    "                 with exit code 2 and its text on stderr)\n"
+    "  --ask          ask unanswered questions on the terminal when one is attached\n"
+    "  --trace FILE   append every byte sent and received, with time and frame, to FILE";
+
+TransferCommandLine::TransferCommandLine(QTextStream& err) : m_err(err), m_prompter(err) {}
+
+TransferCommandLine::~TransferCommandLine() = default;
+
+bool TransferCommandLine::takeOptions(QStringList& args, QString* error)
+{
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--yes") || a == QLatin1String("--no")) {
+            m_prompter.answerAll = a == QLatin1String("--yes") ? Prompter::Yes : Prompter::No;
+        } else if (a == QLatin1String("--ask")) {
+            m_prompter.interactive = CommandLinePrompter::stdinIsTerminal();
+        } else if (a == QLatin1String("--password") || a == QLatin1String("--trace")) {
+            if (!hasValue) {
+                *error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            if (a == QLatin1String("--password"))
+                m_prompter.password = args[i + 1];
+            else
+                m_tracePath = args[i + 1];
+            ++i;
+        } else {
+            rest << a;
+        }
+    }
+    args = rest;
+    m_prompter.progressBar = CommandLinePrompter::stderrIsTerminal();
+    return true;
+}
+
+bool TransferCommandLine::start(const AppEnvironment& app, const ProfileEnvironment& profile, const QString& cableSpec)
+{
+    m_profile = profile;
+    TransferController::Setup setup;
+    setup.catalog = &app.catalog();
+    setup.modelRegions = app.modelRegions();
+    setup.prompter = &m_prompter;
+    setup.cableSpec = cableSpec;
+    setup.backups = &m_backups;
+    setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_profile); };
+    if (!m_tracePath.isEmpty()) {
+        auto trace = std::make_shared<TraceLog>();
+        QString error;
+        if (!trace->open(m_tracePath, &error)) {
+            m_err << error << Qt::endl;
+            return false;
+        }
+        setup.trace = trace;
+    }
+    m_controller = std::make_unique<TransferController>(std::move(setup));
+    return true;
+}
+
+int TransferCommandLine::exitCode(TransferController::Result result) const
+{
+    if (result == TransferController::Succeeded)
+        return 0;
+    return m_prompter.unanswered() ? 2 : 1;
+}
+
+} // namespace kivo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "profile/ProfileEnvironment.h"
+#include "transfer/BackupStore.h"
+#include "transfer/CommandLinePrompter.h"
+#include "transfer/TransferController.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+namespace kivo {
+
+class AppEnvironment;
+
+// What the transfer commands of the command line share: the options --password P, --yes, --no,
+// --ask (questions on the terminal) and --trace FILE, the prompter they set up, the controller
+// over the started installation, and the exit code of an outcome.
+class TransferCommandLine {
+public:
+    static const char* const OptionHelp;
+
+    explicit TransferCommandLine(QTextStream& err);
+    ~TransferCommandLine();
+
+    // Takes the shared options out of args; false with error for a malformed one.
+    bool takeOptions(QStringList& args, QString* error);
+    // False after the reason was printed (trace file not writable).
+    bool start(const AppEnvironment& app, const ProfileEnvironment& profile, const QString& cableSpec);
+
+    TransferController& controller() { return *m_controller; }
+    CommandLinePrompter& prompter() { return m_prompter; }
+    BackupStore& backups() { return m_backups; }
+    // 0 success, 1 failure or refusal, 2 a question no option answered.
+    int exitCode(TransferController::Result result) const;
+
+private:
+    QTextStream& m_err;
+    CommandLinePrompter m_prompter;
+    BackupStore m_backups;
+    QString m_tracePath;
+    ProfileEnvironment m_profile;
+    std::unique_ptr<TransferController> m_controller;
+};
+
+} // namespace kivo
