@@ -67,6 +67,7 @@ void TransferProgress::onStatus(const TransferStatus& status)
         m_flags.continueFlag = 0;
         m_okEnabled = false;
         m_status = text(m_mode == ReadMode ? 304 : 305);
+        m_prompter.showProgress(m_progress, m_status);
         if (!m_failureShown) {
             m_failureShown = true;
             m_prompter.showMessage(failureMessageNumber(status.value), failureText(status.value), Prompter::Error);

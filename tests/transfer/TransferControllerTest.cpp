@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
 #include "radio/SharedStatusBlock.h"
+#include "transfer/DocumentImage.h"
 #include "transfer/WritePreparation.h"
 
 #include <QFileInfo>
@@ -71,6 +72,359 @@ TEST(TransferRead, EveryKindGivesAProfileThatOpensAndAKeptBackup)
         SharedStatusBlock block;
         ASSERT_TRUE(block.openExisting());
         EXPECT_EQ(block.field(SharedStatusBlock::TransferBusy), 0);
+    }
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+QList<int> messageNumbers(const ScriptedPrompter& p) { return p.numbers(); }
+
+TEST(TransferRead, PasswordIsAskedUntilRightAndRemembered)
+{
+    TransferRig rig;
+    const QString password = radioPassword(QStringLiteral("uhf19"));
+    ASSERT_FALSE(password.isEmpty());
+    rig.prompter.passwords = {QStringLiteral("0000"), password};
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+    EXPECT_EQ(rig.prompter.passwordPrompts, 2);
+    EXPECT_EQ(messageNumbers(rig.prompter).count(279), 1);
+    EXPECT_EQ(rig.controller->rememberedPassword(), password);
+
+    // The remembered password lets the next transfer through without asking.
+    rig.prompter.passwordPrompts = 0;
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded);
+    EXPECT_EQ(rig.prompter.passwordPrompts, 0);
+}
+
+TEST(TransferRead, CancelledPasswordEndsTheTransferAndZeroPasswordNeverAsks)
+{
+    TransferRig rig;
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Cancelled);
+    EXPECT_EQ(rig.prompter.passwordPrompts, 1);
+    EXPECT_TRUE(rig.prompter.progress.isEmpty());
+    EXPECT_FALSE(rig.controller->busy());
+    EXPECT_FALSE(rig.controller->takeNewDocument());
+
+    TransferRig open;
+    open.radio->setMemory(address::Password, QByteArray(4, '\0'));
+    EXPECT_EQ(open.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded);
+    EXPECT_EQ(open.prompter.passwordPrompts, 0);
+}
+
+TEST(TransferRead, OpenProfileIsReplacedOnNoAndKeptOnCancel)
+{
+    for (Prompter::Answer answer : {Prompter::No, Prompter::Cancel, Prompter::Yes}) {
+        TransferRig rig(QStringLiteral("uhf19"));
+        rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+        rig.prompter.answers = {answer};
+        std::unique_ptr<CKivoCPSDoc> open = rig.profileFrom(QStringLiteral("uhf122"));
+        open->SetModifiedFlag(false);
+        const Result result = rig.run([&](TransferController& c) { c.Read(open.get()); });
+        EXPECT_EQ(rig.prompter.asked, QList<int>{271});
+        const QString model = DocumentImage::Facts(*open).model;
+        if (answer == Prompter::No) {
+            EXPECT_EQ(result, TransferController::Succeeded);
+            EXPECT_TRUE(open->IsModified());
+            EXPECT_EQ(model, BackupStore::modelText(rig.radioImage().model));
+        } else {
+            EXPECT_FALSE(open->IsModified());
+            EXPECT_EQ(model, QStringLiteral("QUD20512"));
+            EXPECT_EQ(result, answer == Prompter::Yes ? TransferController::Succeeded : TransferController::Cancelled);
+            EXPECT_EQ(bool(rig.controller->takeNewDocument()), answer == Prompter::Yes);
+        }
+    }
+}
+
+TEST(TransferRead, FaultInTheMiddleShowsOneCommunicationErrorAndNoProfile)
+{
+    // The frames an identification takes, counted on a radio that is then refused.
+    TransferRig count;
+    count.setRadioModel(7, 9);
+    ASSERT_EQ(count.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Refused);
+    const int identification = count.faults->framesSeen;
+    ASSERT_GT(identification, 3);
+
+    TransferRig rig;
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    rig.faults->pullAfterFrames = identification + 6;
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Failed);
+    EXPECT_EQ(messageNumbers(rig.prompter).count(309), 1) << shown(rig.prompter);
+    EXPECT_EQ(rig.prompter.lastStatus, QStringLiteral("Read Failed!"));
+    EXPECT_FALSE(rig.controller->takeNewDocument());
+    EXPECT_TRUE(rig.controller->backupsSaved().isEmpty());
+    EXPECT_TRUE(rig.backups->list().isEmpty());
+    EXPECT_FALSE(rig.controller->busy());
+}
+
+TEST(TransferRead, MemoryFaultOfTheRadioIsAWarning)
+{
+    TransferRig rig;
+    rig.radio->setFaultCode(12);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Failed);
+    ASSERT_FALSE(rig.prompter.shown.isEmpty());
+    EXPECT_EQ(rig.prompter.shown.last().text,
+              QStringLiteral("Warning: Radio's memory is corrupted. Please return to manufacture for correction."));
+    EXPECT_FALSE(rig.controller->busy());
+}
+
+// Each refusing check: its message, the transfer ended, nothing written to the radio.
+TEST(TransferChecks, EveryRefusingCheckShowsItsMessageAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        bool write;
+        std::function<void(TransferRig&)> radio;
+        std::function<void(VirtualCP&)> profile;
+        int message;
+        const char* text;
+    };
+    const QList<Case> cases = {
+        {"region unknown", false, [](TransferRig& r) { r.setRadioModel(7, 9); }, {}, 403,
+         "The CPS does not support this radio's region."},
+        {"region named", false, [](TransferRig& r) { r.setRadioModel(7, 3); }, {}, 403,
+         "The CPS does not support this radio's region. Please use the \"Asia Pacific\"."},
+        {"model on write", true, [](TransferRig& r) { r.setRadioModel(7, 3); }, {}, 462, nullptr},
+        {"codeplug version", false,
+         [](TransferRig& r) { r.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("R\x09", 2)); }, {}, 402, nullptr},
+        {"profile region", true, [](TransferRig& r) { r.setRadioModel(7, 7); }, {}, 440, nullptr},
+        {"clone class", true, [](TransferRig& r) { r.radio->setMemory(address::CloneByte, QByteArray(1, char(0x77))); }, {}, 396,
+         nullptr},
+        {"band letter", true, [](TransferRig& r) { r.setRadioModel(1, 'V'); }, {}, 269, nullptr},
+        {"codes above 122", true, [](TransferRig& r) { r.radio->setMemory(address::MaxCodesNew, QByteArray(1, char(122))); },
+         [](VirtualCP& i) { i.channels[0].rx_code = 200; }, 483, nullptr},
+        {"codes above 213", true, [](TransferRig& r) { r.radio->setMemory(address::MaxCodesNew, QByteArray(1, char(213))); },
+         [](VirtualCP& i) { i.channels[1].tx_code = 215; }, 483, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferRig rig;
+        c.radio(rig);
+        std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), c.profile);
+        const Result result = rig.run([&](TransferController& t) {
+            if (c.write)
+                t.Write(doc.get());
+            else
+                t.Read(nullptr);
+        });
+        EXPECT_EQ(result, TransferController::Refused) << shown(rig.prompter);
+        ASSERT_EQ(rig.prompter.shown.size(), 1) << shown(rig.prompter);
+        EXPECT_EQ(rig.prompter.shown[0].number, c.message);
+        if (c.text)
+            EXPECT_EQ(rig.prompter.shown[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(rig.faults->writesSeen, 0);
+        EXPECT_EQ(rig.prompter.passwordPrompts, 0);
+        EXPECT_FALSE(rig.controller->busy());
+    }
+}
+
+TEST(TransferChecks, CodeplugPhaseDPassesWhateverItsVersion)
+{
+    TransferRig rig;
+    rig.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("D\x63", 2));
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+// The lines of a that b lacks and the lines of b that a lacks.
+QString lineDifferences(const QString& a, const QString& b)
+{
+    const QStringList la = a.split(QLatin1Char('\n')), lb = b.split(QLatin1Char('\n'));
+    QString out;
+    for (const QString& l : la)
+        if (!lb.contains(l))
+            out += QStringLiteral("- ") + l + QLatin1Char('\n');
+    for (const QString& l : lb)
+        if (!la.contains(l))
+            out += QStringLiteral("+ ") + l + QLatin1Char('\n');
+    return out;
+}
+
+bool zeroRecord(const VirtualCP::Channel& c)
+{
+    VirtualCP::Channel zero{};
+    zero.checkByte = c.checkByte; // the write sends its own check byte
+    return std::memcmp(&c, &zero, sizeof c) == 0;
+}
+
+// Writing a profile to a radio of its kind and reading it back gives the profile again.
+TEST(TransferWrite, EveryKindWrittenToAMatchingRadioReadsBackTheSame)
+{
+    for (const char* kind : Kinds) {
+        SCOPED_TRACE(kind);
+        TransferRig rig(QString::fromLatin1(kind));
+        std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QString::fromLatin1(kind));
+        // What the profile gives for this radio, with the changes a write makes on purpose.
+        const RadioIdentity identity = CodeplugMemory::Identify(TransferRig::radioFile(QString::fromLatin1(kind)));
+        VirtualCP sent;
+        ASSERT_TRUE(DocumentImage::GetVirtualCPData(*doc, sent, identity));
+        WritePreparation::limitCodesToRadio(sent, identity.maxCodes);
+        adaptImageToRadio(sent, identity);
+        sent.maxCodes = CodeplugMemory::ReadImage(TransferRig::radioFile(QString::fromLatin1(kind))).maxCodes; // never written
+        const QString wanted = profileText(sent);
+        // The radio holds something else before: its channel records and frequency table wiped.
+        rig.radio->setMemory(address::SettingsBlock + 36, QByteArray(14 * 19, '\0'));
+        rig.radio->setMemory(address::FrequencyTable, QByteArray(6 * 99, '\0'));
+        rig.prompter.passwords = {radioPassword(QString::fromLatin1(kind))};
+        ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+        EXPECT_EQ(lineDifferences(profileText(rig.radioImage()), wanted), QString());
+        EXPECT_FALSE(rig.controller->busy());
+        ASSERT_EQ(rig.backups->list().size(), 1);
+        EXPECT_EQ(rig.backups->list()[0].kind, QStringLiteral("before-write"));
+    }
+}
+
+TEST(TransferWrite, HighTierProfileOnLowTierRadioAsksOnceAndConverts)
+{
+    for (Prompter::Answer answer : {Prompter::Yes, Prompter::No}) {
+        TransferRig rig;
+        rig.setRadioModel(4, 0);
+        rig.setRadioModel(5, 8); // tier 8
+        std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) {
+            i.model[4] = 1;
+            i.model[5] = 6; // tier 16
+            i.numberChannels = 12;
+            i.preset[0] = 10;
+            i.preset[1] = 3;
+        });
+        rig.prompter.answers = {answer};
+        rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get()); });
+        EXPECT_EQ(rig.prompter.asked, QList<int>{319});
+        if (answer == Prompter::No) {
+            EXPECT_EQ(result, TransferController::Cancelled);
+            EXPECT_EQ(rig.faults->writesSeen, 0);
+            EXPECT_FALSE(rig.controller->busy());
+            continue;
+        }
+        ASSERT_EQ(result, TransferController::Succeeded) << shown(rig.prompter);
+        const VirtualCP held = rig.radioImage();
+        EXPECT_EQ(held.numberChannels, 8);
+        EXPECT_EQ(held.preset[0], 0);
+        EXPECT_EQ(held.preset[1], 3);
+        for (int i = 0; i < 19; ++i)
+            EXPECT_EQ(zeroRecord(held.channels[i]), i >= 8 && i < 16) << "channel " << i;
+    }
+}
+
+TEST(TransferWrite, DisplayProfileOnRadioWithoutDisplayClearsTheThreeButtons)
+{
+    TransferRig rig;
+    rig.setRadioModel(2, 'R');
+    std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) {
+        for (int code : {LowerLeftButton, UpperRightButton, LowerRightButton, Side1Button})
+            i.setButtonCode(code, 3);
+    });
+    rig.prompter.answers = {Prompter::Yes};
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+    EXPECT_EQ(rig.prompter.asked, QList<int>{319});
+    const VirtualCP held = rig.radioImage();
+    for (int code : {LowerLeftButton, UpperRightButton, LowerRightButton})
+        EXPECT_EQ(held.buttonCode(code), 0) << code;
+    EXPECT_EQ(held.buttonCode(Side1Button), 3);
+}
+
+TEST(TransferWrite, PulledCableFailsAndRestoreBringsTheMemoryBackByteForByte)
+{
+    TransferRig rig;
+    const RadioFile original = rig.radioMemory();
+    std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) {
+        std::memcpy(i.powerupString, "CHANGED", 7);
+        std::memcpy(i.channels[0].name, "NEWNAME", 7);
+        std::memcpy(i.channels[5].name, "OTHER", 5);
+    });
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    rig.faults->pullAfterWrites = 3;
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Failed);
+    EXPECT_EQ(messageNumbers(rig.prompter).count(309), 1) << shown(rig.prompter);
+    EXPECT_EQ(rig.prompter.lastStatus, QStringLiteral("Write Failed!"));
+    EXPECT_FALSE(rig.controller->busy());
+    ASSERT_EQ(rig.controller->backupsSaved().size(), 1);
+    const QString backupPath = rig.controller->backupsSaved().first();
+    EXPECT_NE(rig.radioMemory().memory, original.memory); // the write got part of the way
+
+    *rig.faults = CableFaults{}; // the cable is back
+    const RadioFile backup = loadRadioFile(backupPath);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Succeeded) << shown(rig.prompter);
+    for (const auto& [address, bytes] : backup.memory.runs())
+        EXPECT_EQ(rig.radio->memory(address, int(bytes.size())), bytes) << std::hex << address;
+    for (const auto& [address, bytes] : original.memory.runs())
+        EXPECT_EQ(rig.radio->memory(address, int(bytes.size())), bytes) << std::hex << address;
+}
+
+TEST(TransferWrite, RestoreRefusesARadioOfAnotherSerial)
+{
+    TransferRig rig;
+    RadioFile backup = rig.radioMemory();
+    backup.memory.write(address::FactoryBlock, QByteArray("OTHER12345"));
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Refused);
+    EXPECT_EQ(rig.faults->writesSeen, 0);
+    ASSERT_FALSE(rig.prompter.shown.isEmpty());
+    EXPECT_TRUE(rig.prompter.shown.last().text.contains(QStringLiteral("OTHER12345"))) << shown(rig.prompter);
+}
+
+TEST(TransferWrite, VerificationReportsASilentlyLostWrite)
+{
+    for (bool lose : {false, true}) {
+        SCOPED_TRACE(lose);
+        TransferRig rig;
+        std::unique_ptr<CKivoCPSDoc> doc =
+            rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { std::memcpy(i.channels[2].name, "LOST", 4); });
+        rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+        rig.faults->dropChangedWrite = lose;
+        TransferWriteOptions options;
+        options.verify = true;
+        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get(), options); });
+        EXPECT_EQ(rig.faults->dropped, lose);
+        EXPECT_EQ(result, lose ? TransferController::Failed : TransferController::Succeeded) << shown(rig.prompter);
+        EXPECT_EQ(rig.controller->mismatches().isEmpty(), !lose);
+        if (lose)
+            EXPECT_TRUE(rig.controller->mismatches().first().contains(QStringLiteral("(channel "))) << rig.controller->mismatches().join('\n').toStdString();
+        EXPECT_FALSE(rig.controller->busy());
+    }
+}
+
+TEST(TransferWrite, ChannelOutOfBandIsRefusedBeforeTheRadioIsTouched)
+{
+    TransferRig rig;
+    std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { i.end_freq = i.start_freq + 1; });
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Refused);
+    EXPECT_EQ(messageNumbers(rig.prompter), QList<int>{511});
+    EXPECT_EQ(rig.faults->framesSeen, 0);
+}
+
+TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
+{
+    for (Prompter::Answer answer : {Prompter::Yes, Prompter::No}) {
+        TransferRig rig;
+        rig.prompter.answers = {answer};
+        rig.radio->clearFrames();
+        const Result result = rig.run([](TransferController& c) { c.FactoryReset(); });
+        QList<int> commands;
+        for (const QByteArray& f : rig.radio->frames())
+            commands << quint8(f[1]);
+        if (answer == Prompter::No) {
+            EXPECT_EQ(result, TransferController::Cancelled);
+            EXPECT_TRUE(commands.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(result, TransferController::Succeeded) << shown(rig.prompter);
+        EXPECT_EQ(rig.controller->currentOperation(), TransferController::ResetOperation);
+        const qsizetype control = commands.indexOf(0x38);
+        ASSERT_GE(control, 0);
+        EXPECT_GT(commands.indexOf(0x10, control), control); // the reset follows
+        EXPECT_FALSE(rig.controller->busy());
     }
 }
 

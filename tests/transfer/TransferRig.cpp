@@ -60,6 +60,11 @@ public:
         written = 0;
         if (m_faults->pulled)
             return TransportIoError;
+        if (m_faults->pullAfterFrames >= 0 && m_faults->framesSeen >= m_faults->pullAfterFrames) {
+            m_faults->pulled = true;
+            return TransportIoError;
+        }
+        ++m_faults->framesSeen;
         const bool memoryWrite = n > 8 && buffer[0] == 0xFF && buffer[1] == 0x17;
         if (!memoryWrite)
             return m_inner.write(buffer, n, written);

@@ -12,6 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kivo::test {
 
@@ -19,6 +22,8 @@ namespace kivo::test {
 // memory writes, or one memory write the radio silently loses.
 struct CableFaults {
     int pullAfterWrites = -1;    // memory-write frames that pass before every call fails
+    int pullAfterFrames = -1;    // frames of any kind that pass before every call fails
+    int framesSeen = 0;
     bool dropChangedWrite = false; // the first memory write that changes the memory is lost
     int writesSeen = 0;
     bool pulled = false;
