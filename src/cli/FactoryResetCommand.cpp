@@ -1,7 +1,5 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "cli/ProfileCommandSupport.h"
-#include "settings/AppEnvironment.h"
 #include "transfer/TransferCommandLine.h"
 
 namespace kivo::cli {
@@ -15,8 +13,7 @@ int factoryReset(CliContext& ctx, QStringList args)
         ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes [--trace FILE]"));
         return ExitUsage;
     }
-    const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().FactoryReset();
     const TransferController::Result result = transfer.controller().waitForEnd();

@@ -23,7 +23,7 @@ int read(CliContext& ctx, const QStringList& arguments)
         return ExitUsage;
     }
     const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
         return ExitFailure;
     std::unique_ptr<CKivoCPSDoc> open;
     if (!into.isEmpty()) {

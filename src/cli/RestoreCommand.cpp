@@ -28,7 +28,7 @@ int restore(CliContext& ctx, const QStringList& arguments)
         return ExitFailure;
     }
     const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
         return ExitFailure;
     transfer.controller().Restore(backup, options);
     return transfer.exitCode(transfer.controller().waitForEnd());

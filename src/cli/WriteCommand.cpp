@@ -24,7 +24,7 @@ int write(CliContext& ctx, const QStringList& arguments)
         return ExitUsage;
     }
     const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(*ctx.environment(), *env, ctx.cable))
+    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
         return ExitFailure;
     std::unique_ptr<CKivoCPSDoc> doc = openProfile(*env, args.first());
     if (!doc)

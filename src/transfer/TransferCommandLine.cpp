@@ -45,12 +45,15 @@ bool TransferCommandLine::takeOptions(QStringList& args, QString* error)
     return true;
 }
 
-bool TransferCommandLine::start(const AppEnvironment& app, const ProfileEnvironment& profile, const QString& cableSpec)
+bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec)
 {
-    m_profile = profile;
+    if (profile)
+        m_profile = *profile;
     TransferController::Setup setup;
-    setup.catalog = &app.catalog();
-    setup.modelRegions = app.modelRegions();
+    if (app) {
+        setup.catalog = &app->catalog();
+        setup.modelRegions = app->modelRegions();
+    }
     setup.prompter = &m_prompter;
     setup.cableSpec = cableSpec;
     setup.backups = &m_backups;

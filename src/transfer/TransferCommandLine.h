@@ -25,8 +25,9 @@ public:
 
     // Takes the shared options out of args; false with error for a malformed one.
     bool takeOptions(QStringList& args, QString* error);
-    // False after the reason was printed (trace file not writable).
-    bool start(const AppEnvironment& app, const ProfileEnvironment& profile, const QString& cableSpec);
+    // False after the reason was printed (trace file not writable). Without an installation only
+    // Reset and FactoryReset may run.
+    bool start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec);
 
     TransferController& controller() { return *m_controller; }
     CommandLinePrompter& prompter() { return m_prompter; }

@@ -1,0 +1,108 @@
+#include "TransferRig.h"
+
+#include "radio/RadioProgrammer.h"
+#include "radio/SimTransport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#ifdef KIVOCPS_CLI
+
+namespace kivo::test {
+namespace {
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+class TransferCli : public ::testing::Test {
+protected:
+    CliRun cli(const QString& cable, const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), rig.temp.file(QStringLiteral("data")));
+        env.remove(QStringLiteral("KIVOCPS_BACKUP_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KIVOCPS_CLI), QStringList{QStringLiteral("--machine-hive"), rig.installation.machineHive(),
+                                                         QStringLiteral("--user-hive"), rig.installation.userHive(),
+                                                         QStringLiteral("--cable"), cable} +
+                                                 args);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString sim(const QString& options = QString()) const
+    {
+        return QStringLiteral("sim:") + TransferRig::fixture(QStringLiteral("uhf122")) + options;
+    }
+
+    TransferRig rig{QStringLiteral("uhf122")};
+};
+
+TEST_F(TransferCli, ReadWriteVerifyAndTheBackupsList)
+{
+    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
+    CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("99")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(out).isFile());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("kivocps/backups/"))) << r.err.toStdString();
+
+    r = cli(sim(), {QStringLiteral("write"), out, QStringLiteral("--verify"), QStringLiteral("--password"), QStringLiteral("99")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Verified"))) << r.err.toStdString();
+
+    r = cli(sim(), {QStringLiteral("backups")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("QUD20512")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("before-write")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  read ")));
+}
+
+TEST_F(TransferCli, UnansweredQuestionsStopWithTheirText)
+{
+    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
+    CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Please enter the password:"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("11")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The password is not correct. Please check it!"))) << r.err.toStdString();
+
+    r = cli(sim(), {QStringLiteral("factory-reset")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("bring back the repeater's default settings"))) << r.err.toStdString();
+    EXPECT_EQ(cli(sim(), {QStringLiteral("factory-reset"), QStringLiteral("--yes")}).code, 0);
+}
+
+TEST_F(TransferCli, FaultInTheMiddleOfAReadWritesNoProfile)
+{
+    // The bytes an identification puts on the wire; the cable is pulled well after them.
+    auto radio = std::make_shared<SimulatedRadio>();
+    ASSERT_TRUE(radio->load(TransferRig::fixture(QStringLiteral("uhf122")), nullptr));
+    RadioProgrammer programmer([radio] { return std::make_unique<SimTransport>(radio); });
+    RadioIdentity identity;
+    ASSERT_TRUE(programmer.identify(identity));
+    qint64 bytes = 0;
+    for (const QByteArray& f : radio->frames())
+        bytes += f.size();
+
+    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
+    const CliRun r = cli(sim(QStringLiteral(",pull-after=%1").arg(bytes * 2)),
+                      {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("99")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Error: Communication Error."))) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Communication Error")), 1);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("backups/")));
+}
+
+} // namespace
+} // namespace kivo::test
+
+#endif

@@ -1,0 +1,180 @@
+#include "TransferRig.h"
+
+#include "codeplug/CodeplugMemory.h"
+#include "radio/RadioProgrammer.h"
+#include "radio/SimTransport.h"
+#include "transfer/TraceTransport.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/WritePreparation.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace kivo::test {
+namespace {
+
+TEST(TransferProgressLogic, OkOnlyAfterHundredAndDoneAndOneMessagePerFailedRun)
+{
+    TransferFlags flags;
+    ScriptedPrompter prompter;
+    TransferProgress read(TransferProgress::ReadMode, flags, prompter, {});
+    read.start();
+    EXPECT_EQ(flags.continueFlag, 1);
+    EXPECT_EQ(flags.dialogOutcome, 2);
+    EXPECT_EQ(read.statusText(), QStringLiteral("Reading from the radio ..."));
+    read.onStatus({TransferStatus::DoneReport, 0}); // the preparation's
+    EXPECT_FALSE(read.okEnabled());
+    read.onStatus({TransferStatus::ProgressReport, 80});
+    read.onStatus({TransferStatus::DoneReport, 0});
+    EXPECT_FALSE(read.okEnabled());
+    read.confirm();
+    EXPECT_EQ(read.result(), TransferProgress::Running);
+    read.onStatus({TransferStatus::ProgressReport, 100});
+    read.onStatus({TransferStatus::DoneReport, 0});
+    EXPECT_TRUE(read.okEnabled());
+    EXPECT_EQ(read.statusText(), QStringLiteral("Read Successfully!"));
+    read.confirm();
+    EXPECT_EQ(read.result(), TransferProgress::Ok);
+
+    TransferProgress write(TransferProgress::WriteMode, flags, prompter, {});
+    write.start();
+    EXPECT_EQ(flags.dialogOutcome, 3);
+    write.onStatus({TransferStatus::ProgressReport, 30});
+    write.onStatus({TransferStatus::FailureReport, -7});
+    write.onStatus({TransferStatus::FailureReport, -1});
+    EXPECT_EQ(write.result(), TransferProgress::Cancelled);
+    EXPECT_EQ(write.statusText(), QStringLiteral("Write Failed!"));
+    EXPECT_EQ(flags.continueFlag, 0);
+    EXPECT_EQ(flags.dialogOutcome, 0);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Error: Operation Failed (-7)."));
+}
+
+TEST(TransferProgressLogic, WarningTextsAndTheEndOfTheTransfer)
+{
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {8, "Warning: Radio's memory is corrupted. Please perform factory reset to correct the error."},
+        {12, "Warning: Radio's memory is corrupted. Please return to manufacture for correction."},
+        {31, "Warning: Radio's memory is corrupted. Please return to manufacture for correction."},
+        {0, "Warning: Unknown warning!"},
+        {40, "Warning: Unknown warning!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransferProgress::warningText(c.code), QString::fromUtf8(c.text)) << c.code;
+
+    TransferFlags flags;
+    ScriptedPrompter prompter;
+    int ended = 0;
+    TransferProgress read(TransferProgress::ReadMode, flags, prompter, [&] { ++ended; });
+    read.start();
+    read.onStatus({TransferStatus::WarningReport, 40});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(read.result(), TransferProgress::Cancelled);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Warning: Unknown warning!"));
+}
+
+TEST(WritePreparationSteps, TierExampleAndCodesAboveTheRadio)
+{
+    VirtualCP image;
+    image.numberChannels = 12;
+    image.preset[0] = 10;
+    image.preset[1] = 3;
+    for (auto& c : image.channels)
+        c.rx_freq_ndx = 1;
+    image.channels[0].rx_code = 123;
+    image.channels[0].tx_code = 122;
+    WritePreparation::convertToTier(image, 16, 8);
+    EXPECT_EQ(image.numberChannels, 8);
+    EXPECT_EQ(image.preset[0], 0);
+    EXPECT_EQ(image.preset[1], 3);
+    for (int i = 0; i < VirtualCP::ChannelCount; ++i)
+        EXPECT_EQ(image.channels[i].rx_freq_ndx, (i >= 8 && i < 16) ? 0 : 1) << i;
+    WritePreparation::limitCodesToRadio(image, 122);
+    EXPECT_EQ(image.channels[0].rx_code, 1);
+    EXPECT_EQ(image.channels[0].tx_code, 122);
+
+    // A second preset at or above the radio tier becomes 1; a high tier never clears past 19.
+    image.preset[1] = 9;
+    WritePreparation::convertToTier(image, 99, 8);
+    EXPECT_EQ(image.preset[1], 1);
+    const quint8 model[8] = {'Q', 'U', 'D', 3, 1, 6, 0, 7};
+    EXPECT_EQ(WritePreparation::tierOf(model), 16);
+    RadioIdentity id;
+    std::memcpy(id.model, model, 8);
+    EXPECT_EQ(WritePreparation::radioRegionCode(id), QStringLiteral("07"));
+    std::memcpy(id.password, "12\0\0", 4);
+    EXPECT_EQ(WritePreparation::radioPassword(id), QStringLiteral("12"));
+}
+
+TEST(BackupStoreFiles, NamesCarryDateModelSerialAndOldOnesGo)
+{
+    TempFolder temp;
+    BackupStore store(temp.file(QStringLiteral("b")));
+    const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
+    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const QDateTime old(QDate(2024, 3, 1), QTime(9, 30, 5));
+    const QString first = store.save(radio, image, QStringLiteral("read"), nullptr, old);
+    EXPECT_TRUE(first.endsWith(QStringLiteral("/20240301-093005_QUD31906_") + BackupStore::serialText(image.serial) +
+                               QStringLiteral("_read.radio")))
+        << first.toStdString();
+    const QString twin = store.save(radio, image, QStringLiteral("read"), nullptr, old);
+    EXPECT_NE(twin, first);
+    ASSERT_EQ(store.list().size(), 2);
+    RadioFile back;
+    ASSERT_TRUE(back.load(first));
+    EXPECT_EQ(back.memory, radio.memory);
+
+    // A serial is radio data: nothing of it may leave the folder.
+    VirtualCP odd = image;
+    std::memcpy(odd.serial, "../x/y\0\0\0\0", 10);
+    const QString safe = store.save(radio, odd, QStringLiteral("before-write"), nullptr, old.addDays(10));
+    EXPECT_EQ(QFileInfo(safe).absolutePath(), QDir(store.folder()).absolutePath());
+
+    // A year later the first two go when the next is saved.
+    store.save(radio, image, QStringLiteral("read"), nullptr, old.addDays(BackupStore::KeepDays + 5));
+    const auto left = store.list();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[1].path, safe);
+    EXPECT_EQ(left[0].kind, QStringLiteral("read"));
+}
+
+TEST(TransferTrace, EveryByteWithTimeAndFrame)
+{
+    TempFolder temp;
+    auto radio = std::make_shared<SimulatedRadio>();
+    ASSERT_TRUE(radio->load(TransferRig::fixture(QStringLiteral("uhf122")), nullptr));
+    auto log = std::make_shared<TraceLog>();
+    ASSERT_TRUE(log->open(temp.file(QStringLiteral("trace.txt"))));
+    RadioProgrammer programmer([radio, log] { return std::make_unique<TraceTransport>(std::make_unique<SimTransport>(radio), log); });
+    RadioIdentity identity;
+    ASSERT_TRUE(programmer.identify(identity));
+    const QStringList lines = QString::fromUtf8(readAll(temp.file(QStringLiteral("trace.txt")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    qint64 sent = 0;
+    int frames = 0;
+    qint64 lastTime = -1;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(f.size(), 4) << line.toStdString();
+        EXPECT_GE(f[0].toLongLong(), lastTime);
+        lastTime = f[0].toLongLong();
+        EXPECT_EQ(f[1], QStringLiteral("frame"));
+        if (f[3] == QLatin1String(">")) {
+            sent += f.size() - 4;
+            EXPECT_EQ(f[2].toInt(), ++frames);
+        }
+    }
+    EXPECT_GT(frames, 5);
+    // Every byte the host put on the wire is in the trace (the radio echoes each one).
+    qint64 echoed = 0;
+    for (const QByteArray& frame : radio->frames())
+        echoed += frame.size();
+    EXPECT_EQ(sent, echoed);
+}
+
+} // namespace
+} // namespace kivo::test
