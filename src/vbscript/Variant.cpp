@@ -31,6 +31,25 @@ VBArray& Variant::mutableArray()
     return *m_arr;
 }
 
+VBArray::~VBArray()
+{
+    // Arrays held only by this one are taken out of it and released from a work list, so that
+    // a chain of arrays inside arrays costs no stack however deep it is.
+    std::vector<std::shared_ptr<VBArray>> pending;
+    const auto takeNested = [&pending](std::vector<Variant>& items) {
+        for (Variant& v : items)
+            if (v.m_arr)
+                pending.push_back(std::move(v.m_arr));
+    };
+    takeNested(data);
+    while (!pending.empty()) {
+        std::shared_ptr<VBArray> a = std::move(pending.back());
+        pending.pop_back();
+        if (a.use_count() == 1)
+            takeNested(a->data);
+    }
+}
+
 std::shared_ptr<VBArray> VBArray::create(const std::vector<qint32>& upper)
 {
     qint64 count = 1;

@@ -52,6 +52,7 @@ public:
     VBArray& mutableArray();
 
 private:
+    friend struct VBArray;
     VarType m_type = VarType::Empty;
     union {
         qint32 m_i = 0;
@@ -67,6 +68,13 @@ struct VBArray {
     std::vector<qint32> upper; // upper bound per dimension (-1 for an empty dimension)
     std::vector<Variant> data;
     bool fixed = false;        // declared with bounds by Dim: ReDim refuses it
+
+    VBArray() = default;
+    VBArray(const VBArray&) = default;
+    VBArray(VBArray&&) = default;
+    VBArray& operator=(const VBArray&) = default;
+    VBArray& operator=(VBArray&&) = default;
+    ~VBArray(); // releases nested arrays without recursing (a = Array(a) repeated builds deep chains)
 
     // Largest element count an array may take; more is "Out of memory".
     static constexpr qint64 MaxElements = 1 << 24;

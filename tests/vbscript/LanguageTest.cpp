@@ -223,3 +223,16 @@ TEST(VBScriptLanguage, OnErrorResumeNextAndErr)
               QStringLiteral("IActiveScriptSite::OnScriptError()\nLine: 21\nInvalid procedure call or argument"));
     EXPECT_EQ(f.errors[0].sourceLine, QStringLiteral(" Err.Raise 5"));
 }
+
+TEST(VBScriptLanguage, DeeplyNestedArraysAreReleasedWithoutRecursion)
+{
+    // Each level wraps the previous array; releasing the chain must not take one stack frame per level.
+    ScriptFixture f;
+    ASSERT_TRUE(f.load(QStringLiteral(
+        "Function T()\n"
+        " Dim a, i\n"
+        " For i = 1 To 100000\n  a = Array(a, i)\n Next\n"
+        " T = UBound(a) & TypeName(a(0)(0)(0)) & a(0)(1)\n"
+        "End Function\n")));
+    EXPECT_EQ(f.run(QStringLiteral("T")), QStringLiteral("String 1Variant()99999"));
+}
