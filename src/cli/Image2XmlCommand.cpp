@@ -1,11 +1,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugMemory.h"
 #include "platform/StringTable.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace kivo::cli {
 namespace {
@@ -18,11 +16,8 @@ int image2xml(CliContext& ctx, QStringList args)
         return ExitUsage;
     }
     RadioFile radio;
-    QString error;
-    if (!radio.load(args.first(), &error)) {
-        ctx.error(error);
+    if (!loadRadioFile(ctx, args.first(), radio))
         return ExitFailure;
-    }
     VirtualCP image = CodeplugMemory::ReadImage(radio);
     QString text;
     int message = 0;
@@ -30,20 +25,7 @@ int image2xml(CliContext& ctx, QStringList args)
         ctx.error(StringTable::Process().LoadString(message));
         return ExitFailure;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (outPath.isEmpty()) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
-            return ExitOk;
-        ctx.error(QStringLiteral("Cannot write to standard output"));
-        return ExitFailure;
-    }
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        ctx.error(QStringLiteral("Cannot write %1: %2").arg(outPath, out.errorString()));
-        return ExitFailure;
-    }
-    return ExitOk;
+    return writeOutput(ctx, outPath, text.toUtf8()) ? ExitOk : ExitFailure;
 }
 
 CliCommandRegistrar registrar({QStringLiteral("image2xml"), QStringLiteral("RADIOFILE [-o OUT]"),

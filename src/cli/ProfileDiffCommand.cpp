@@ -1,7 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "platform/CKivoCPSException.h"
-#include "settings/SettingFileReader.h"
+#include "cli/CliFiles.h"
 #include "xml/XmlDocument.h"
 
 #include <QHash>
@@ -47,15 +46,8 @@ void collect(const XmlNode& parent, const QString& path, QVector<QString>& order
 bool load(CliContext& ctx, const QString& path, XmlDocument& doc)
 {
     QString text;
-    try {
-        if (!SettingFileReader::ReadTextFile(path, text)) {
-            ctx.error(QStringLiteral("Cannot open %1").arg(path));
-            return false;
-        }
-    } catch (const CKivoCPSException& e) {
-        ctx.error(QStringLiteral("Cannot read %1").arg(path));
+    if (!readTextFile(ctx, path, text))
         return false;
-    }
     if (!doc.loadXml(text)) {
         ctx.error(QStringLiteral("%1: %2 (line %3)").arg(path, doc.parseError().reason).arg(doc.parseError().line));
         return false;

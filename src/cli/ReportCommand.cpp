@@ -1,11 +1,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "platform/CodePage.h"
 #include "reports/ReportGenerator.h"
 #include "settings/AppEnvironment.h"
-#include "settings/SettingFileReader.h"
-
-#include <QSaveFile>
 
 namespace kivo::cli {
 namespace {
@@ -23,10 +21,8 @@ int report(CliContext& ctx, QStringList args)
     if (!env)
         return ExitFailure;
     QString profileText;
-    if (!SettingFileReader::ReadTextFile(args.first(), profileText)) {
-        ctx.error(QStringLiteral("Cannot read %1").arg(args.first()));
+    if (!readTextFile(ctx, args.first(), profileText))
         return ExitFailure;
-    }
     ReportSettings settings;
     settings.installPath = env->installPath();
     settings.languageKey = env->languageKey();
@@ -46,12 +42,8 @@ int report(CliContext& ctx, QStringList args)
                                                                    : generator.GenOverviewReport(profileText);
     if (!text)
         return ExitFailure;
-    const QByteArray bytes = ReportGenerator::EncodeReport(*text);
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        ctx.error(QStringLiteral("Cannot write %1: %2").arg(outPath, out.errorString()));
+    if (!writeOutput(ctx, outPath, ReportGenerator::EncodeReport(*text)))
         return ExitFailure;
-    }
     ctx.out() << outPath << Qt::endl;
     return ExitOk;
 }

@@ -1,10 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "platform/CKivoCPSException.h"
-#include "platform/StringTable.h"
+#include "cli/CliFiles.h"
 #include "settings/SettingFileReader.h"
-
-#include <QFile>
 
 namespace kivo::cli {
 namespace {
@@ -16,19 +13,8 @@ int text(CliContext& ctx, const QStringList& args)
         return ExitUsage;
     }
     QString content;
-    try {
-        if (!SettingFileReader::ReadTextFile(args.first(), content)) {
-            ctx.error(QStringLiteral("Cannot open %1").arg(args.first()));
-            return ExitFailure;
-        }
-    } catch (const CKivoCPSException& e) {
-        ctx.error(StringTable::Process().LoadString(e.MessageNumber()));
+    if (!readTextFile(ctx, args.first(), content) || !writeOutput(ctx, QString(), content.toUtf8()))
         return ExitFailure;
-    }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        return ExitFailure;
-    out.write(content.toUtf8());
     return ExitOk;
 }
 
@@ -39,21 +25,9 @@ int scramble(CliContext& ctx, const QStringList& args)
         return ExitUsage;
     }
     QString content;
-    try {
-        if (!SettingFileReader::ReadTextFile(args[0], content)) {
-            ctx.error(QStringLiteral("Cannot open %1").arg(args[0]));
-            return ExitFailure;
-        }
-    } catch (const CKivoCPSException& e) {
-        ctx.error(StringTable::Process().LoadString(e.MessageNumber()));
+    if (!readTextFile(ctx, args[0], content)
+        || !writeOutput(ctx, args[1], SettingFileReader::EncodeScrambled(content)))
         return ExitFailure;
-    }
-    QFile out(args[1]);
-    const QByteArray bytes = SettingFileReader::EncodeScrambled(content);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-        ctx.error(QStringLiteral("Cannot write %1").arg(args[1]));
-        return ExitFailure;
-    }
     return ExitOk;
 }
 

@@ -1,11 +1,11 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
-#include "settings/SettingFileReader.h"
 
 namespace kivo::cli {
 namespace {
@@ -19,22 +19,17 @@ int xml2image(CliContext& ctx, QStringList args)
         return ExitUsage;
     }
     RadioFile radio;
-    QString error;
-    if (!radio.load(radioPath, &error)) {
-        ctx.error(error);
+    if (!loadRadioFile(ctx, radioPath, radio))
         return ExitFailure;
-    }
     if (radio.fault != 0) {
         ctx.error(QStringLiteral("The radio reports memory fault %1; a write stops before changing its memory.")
                       .arg(radio.fault));
         return ExitFailure;
     }
+    QString text;
+    if (!readTextFile(ctx, args.first(), text))
+        return ExitFailure;
     try {
-        QString text;
-        if (!SettingFileReader::ReadTextFile(args.first(), text)) {
-            ctx.error(QStringLiteral("Cannot open %1").arg(args.first()));
-            return ExitFailure;
-        }
         // As the write preparation: a cleared image, the profile, then the radio's own identity.
         const RadioIdentity identity = CodeplugMemory::Identify(radio);
         VirtualCP image = VirtualCP::cleared();
@@ -45,11 +40,7 @@ int xml2image(CliContext& ctx, QStringList args)
         ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
         return ExitFailure;
     }
-    if (!radio.save(outPath, &error)) {
-        ctx.error(error);
-        return ExitFailure;
-    }
-    return ExitOk;
+    return writeOutput(ctx, outPath, radio.toText()) ? ExitOk : ExitFailure;
 }
 
 CliCommandRegistrar registrar({QStringLiteral("xml2image"), QStringLiteral("PROFILE --radio RADIOFILE -o OUT"),

@@ -1,0 +1,55 @@
+#include "CliRunner.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+
+namespace {
+
+const QString kRadio = QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio");
+// Opens, but every read of it fails.
+const QString kUnreadable = QStringLiteral("/proc/self/mem");
+
+test::CliRun runToFull(const test::TestInstallation& install, QStringList args)
+{
+    args << "--machine-hive" << install.machineHive() << "--user-hive" << install.userHive();
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(KIVOCPS_CLI), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(CliFiles, AnInputThatCannotBeReadFailsWithAMessage)
+{
+    test::TestInstallation install;
+    const QList<QStringList> commands = {
+        {"text", kUnreadable},
+        {"report", kUnreadable, "--kind", "detailed"},
+        {"diff", kUnreadable, kUnreadable},
+        {"xml2image", kUnreadable, "--radio", kRadio, "-o", "/dev/null"},
+        {"check", kUnreadable},
+        {"show", kUnreadable},
+    };
+    for (const QStringList& args : commands) {
+        const test::CliRun r = test::runCli(install, args);
+        EXPECT_TRUE(r.code == 1 || r.code == 2) << args.join(' ').toStdString() << " gave " << r.code;
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
+TEST(CliFiles, StandardOutputThatCannotBeWrittenFails)
+{
+    test::TestInstallation install;
+    test::TempFolder tmp;
+    const QString plain = tmp.write("plain.xml", "<?xml version=\"1.0\"?>\n<a/>\n");
+    for (const QStringList& args : QList<QStringList>{{"text", plain}, {"image2xml", kRadio}}) {
+        const test::CliRun r = runToFull(install, args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+    }
+}
