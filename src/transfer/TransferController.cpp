@@ -10,7 +10,7 @@
 #include "radio/SharedStatusBlock.h"
 #include "settings/ProductCatalog.h"
 #include "transfer/BackupStore.h"
-#include "transfer/DocumentImage.h"
+#include "transfer/ProfileFacts.h"
 #include "transfer/MemoryVerification.h"
 #include "transfer/Prompter.h"
 #include "transfer/TraceTransport.h"
@@ -441,7 +441,7 @@ void TransferController::readAfterChecks()
             finish(Succeeded);
         } else if (answer == Prompter::No) {
             m_activeDocument->SetModifiedFlag(true);
-            finish(DocumentImage::SetVirtualCPData(*m_activeDocument, m_image) ? Succeeded : Failed);
+            finish(m_activeDocument->SetVirtualCPData(m_image) ? Succeeded : Failed);
         } else {
             finish(Cancelled);
         }
@@ -456,7 +456,7 @@ void TransferController::readAfterChecks()
 bool TransferController::prepareImageFromDocument()
 {
     CKivoCPSDoc& doc = *m_activeDocument;
-    const DocumentImage::ProfileFacts profile = DocumentImage::Facts(doc);
+    const ProfileFacts profile = ProfileFacts::Of(doc);
     if (profileRegionCode(profile.model) != radioRegionCode(m_identity)) {
         refuse(440);
         return false;
@@ -475,7 +475,7 @@ bool TransferController::prepareImageFromDocument()
             return false;
         }
     }
-    if (!DocumentImage::GetVirtualCPData(doc, m_image, m_identity)) {
+    if (!doc.GetVirtualCPData(m_image, m_identity)) {
         finish(Failed);
         return false;
     }

@@ -3,8 +3,10 @@
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
+#include "profile/CDataItem.h"
 #include "radio/SharedStatusBlock.h"
-#include "transfer/DocumentImage.h"
+#include "transfer/ProfileFacts.h"
+#include "transfer/MemoryVerification.h"
 #include "transfer/WritePreparation.h"
 
 #include <QFileInfo>
@@ -125,7 +127,7 @@ TEST(TransferRead, OpenProfileIsReplacedOnNoAndKeptOnCancel)
         open->SetModifiedFlag(false);
         const Result result = rig.run([&](TransferController& c) { c.Read(open.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{271});
-        const QString model = DocumentImage::Facts(*open).model;
+        const QString model = ProfileFacts::Of(*open).model;
         if (answer == Prompter::No) {
             EXPECT_EQ(result, TransferController::Succeeded);
             EXPECT_TRUE(open->IsModified());
@@ -249,6 +251,44 @@ QString lineDifferences(const QString& a, const QString& b)
     return out;
 }
 
+// The image a write sends for a profile: with the changes a write makes on purpose (codes above
+// the radio's, the radio's identity).
+VirtualCP imageSent(CKivoCPSDoc& doc, const RadioFile& radio)
+{
+    const RadioIdentity identity = CodeplugMemory::Identify(radio);
+    VirtualCP sent;
+    EXPECT_TRUE(doc.GetVirtualCPData(sent, identity));
+    WritePreparation::limitCodesToRadio(sent, identity.maxCodes);
+    adaptImageToRadio(sent, identity);
+    return sent;
+}
+
+// The lines of the parts of a profile a write sends.
+QString writtenLines(const QString& profile)
+{
+    QStringList kept;
+    for (const QString& line : profile.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("<setting")) || t.startsWith(QLatin1String("<preset")) ||
+            t.startsWith(QLatin1String("<channel ")) || t.startsWith(QLatin1String("<frequency ")))
+            kept << t;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// A profile written to the radio and read back gives the profile's written values, and the whole
+// memory is what the offline write sequence gives.
+void expectReadBack(TransferRig& rig, CKivoCPSDoc& doc, const RadioFile& before)
+{
+    VirtualCP sent = imageSent(doc, before);
+    const VirtualCP held = rig.radioImage();
+    std::memcpy(sent.serial, held.serial, 10); // the factory block is never written
+    sent.maxCodes = held.maxCodes;             // nor the limits
+    EXPECT_EQ(lineDifferences(writtenLines(profileText(held)), writtenLines(profileText(sent))), QString());
+    EXPECT_EQ(lineDifferences(profileText(held), profileText(CodeplugMemory::ReadImage(MemoryVerification::ExpectedAfterWrite(before, sent)))),
+              QString());
+}
+
 bool zeroRecord(const VirtualCP::Channel& c)
 {
     VirtualCP::Channel zero{};
@@ -263,23 +303,61 @@ TEST(TransferWrite, EveryKindWrittenToAMatchingRadioReadsBackTheSame)
         SCOPED_TRACE(kind);
         TransferRig rig(QString::fromLatin1(kind));
         std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QString::fromLatin1(kind));
-        // What the profile gives for this radio, with the changes a write makes on purpose.
-        const RadioIdentity identity = CodeplugMemory::Identify(TransferRig::radioFile(QString::fromLatin1(kind)));
-        VirtualCP sent;
-        ASSERT_TRUE(DocumentImage::GetVirtualCPData(*doc, sent, identity));
-        WritePreparation::limitCodesToRadio(sent, identity.maxCodes);
-        adaptImageToRadio(sent, identity);
-        sent.maxCodes = CodeplugMemory::ReadImage(TransferRig::radioFile(QString::fromLatin1(kind))).maxCodes; // never written
-        const QString wanted = profileText(sent);
         // The radio holds something else before: its channel records and frequency table wiped.
         rig.radio->setMemory(address::SettingsBlock + 36, QByteArray(14 * 19, '\0'));
         rig.radio->setMemory(address::FrequencyTable, QByteArray(6 * 99, '\0'));
         rig.prompter.passwords = {radioPassword(QString::fromLatin1(kind))};
+        const RadioFile before = rig.radioMemory();
         ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
-        EXPECT_EQ(lineDifferences(profileText(rig.radioImage()), wanted), QString());
+        expectReadBack(rig, *doc, before);
         EXPECT_FALSE(rig.controller->busy());
         ASSERT_EQ(rig.backups->list().size(), 1);
         EXPECT_EQ(rig.backups->list()[0].kind, QStringLiteral("before-write"));
+    }
+}
+
+// Each installed model template: a radio of its kind reads into a profile that opens, and the
+// template written to such a radio reads back the same.
+TEST(TransferTemplates, EveryTemplateKindReadsAndWritesBack)
+{
+    TransferRig probe;
+    const QStringList templates = probe.templates();
+    if (templates.isEmpty())
+        GTEST_SKIP() << "no model templates installed";
+    for (const QString& path : templates) {
+        SCOPED_TRACE(path.toStdString());
+        TransferRig rig;
+        std::unique_ptr<CKivoCPSDoc> doc = rig.templateDocument(path);
+        ASSERT_TRUE(doc);
+        RadioIdentity any;
+        any.codeplugVersion = 3;
+        VirtualCP image;
+        ASSERT_TRUE(doc->GetVirtualCPData(image, any));
+        std::memcpy(image.serial, "123TPL45AB", 10);
+        image.firmware_phase = 'R'; // firmware that reports every code the template has
+        image.firmware_version = '1';
+        image.firmware_revision = '7';
+        const RadioFile radio = TransferRig::radioFor(image);
+        rig.useRadio(radio);
+
+        ASSERT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+        std::unique_ptr<CKivoCPSDoc> read = rig.controller->takeNewDocument();
+        ASSERT_TRUE(read);
+        const QString saved = rig.temp.file(QStringLiteral("read.rc9"));
+        if (!CDataItem::AreChannelFrequenciesInBand(read->RootItem())) {
+            // The template's frequencies do not fit its synthesizer base, so no radio can hold them.
+            std::cerr << "note: " << path.toStdString() << ": frequencies do not survive the image\n";
+            continue;
+        }
+        ASSERT_TRUE(read->DoSave(saved));
+        EXPECT_TRUE(CKivoCPSDoc::CheckProfileFile(saved, rig.profileEnvironment));
+
+        rig.radio->setMemory(address::SettingsBlock + 36, QByteArray(14 * 19, '\0'));
+        rig.radio->setMemory(address::FrequencyTable, QByteArray(6 * 99, '\0'));
+        const RadioFile before = rig.radioMemory();
+        ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+        EXPECT_TRUE(rig.prompter.asked.isEmpty());
+        expectReadBack(rig, *doc, before);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "radio/SimTransport.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -113,8 +113,7 @@ TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<
                                       QByteArray::number(++rigCount) + '-');
     // The fixtures' radios come from several regions.
     QString region = QString::fromUtf8(readAll(installation.file(QStringLiteral("lib/Region.stv"))));
-    region.replace(QRegularExpression(QStringLiteral("<Support>.*</Support>"), QRegularExpression::DotMatchesEverythingOption),
-                   QStringLiteral("<Support><Code num=\"01\"/><Code num=\"06\"/><Code num=\"07\"/><Code num=\"12\"/></Support>"));
+    region.replace(QStringLiteral("<Support>"), QStringLiteral("<Support><Code num=\"01\"/><Code num=\"06\"/>"));
     installation.writeFile(QStringLiteral("lib/Region.stv"), region.toUtf8());
 
     AppEnvironment::Options options;
@@ -184,6 +183,53 @@ TransferController::Result TransferRig::run(const std::function<void(TransferCon
 {
     command(*controller);
     return controller->waitForEnd();
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+
+QStringList TransferRig::templates() const
+{
+    QStringList paths;
+    const QDir dir(installation.file(QStringLiteral("profiletemplate")));
+    for (const QString& name : dir.entryList({QStringLiteral("*.rc9")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+std::unique_ptr<CKivoCPSDoc> TransferRig::templateDocument(const QString& path)
+{
+    EXPECT_TRUE(CKivoCPSDoc::CheckProfileFile(path, profileEnvironment)) << path.toStdString();
+    auto doc = newDocument();
+    EXPECT_TRUE(doc->OnNewDocument(path)) << path.toStdString();
+    return doc;
+}
+
+RadioFile TransferRig::radioFor(const VirtualCP& image)
+{
+    RadioFile radio;
+    const char firmware[3] = {image.firmware_phase, image.firmware_version, image.firmware_revision};
+    radio.firmware = QByteArray(firmware, 3);
+    MemoryMap& m = radio.memory;
+    m.write(address::FactoryBlock, packFactoryBlock(image, QByteArray(address::FactoryBlockLength, '\0')));
+    m.write(address::SynthBaseWord, packSynthBaseWord(image));
+    m.write(address::RangeBlock, packRangeBlock(image));
+    m.write(address::LimitBlock, packLimitBlock(image, QByteArray(address::LimitBlockLength, '\0')));
+    m.write(address::CloneByte, packCloneByte(image));
+    m.write(address::SettingsBlock,
+            packSettingsBlock(image, QByteArray(address::SettingsBlockReadLength, '\0'), address::SettingsBlockReadLength));
+    for (int i = 0; i < image.frequencyCount(); ++i)
+        m.write(address::FrequencyTable + quint32(address::FrequencyEntryLength * i), packFrequencyEntry(image.frequencies[i]));
+    return radio;
+}
+
+void TransferRig::useRadio(const RadioFile& file)
+{
+    const QString path = temp.file(QStringLiteral("radio.radio"));
+    QString error;
+    ASSERT_TRUE(file.save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(radio->load(path, &error)) << error.toStdString();
 }
 
 } // namespace kivo::test

@@ -46,6 +46,12 @@ public:
     // The image a read of the simulated radio's memory gives now (without the cable).
     VirtualCP radioImage() const;
     RadioFile radioMemory() const;
+    // The installed model templates, and a document made from one as File New makes it.
+    QStringList templates() const;
+    std::unique_ptr<CKivoCPSDoc> templateDocument(const QString& path);
+    // A radio memory that holds image, as a radio of its kind would.
+    static RadioFile radioFor(const VirtualCP& image);
+    void useRadio(const RadioFile& file);
     // Changes the simulated radio's model code (the identity's and the factory block's).
     void setRadioModel(int position, quint8 value);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+class CKivoCPSDoc;
+
+// What the write checks read from the open profile.
+struct ProfileFacts {
+    QString model;
+    quint32 cloneClass = 0;
+    int codeplugVersion = 0;
+    quint32 maxCodes = 0;
+
+    static ProfileFacts Of(CKivoCPSDoc& doc);
+};
+
+} // namespace kivo
