@@ -18,6 +18,9 @@ inline xmlNodePtr N(void* p) { return static_cast<xmlNodePtr>(p); }
 
 bool isAttr(xmlNodePtr n) { return n && n->type == XML_ATTRIBUTE_NODE; }
 bool isDoc(xmlNodePtr n) { return n && (n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE); }
+xmlDocPtr docOf(xmlNodePtr n) { return isDoc(n) ? reinterpret_cast<xmlDocPtr>(n) : n->doc; }
+// Text, comments and the like hold no children: libxml2 frees any they have when their value changes.
+bool takesChildren(xmlNodePtr n) { return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_FRAG_NODE || isDoc(n); }
 
 QString qualifiedName(const xmlChar* name, xmlNsPtr ns)
 {
@@ -308,7 +311,7 @@ XmlNode XmlNode::setAttributeNode(const XmlNode& attribute)
         throw XmlException(QStringLiteral("Invalid attribute operation"), attribute.nodeName(), QStringLiteral("setAttributeNode"));
     if (a->parent == n)
         return attribute;
-    if (attribute.docImpl() != m_doc)
+    if (attribute.docImpl() != m_doc || a->doc != n->doc)
         throw XmlException(QStringLiteral("The attribute belongs to another document"), attribute.nodeName(), QStringLiteral("setAttributeNode"));
     if (a->parent)
         throw XmlException(QStringLiteral("The attribute is in use by another element"), attribute.nodeName(), QStringLiteral("setAttributeNode"));
@@ -405,11 +408,12 @@ XmlNode XmlNode::insertBefore(const XmlNode& child, const XmlNode& reference)
     };
     if (!parent || !c)
         fail("Node required");
-    if (isAttr(c) || isAttr(parent) || isDoc(c))
+    if (isAttr(c) || isDoc(c) || !takesChildren(parent))
         fail("This node cannot be inserted here");
     if (ref && ref->parent != parent)
         fail("The reference node is not a child of this node");
-    if (child.docImpl() != m_doc)
+    // Also the text held before the last load: its names live in that text's dictionary.
+    if (child.docImpl() != m_doc || c->doc != docOf(parent))
         fail("The node belongs to another document");
     for (xmlNodePtr p = parent; p; p = p->parent)
         if (p == c)
@@ -445,11 +449,13 @@ XmlNode XmlNode::replaceChild(const XmlNode& newChild, const XmlNode& oldChild)
     xmlNodePtr parent = N(m_node);
     xmlNodePtr c = N(newChild.raw());
     if (isDoc(parent) && c && c->type == XML_ELEMENT_NODE && o->type == XML_ELEMENT_NODE) {
-        // The document's single element is being swapped.
+        // The document's single element is being swapped, in its place.
+        if (newChild.docImpl() != m_doc || c->doc != docOf(parent))
+            throw XmlException(QStringLiteral("The node belongs to another document"), newChild.nodeName(), QStringLiteral("replaceChild"));
+        xmlUnlinkNode(c);
+        linkBefore(parent, c, o);
         xmlUnlinkNode(o);
         m_doc->adopt(o);
-        xmlUnlinkNode(c);
-        xmlDocSetRootElement(reinterpret_cast<xmlDocPtr>(parent), c);
         return oldChild;
     }
     insertBefore(newChild, oldChild);

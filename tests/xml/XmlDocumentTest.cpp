@@ -195,3 +195,27 @@ TEST(XsltProcessor, TransformsAndRefusesReadsOutsideItsFolder)
     EXPECT_THROW(processor.transform(source, writing), XmlException);
     EXPECT_FALSE(QFile::exists(tmp.file("written.txt")));
 }
+
+TEST(XmlDocument, RefusesTreeChangesThatWouldFreeOrMixNodes)
+{
+    // Text-like nodes take no children: setting their value would free a child a handle still holds.
+    XmlDocument doc;
+    const XmlNode text = doc.createTextNode(QStringLiteral("t"));
+    const XmlNode child = doc.createElement(QStringLiteral("c"));
+    EXPECT_THROW(XmlNode(text).appendChild(child), XmlException);
+    XmlNode(text).setNodeValue(QStringLiteral("u"));
+    EXPECT_EQ(child.nodeName(), QStringLiteral("c"));
+
+    // Nodes of another document, or of the text this document held before its last load, stay out.
+    XmlDocument other = loaded(QStringLiteral("<r><x/></r>"));
+    XmlDocument mine = loaded(QStringLiteral("<r/>"));
+    const XmlNode stranger = other.documentElement();
+    EXPECT_THROW(mine.setDocumentElement(stranger), XmlException);
+    EXPECT_THROW(mine.asNode().replaceChild(stranger, mine.documentElement()), XmlException);
+    const XmlNode before = mine.documentElement();
+    ASSERT_TRUE(mine.loadXml(QStringLiteral("<s/>")));
+    EXPECT_THROW(mine.documentElement().appendChild(before), XmlException);
+    EXPECT_THROW(XmlNode(before).appendChild(mine.createElement(QStringLiteral("n"))), XmlException);
+    EXPECT_EQ(mine.xml(), QStringLiteral("<s/>"));
+    EXPECT_EQ(other.xml(), QStringLiteral("<r><x/></r>"));
+}
