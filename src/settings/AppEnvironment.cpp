@@ -1,5 +1,6 @@
 #include "settings/AppEnvironment.h"
 
+#include "platform/CKivoCPSException.h"
 #include "platform/CodePage.h"
 #include "platform/HiveLocations.h"
 #include "platform/Languages.h"
@@ -37,8 +38,13 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
 
     CodePage::SetProcessCodePage(CodePage::SystemCodePage(*env->m_machine));
     env->m_installPath = env->m_registry->ReadInstallPath();
-    if (!env->m_settings.LoadAll(env->m_installPath, sink))
+    try {
+        if (!env->m_settings.LoadAll(env->m_installPath, sink))
+            return nullptr;
+    } catch (const CKivoCPSException& e) {
+        ShowMessage(sink, e.MessageNumber()); // a file that opens but cannot be read
         return nullptr;
+    }
     for (const char* file : {"DataProfile.vbs", "DataProfile.xsd"}) {
         QFile f(env->installedFile(QStringLiteral("profiletemplate"), QString::fromLatin1(file)));
         if (env->m_installPath.isEmpty() || !f.open(QIODevice::ReadOnly)) {

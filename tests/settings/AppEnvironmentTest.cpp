@@ -89,3 +89,13 @@ TEST(AppEnvironment, MissingLanguageFileFallsBackToEnglishOnce)
     Started second = start(install);
     EXPECT_TRUE(second.messages.isEmpty());
 }
+
+TEST(AppEnvironment, ASettingFileThatCannotBeReadEndsWithItsMessage)
+{
+    test::TestInstallation install;
+    install.removeFile("lib/Region.stv");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), install.file("lib/Region.stv")));
+    Started s = start(install);
+    EXPECT_FALSE(s.env);
+    EXPECT_EQ(s.messages, QList<int>{131});
+}
