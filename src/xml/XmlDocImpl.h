@@ -19,6 +19,7 @@ struct XmlDocImpl {
     xmlDocPtr doc = nullptr;
     std::vector<xmlDocPtr> retired;   // documents replaced by a later load; handles may still point in
     std::vector<xmlNodePtr> orphans;  // nodes created or removed; freed with the document if still detached
+    xmlNsPtr droppedNs = nullptr;     // redundant declarations taken off attached nodes; detached ones may still use them
     QString selectionNamespaces;
     QVector<QPair<QByteArray, QByteArray>> bindings; // prefix -> uri
     XmlParseError parseError;

@@ -108,6 +108,8 @@ XmlDocImpl::~XmlDocImpl()
             roots.push_back(n);
     for (xmlNodePtr n : roots)
         xmlFreeNode(n);
+    if (droppedNs)
+        xmlFreeNsList(droppedNs);
     if (doc)
         xmlFreeDoc(doc);
     for (xmlDocPtr d : retired)

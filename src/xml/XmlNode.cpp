@@ -89,7 +89,7 @@ void redirectNs(xmlNodePtr node, xmlNsPtr from, xmlNsPtr to)
 
 // A node made by createElement declares its own namespace; once attached where the same
 // binding is in scope, the declaration is redundant and would show up in the saved text.
-void dropRedundantNamespaces(xmlNodePtr node)
+void dropRedundantNamespaces(detail::XmlDocImpl& impl, xmlNodePtr node)
 {
     if (node->type != XML_ELEMENT_NODE || !node->parent || isDoc(node->parent))
         return;
@@ -100,8 +100,9 @@ void dropRedundantNamespaces(xmlNodePtr node)
         if (inScope && xmlStrEqual(inScope->href, ns->href)) {
             redirectNs(node, ns, inScope);
             *link = ns->next;
-            ns->next = nullptr;
-            xmlFreeNs(ns);
+            // Kept, not freed: nodes removed from this subtree earlier still point at it.
+            ns->next = impl.droppedNs;
+            impl.droppedNs = ns;
         } else {
             link = &ns->next;
         }
@@ -425,7 +426,7 @@ XmlNode XmlNode::insertBefore(const XmlNode& child, const XmlNode& reference)
         return child;
     xmlUnlinkNode(c);
     linkBefore(parent, c, ref);
-    dropRedundantNamespaces(c);
+    dropRedundantNamespaces(*m_doc, c);
     return child;
 }
 

@@ -219,3 +219,16 @@ TEST(XmlDocument, RefusesTreeChangesThatWouldFreeOrMixNodes)
     EXPECT_EQ(mine.xml(), QStringLiteral("<s/>"));
     EXPECT_EQ(other.xml(), QStringLiteral("<r><x/></r>"));
 }
+
+TEST(XmlDocument, NamespaceDroppedOnAttachStaysValidForDetachedNodes)
+{
+    // e declares the namespace itself; once attached under a parent in the same namespace the
+    // declaration goes, but c, removed from e earlier, still refers to it.
+    XmlDocument doc = loaded(QStringLiteral("<r xmlns=\"urn:k\"/>"));
+    XmlNode e = doc.createElement(QStringLiteral("e"), QStringLiteral("urn:k"));
+    const XmlNode c = e.appendChild(doc.createElement(QStringLiteral("c"), QStringLiteral("urn:k")));
+    e.removeChild(c);
+    doc.documentElement().appendChild(e);
+    EXPECT_EQ(doc.xml(), QStringLiteral("<r xmlns=\"urn:k\"><e/></r>"));
+    EXPECT_EQ(c.namespaceURI(), QStringLiteral("urn:k"));
+}
