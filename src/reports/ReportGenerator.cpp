@@ -54,6 +54,20 @@ XmlDocument parsed(const QString& text, const QString& what)
     return doc;
 }
 
+// Either report ends without a text on an error: our own shows its number, any other the
+// missing-files message.
+std::optional<QString> reported(const MessageSink& sink, const std::function<std::optional<QString>()>& generate)
+{
+    try {
+        return generate();
+    } catch (const CKivoCPSException& e) {
+        ShowMessage(sink, e.MessageNumber());
+    } catch (const std::exception&) {
+        ShowMessage(sink, MsgFilesMissing);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ReportGenerator::ReportGenerator(ReportSettings settings, const RegistryConfig& registry, MessageSink sink)
@@ -110,7 +124,7 @@ QString ReportGenerator::transform(const XmlDocument& profile, const XmlDocument
 
 std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml) const
 {
-    try {
+    return reported(m_sink, [&]() -> std::optional<QString> {
         if (!m_registry.ReadDealerTextsForReport(m_settings.languageKey))
             return std::nullopt;
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Handout.xsl"), false, m_sink);
@@ -126,17 +140,12 @@ std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml)
         report.replace(DealerPlaceholder, DealerBlock(escaped));
         ReportLabels::Apply(report, ReportLabels::Handout(strings()));
         return report;
-    } catch (const CKivoCPSException& e) {
-        showError(e.MessageNumber());
-    } catch (const std::exception&) {
-        showError(MsgFilesMissing);
-    }
-    return std::nullopt;
+    });
 }
 
 std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profileXml) const
 {
-    try {
+    return reported(m_sink, [&]() -> std::optional<QString> {
         const XmlDocument copy = ProfileCopy(profileXml);
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Detailed.xsl"), false, m_sink);
         if (!sheet)
@@ -164,12 +173,7 @@ std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profile
         report.replace(RowPlaceholder, QStringLiteral("<tr>"));
         ReportLabels::Apply(report, ReportLabels::Detailed(strings(), m_settings.decimalSeparator));
         return report;
-    } catch (const CKivoCPSException& e) {
-        showError(e.MessageNumber());
-    } catch (const std::exception&) {
-        showError(MsgFilesMissing);
-    }
-    return std::nullopt;
+    });
 }
 
 QString ReportGenerator::FallbackFolder()
