@@ -2,8 +2,6 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 
-#include <QFileInfo>
-
 namespace kivo::cli {
 namespace {
 
@@ -16,11 +14,7 @@ int check(CliContext& ctx, const QStringList& args)
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
-    if (!QFileInfo(args.first()).isFile()) {
-        ctx.error(QStringLiteral("Cannot open %1").arg(args.first()));
-        return ExitFailure;
-    }
-    return CKivoCPSDoc::CheckProfileFile(args.first(), *env) ? ExitOk : ExitFailure;
+    return acceptProfile(*env, args.first()) ? ExitOk : ExitFailure;
 }
 
 CliCommandRegistrar registrar({QStringLiteral("check"), QStringLiteral("FILE"),

@@ -28,13 +28,18 @@ QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)
     return nameOrPath;
 }
 
-std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path)
+bool acceptProfile(const ProfileEnvironment& env, const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
         env.showMessage(0, QStringLiteral("Cannot open %1").arg(path));
-        return nullptr;
+        return false;
     }
-    if (!CKivoCPSDoc::CheckProfileFile(path, env))
+    return CKivoCPSDoc::CheckProfileFile(path, env);
+}
+
+std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path)
+{
+    if (!acceptProfile(env, path))
         return nullptr;
     auto doc = std::make_unique<CKivoCPSDoc>(env);
     if (!doc->OnOpenDocument(path))

@@ -18,6 +18,9 @@ std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx);
 // A template name in the template folder, or a path as given.
 QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath);
 
+// The acceptance check of a profile file or template; false after the message was printed.
+bool acceptProfile(const ProfileEnvironment& env, const QString& path);
+
 // Opens a profile file as the application does: the acceptance check, then the open step.
 // Null after the message was printed.
 std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path);

@@ -2,8 +2,6 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 
-#include <QFileInfo>
-
 namespace kivo::cli {
 namespace {
 
@@ -19,11 +17,7 @@ int newProfile(CliContext& ctx, const QStringList& arguments)
     if (!env)
         return ExitFailure;
     const QString path = templatePath(*env, args.first());
-    if (!QFileInfo(path).isFile()) {
-        ctx.error(QStringLiteral("Cannot open %1").arg(path));
-        return ExitFailure;
-    }
-    if (!CKivoCPSDoc::CheckProfileFile(path, *env))
+    if (!acceptProfile(*env, path))
         return ExitFailure;
     CKivoCPSDoc doc(*env);
     if (!doc.OnNewDocument(path) || !doc.DoSave(out))

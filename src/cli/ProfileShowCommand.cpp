@@ -2,8 +2,6 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 
-#include <QFile>
-
 namespace kivo::cli {
 namespace {
 
