@@ -375,6 +375,14 @@ void Interpreter::execErase(const Stmt& s, Frame& f)
     }
 }
 
+namespace {
+void requireArray(const Variant& v)
+{
+    if (!v.isArray())
+        raise(ErrTypeMismatch);
+}
+} // namespace
+
 Variant* Interpreter::slot(const Expr& name, Frame& f)
 {
     if (name.kind != ExprKind::Name)
@@ -431,6 +439,7 @@ void Interpreter::assign(const Expr& target, Variant value, bool isSet, Frame& f
         }
         if (var->isArray()) {
             const std::vector<qint32> indices = evalIndices(target.args, f);
+            requireArray(*var); // the index expressions may have assigned the variable
             VBArray& arr = var->mutableArray();
             arr.data[arr.offset(indices)] = std::move(value);
             return;
@@ -596,6 +605,7 @@ Variant Interpreter::callUser(const Function& fn, const std::vector<ExprPtr>& ar
         if (a.kind == ExprKind::Apply && !a.a->parenthesized) {
             if (Variant* var = slot(*a.a, f); var && var->isArray()) {
                 std::vector<qint32> indices = evalIndices(a.args, f);
+                requireArray(*var);
                 temps[i] = var->arrayValue()->data[var->arrayValue()->offset(indices)];
                 writeBacks.push_back({var, std::move(indices), i});
                 continue;

@@ -85,6 +85,9 @@ TEST(VBScriptErrors, RuntimeErrorsCarryNumberAndLine)
         {"Sub Deep()\n Deep\nEnd Sub\nFunction T()\n Deep\nEnd Function", 28, 2},
         {"Function T()\n Dim a\n ReDim a(2000000000)\nEnd Function", 7, 3},
         {"Function T()\n Dim s : s = \"xxxxxxxxxxxxxxxx\"\n Do\n  s = s & s\n Loop\nEnd Function", 7, 4},
+        // an index expression that turns the array into something else
+        {"Dim a\nFunction F()\n a = 5 : F = 0\nEnd Function\nFunction T()\n a = Array(1)\n a(F()) = 7\nEnd Function", 13, 7},
+        {"Dim a\nFunction F()\n a = 5 : F = 0\nEnd Function\nSub S(x)\nEnd Sub\nFunction T()\n a = Array(1)\n S a(F())\nEnd Function", 13, 9},
     };
     for (const ErrorCase& c : cases) {
         ScriptFixture f;
