@@ -32,6 +32,8 @@ std::optional<QString> ScriptedPrompter::askPassword(const QString& label)
 {
     Q_UNUSED(label);
     ++passwordPrompts;
+    if (onPassword)
+        onPassword();
     if (passwords.isEmpty())
         return std::nullopt;
     return passwords.takeFirst();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace kivo {
 
@@ -23,6 +24,7 @@ public:
     int passwordPrompts = 0;
     QList<int> progress;        // every percent shown
     bool ranOut = false;        // a question found no scripted answer (answered Cancel or No)
+    std::function<void()> onPassword; // runs at every password prompt
 
     void showMessage(int number, const QString& text, Style style) override;
     Answer askYesNo(int number, const QString& text) override;

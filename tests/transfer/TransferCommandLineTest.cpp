@@ -55,6 +55,13 @@ TEST_F(TransferCli, ReadWriteVerifyAndTheBackupsList)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Verified"))) << r.err.toStdString();
 
+    // The "No" answer of a read: an open profile of another model takes the radio's content.
+    const QString other = rig.temp.file(QStringLiteral("other.rc9"));
+    ASSERT_EQ(cli(sim(), {QStringLiteral("new"), QStringLiteral("Q5 Lite UHF 8 Channels"), QStringLiteral("-o"), other}).code, 0);
+    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("--into"), other, QStringLiteral("--password"), QStringLiteral("99")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(cli(sim(), {QStringLiteral("show"), other}).out.contains(QStringLiteral("model=\"QUD20512\"")));
+
     r = cli(sim(), {QStringLiteral("backups")});
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("QUD20512")));

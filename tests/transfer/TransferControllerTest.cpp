@@ -473,6 +473,33 @@ TEST(TransferWrite, VerificationReportsASilentlyLostWrite)
     }
 }
 
+TEST(TransferWrite, LowerCodeplugVersionWarnsAndWritesWhileBusyMarksHold)
+{
+    TransferRig rig;
+    rig.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("R\x01", 2));
+    std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { i.codeplug_version = 2; });
+    rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+    int sharedBusy = -1;
+    int ownBusy = -1;
+    rig.prompter.onPassword = [&] {
+        SharedStatusBlock block;
+        if (block.openExisting())
+            sharedBusy = block.field(SharedStatusBlock::TransferBusy);
+        ownBusy = rig.controller->flags().transferBusyFlag;
+    };
+    TransferWriteOptions options;
+    options.backup = false;
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get(), options); }), TransferController::Succeeded)
+        << shown(rig.prompter);
+    EXPECT_EQ(messageNumbers(rig.prompter), QList<int>{530});
+    EXPECT_EQ(sharedBusy, 1);
+    EXPECT_EQ(ownBusy, 1);
+    EXPECT_TRUE(rig.backups->list().isEmpty()); // --no-backup
+    SharedStatusBlock block;
+    ASSERT_TRUE(block.openExisting());
+    EXPECT_EQ(block.field(SharedStatusBlock::TransferBusy), 0);
+}
+
 TEST(TransferWrite, ChannelOutOfBandIsRefusedBeforeTheRadioIsTouched)
 {
     TransferRig rig;
