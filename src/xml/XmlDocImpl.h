@@ -28,6 +28,8 @@ struct XmlDocImpl {
 
     xmlXPathContextPtr xpathContext = nullptr;
     QHash<QString, xmlXPathCompExprPtr> compiled;
+    static constexpr qsizetype MaxCompiledPaths = 512;
+    void clearCompiled();
 
     XmlDocImpl();
     ~XmlDocImpl();

@@ -92,10 +92,16 @@ XmlDocImpl::XmlDocImpl()
     doc = xmlNewDoc(BAD_CAST "1.0");
 }
 
-XmlDocImpl::~XmlDocImpl()
+void XmlDocImpl::clearCompiled()
 {
     for (auto* expr : std::as_const(compiled))
         xmlXPathFreeCompExpr(expr);
+    compiled.clear();
+}
+
+XmlDocImpl::~XmlDocImpl()
+{
+    clearCompiled();
     if (xpathContext)
         xmlXPathFreeContext(xpathContext);
     // Free only detached roots; their subtrees (and any orphan moved into them) go with them.
@@ -141,6 +147,9 @@ QVector<xmlNodePtr> XmlDocImpl::select(xmlNodePtr contextNode, const QString& xp
         expr = xmlXPathCtxtCompile(xpathContext, xc(utf8));
         if (!expr)
             throw XmlException(QStringLiteral("Invalid XPath expression"), xpath, QStringLiteral("selectNodes"));
+        // Scripts build paths with values in them; a long-lived document must not keep every one.
+        if (compiled.size() >= MaxCompiledPaths)
+            clearCompiled();
         compiled.insert(xpath, expr);
     }
     xpathContext->node = contextNode ? contextNode : reinterpret_cast<xmlNodePtr>(doc);
@@ -232,9 +241,7 @@ void XmlDocument::setSelectionNamespaces(const QString& bindings)
         xmlXPathFreeContext(m_impl->xpathContext);
         m_impl->xpathContext = nullptr;
     }
-    for (auto* expr : std::as_const(m_impl->compiled))
-        xmlXPathFreeCompExpr(expr);
-    m_impl->compiled.clear();
+    m_impl->clearCompiled();
 }
 
 QString XmlDocument::selectionNamespaces() const { return m_impl->selectionNamespaces; }

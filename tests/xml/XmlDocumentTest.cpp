@@ -232,3 +232,11 @@ TEST(XmlDocument, NamespaceDroppedOnAttachStaysValidForDetachedNodes)
     EXPECT_EQ(doc.xml(), QStringLiteral("<r xmlns=\"urn:k\"><e/></r>"));
     EXPECT_EQ(c.namespaceURI(), QStringLiteral("urn:k"));
 }
+
+TEST(XmlDocument, ManyDistinctPathsKeepSelecting)
+{
+    // Paths built with values in them are compiled once each; the store of them is bounded.
+    XmlDocument doc = loaded(QStringLiteral("<r><c n=\"7\"/></r>"));
+    for (int i = 0; i < 1500; ++i)
+        EXPECT_EQ(doc.selectNodes(QStringLiteral("//c[@n='%1']").arg(i % 700)).length(), i % 700 == 7 ? 1 : 0) << i;
+}
