@@ -472,8 +472,11 @@ XmlNode XmlNode::cloneNode(bool deep) const
                                 : xmlDocCopyNode(n, n->doc, deep ? 1 : 2);
     if (!copy)
         return {};
-    if (isAttr(copy))
-        copy->doc = n->doc;
+    if (isAttr(copy)) {
+        // Copied without a target element, which drops the namespace and the owner document.
+        reinterpret_cast<xmlAttrPtr>(copy)->ns = reinterpret_cast<xmlAttrPtr>(n)->ns;
+        xmlSetTreeDoc(copy, n->doc);
+    }
     m_doc->adopt(copy);
     return XmlNode(m_doc, copy);
 }

@@ -240,3 +240,16 @@ TEST(XmlDocument, ManyDistinctPathsKeepSelecting)
     for (int i = 0; i < 1500; ++i)
         EXPECT_EQ(doc.selectNodes(QStringLiteral("//c[@n='%1']").arg(i % 700)).length(), i % 700 == 7 ? 1 : 0) << i;
 }
+
+TEST(XmlDocument, ClonedAttributeKeepsItsQualifiedName)
+{
+    XmlDocument doc = loaded(QStringLiteral("<r xmlns:x=\"urn:x\" x:a=\"1\" b=\"2\"/>"));
+    XmlNode root = doc.documentElement();
+    const XmlNode copy = root.getAttributeNode(QStringLiteral("x:a")).cloneNode(true);
+    EXPECT_EQ(copy.nodeName(), QStringLiteral("x:a"));
+    EXPECT_EQ(copy.namespaceURI(), QStringLiteral("urn:x"));
+    EXPECT_EQ(copy.nodeValue(), QStringLiteral("1"));
+    root.removeAttribute(QStringLiteral("x:a"));
+    root.setAttributeNode(copy);
+    EXPECT_EQ(doc.xml(), QStringLiteral("<r xmlns:x=\"urn:x\" b=\"2\" x:a=\"1\"/>"));
+}
