@@ -34,8 +34,8 @@ int read(CliContext& ctx, const QStringList& arguments)
     }
     transfer.controller().Read(open.get());
     const TransferController::Result result = transfer.controller().waitForEnd();
-    if (result != TransferController::Succeeded)
-        return transfer.exitCode(result);
+    if (const int code = transfer.exitCode(result); code != ExitOk)
+        return code;
     if (open)
         return open->DoFileSave() ? ExitOk : ExitFailure;
     std::unique_ptr<CKivoCPSDoc> made = transfer.controller().takeNewDocument();

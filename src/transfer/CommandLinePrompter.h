@@ -28,13 +28,14 @@ public:
     void showProgress(int percent, const QString& status) override;
 
     bool unanswered() const { return m_unanswered; }
+    // Ends the progress bar's line.
+    void endBar();
     // Whether stdin and stderr are terminals.
     static bool stdinIsTerminal();
     static bool stderrIsTerminal();
 
 private:
     std::optional<Answer> ask(int number, const QString& text, bool withCancel);
-    void endBar();
 
     QTextStream& m_err;
     bool m_unanswered = false;

@@ -71,8 +71,9 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
     return true;
 }
 
-int TransferCommandLine::exitCode(TransferController::Result result) const
+int TransferCommandLine::exitCode(TransferController::Result result)
 {
+    m_prompter.endBar();
     if (result == TransferController::Succeeded)
         return 0;
     return m_prompter.unanswered() ? 2 : 1;

@@ -33,7 +33,7 @@ public:
     CommandLinePrompter& prompter() { return m_prompter; }
     BackupStore& backups() { return m_backups; }
     // 0 success, 1 failure or refusal, 2 a question no option answered.
-    int exitCode(TransferController::Result result) const;
+    int exitCode(TransferController::Result result);
 
 private:
     QTextStream& m_err;
