@@ -138,6 +138,10 @@ bool VBScriptEngine::parseScriptText(const QString& text)
     } catch (const ScriptRuntimeError& e) {
         report(e.number, e.description, e.line, e.unit);
         return false;
+    } catch (const std::bad_alloc&) {
+        // As for a call: global code that runs out of memory fails the parse, it does not escape.
+        report(ErrOutOfMemory, errorDescription(ErrOutOfMemory), 0, unit);
+        return false;
     }
     return true;
 }
