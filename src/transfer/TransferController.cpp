@@ -175,6 +175,12 @@ void TransferController::refuse(int number, const QString& message)
 
 // ---- commands
 
+bool TransferController::idle() const
+{
+    // One transfer at a time: the commands stay disabled while one runs.
+    return !m_flags.transferBusyFlag && !m_workerRunning && !m_identified;
+}
+
 void TransferController::startIdentification()
 {
     startJob([this](RadioProgrammer& p) {
@@ -185,6 +191,8 @@ void TransferController::startIdentification()
 
 void TransferController::Read(CKivoCPSDoc* activeDocument)
 {
+    if (!idle())
+        return;
     m_activeDocument = activeDocument;
     m_restoring = false;
     begin(ReadOperation);
@@ -193,6 +201,8 @@ void TransferController::Read(CKivoCPSDoc* activeDocument)
 
 void TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options)
 {
+    if (!idle())
+        return;
     if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
         m_setup.prompter->showNumbered(511, Prompter::Error);
         m_result = Running;
@@ -208,6 +218,8 @@ void TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options
 
 void TransferController::Restore(const RadioFile& backup, WriteOptions options)
 {
+    if (!idle())
+        return;
     m_activeDocument = nullptr;
     m_writeOptions = options;
     m_restoring = true;
@@ -218,12 +230,16 @@ void TransferController::Restore(const RadioFile& backup, WriteOptions options)
 
 void TransferController::Reset()
 {
+    if (!idle())
+        return;
     begin(ResetOperation);
     startJob([](RadioProgrammer& p) { p.resetRadio(); });
 }
 
 void TransferController::FactoryReset()
 {
+    if (!idle())
+        return;
     m_result = Running;
     if (m_setup.prompter->askYesNo(0, QString::fromUtf8(FactoryResetQuestion)) != Prompter::Yes) {
         finish(Cancelled);

@@ -52,7 +52,7 @@ public:
     explicit TransferController(Setup setup, QObject* parent = nullptr);
     ~TransferController() override;
 
-    // activeDocument: the profile window in front, or null.
+    // A command is ignored while another runs. activeDocument: the profile window in front, or null.
     void Read(CKivoCPSDoc* activeDocument);
     void Write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
     // Writes a backup's memory back to the radio it was taken of (same model and serial).
@@ -78,6 +78,7 @@ public:
     static const char* const FactoryResetQuestion;
 
 private:
+    bool idle() const;
     void begin(Operation operation);
     void endTransfer();
     void finish(Result result);

@@ -515,7 +515,11 @@ TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
         TransferRig rig;
         rig.prompter.answers = {answer};
         rig.radio->clearFrames();
-        const Result result = rig.run([](TransferController& c) { c.FactoryReset(); });
+        const Result result = rig.run([&](TransferController& c) {
+            c.FactoryReset();
+            if (answer == Prompter::Yes)
+                c.Reset(); // ignored while the factory reset runs
+        });
         QList<int> commands;
         for (const QByteArray& f : rig.radio->frames())
             commands << quint8(f[1]);
@@ -529,6 +533,7 @@ TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
         const qsizetype control = commands.indexOf(0x38);
         ASSERT_GE(control, 0);
         EXPECT_GT(commands.indexOf(0x10, control), control); // the reset follows
+        EXPECT_EQ(commands.count(0x10), 1);
         EXPECT_FALSE(rig.controller->busy());
     }
 }
