@@ -8,19 +8,15 @@ namespace kivo::vbs {
 
 Variant DomNamedNodeMap::get(const QString& member, std::span<const Variant> args)
 {
-    auto one = [&] {
-        if (args.size() != 1)
-            raise(ErrWrongArgCount);
-    };
     return domCall([&]() -> Variant {
         if (member == u"item")
             return getDefault(args);
         if (member == u"getnameditem") {
-            one();
+            argCount(args, 1);
             return wrapNode(m_element.getAttributeNode(toString(args[0])));
         }
         if (member == u"removenameditem") {
-            one();
+            argCount(args, 1);
             const QString name = toString(args[0]);
             XmlNode attr = m_element.getAttributeNode(name);
             if (!attr.isNull())
@@ -28,11 +24,10 @@ Variant DomNamedNodeMap::get(const QString& member, std::span<const Variant> arg
             return wrapNode(attr);
         }
         if (member == u"setnameditem") {
-            one();
+            argCount(args, 1);
             return wrapNode(m_element.setAttributeNode(unwrapNode(args[0])));
         }
-        if (!args.empty())
-            raise(ErrWrongArgCount);
+        argCount(args, 0);
         if (member == u"length")
             return Variant::lng(m_element.attributes().length());
         if (member == u"nextnode")
@@ -47,8 +42,7 @@ Variant DomNamedNodeMap::get(const QString& member, std::span<const Variant> arg
 
 Variant DomNamedNodeMap::getDefault(std::span<const Variant> args)
 {
-    if (args.size() != 1)
-        raise(ErrWrongArgCount);
+    argCount(args, 1);
     return domCall([&] { return wrapNode(m_element.attributes().item(toLong(args[0]))); });
 }
 

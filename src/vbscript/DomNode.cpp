@@ -48,12 +48,6 @@ const QHash<QString, M>& members()
     return table;
 }
 
-void argCount(std::span<const Variant> args, size_t min, size_t max = 0)
-{
-    if (args.size() < min || args.size() > std::max(min, max))
-        raise(ErrWrongArgCount);
-}
-
 Variant stringOrNull(const QString& s) { return s.isNull() ? Variant::null() : Variant::string(s); }
 
 bool isContainer(XmlNodeType t)

@@ -34,8 +34,7 @@ Variant DomNodeList::get(const QString& member, std::span<const Variant> args)
 {
     if (member == u"item")
         return getDefault(args);
-    if (!args.empty())
-        raise(ErrWrongArgCount);
+    argCount(args, 0);
     if (member == u"length")
         return Variant::lng(current().length());
     if (member == u"nextnode")
@@ -49,8 +48,7 @@ Variant DomNodeList::get(const QString& member, std::span<const Variant> args)
 
 Variant DomNodeList::getDefault(std::span<const Variant> args)
 {
-    if (args.size() != 1)
-        raise(ErrWrongArgCount);
+    argCount(args, 1);
     return wrapNode(current().item(toLong(args[0])));
 }
 

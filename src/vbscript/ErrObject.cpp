@@ -18,14 +18,6 @@ void ErrObject::clear()
     source.clear();
 }
 
-namespace {
-void argCount(std::span<const Variant> args, size_t min, size_t max)
-{
-    if (args.size() < min || args.size() > max)
-        raise(ErrWrongArgCount);
-}
-} // namespace
-
 Variant ErrObject::get(const QString& member, std::span<const Variant> args)
 {
     if (member == u"number") {

@@ -27,6 +27,10 @@ public:
     virtual std::vector<Variant> enumerate();
     // Objects wrapping the same thing are the same for "Is".
     virtual const void* identity() const { return this; }
+
+protected:
+    // Raises 450 unless min <= args.size() <= max (max 0: exactly min).
+    static void argCount(std::span<const Variant> args, size_t min, size_t max = 0);
 };
 
 } // namespace kivo::vbs

@@ -3,6 +3,8 @@
 #include "vbscript/HostObject.h"
 #include "vbscript/ScriptErrors.h"
 
+#include <algorithm>
+
 namespace kivo::vbs {
 
 Variant Variant::fromInt64(qint64 i)
@@ -79,6 +81,12 @@ size_t VBArray::offset(const std::vector<qint32>& indices) const
         stride *= size_t(upper[d]) + 1;
     }
     return off;
+}
+
+void HostObject::argCount(std::span<const Variant> args, size_t min, size_t max)
+{
+    if (args.size() < min || args.size() > std::max(min, max))
+        raise(ErrWrongArgCount);
 }
 
 Variant HostObject::get(const QString&, std::span<const Variant>) { raise(ErrNoSuchMember); }
