@@ -7,7 +7,6 @@
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
-#include "radio/SharedStatusBlock.h"
 #include "settings/ProductCatalog.h"
 #include "transfer/BackupStore.h"
 #include "transfer/ProfileFacts.h"
@@ -76,20 +75,26 @@ void TransferController::begin(Operation operation)
 {
     m_result = Running;
     m_mismatches.clear();
-    m_flags.transferBusyFlag = 1;
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1,
-                                  m_setup.statusBlockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name)
-                                                                    : m_setup.statusBlockName);
+    markBusy();
     newEngine();
     m_operation = operation;
+}
+
+void TransferController::markBusy()
+{
+    m_flags.transferBusyFlag = 1;
+    // The mark holds a lock that dies with this process, so a killed instance never leaves every
+    // other instance's poller paused.
+    if (!m_busyMark)
+        m_busyMark = std::make_unique<TransferBusyMark>(m_setup.statusBlockName);
+    m_busyMark->begin();
 }
 
 void TransferController::endTransfer()
 {
     m_flags.transferBusyFlag = 0;
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 0,
-                                  m_setup.statusBlockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name)
-                                                                    : m_setup.statusBlockName);
+    if (m_busyMark)
+        m_busyMark->end();
 }
 
 void TransferController::finish(Result result)
@@ -594,10 +599,7 @@ bool TransferController::verifyWrite(const RadioFile& before)
 {
     RadioFile readBack;
     VirtualCP held;
-    m_flags.transferBusyFlag = 1;
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1,
-                                  m_setup.statusBlockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name)
-                                                                    : m_setup.statusBlockName);
+    markBusy();
     const TransferStatus outcome = runQuiet(
         [&held](RadioProgrammer& p) {
             if (p.prepare() && p.readRadio(held))

@@ -5,6 +5,7 @@
 #include "codeplug/VirtualCP.h"
 #include "profile/CKivoCPSDoc.h"
 #include "radio/RadioProgrammer.h"
+#include "radio/TransferBusyMark.h"
 #include "transfer/TransferProgress.h"
 
 #include <QMap>
@@ -80,6 +81,7 @@ public:
 private:
     bool idle() const;
     void begin(Operation operation);
+    void markBusy();
     void endTransfer();
     void finish(Result result);
     void newEngine();
@@ -103,6 +105,7 @@ private:
 
     Setup m_setup;
     TransferFlags m_flags;
+    std::unique_ptr<TransferBusyMark> m_busyMark; // TransferBusy in the shared block while a transfer runs
     std::unique_ptr<RadioProgrammer> m_engine;
     Operation m_operation = NoOperation;
     int m_lastProgress = 0;

@@ -344,11 +344,8 @@ TEST(TransferTemplates, EveryTemplateKindReadsAndWritesBack)
         std::unique_ptr<CKivoCPSDoc> read = rig.controller->takeNewDocument();
         ASSERT_TRUE(read);
         const QString saved = rig.temp.file(QStringLiteral("read.rc9"));
-        if (!CDataItem::AreChannelFrequenciesInBand(read->RootItem())) {
-            // The template's frequencies do not fit its synthesizer base, so no radio can hold them.
-            std::cerr << "note: " << path.toStdString() << ": frequencies do not survive the image\n";
-            continue;
-        }
+        // A template whose frequencies do not fit its synthesizer base could be held by no radio.
+        ASSERT_TRUE(CDataItem::AreChannelFrequenciesInBand(read->RootItem()));
         ASSERT_TRUE(read->DoSave(saved));
         EXPECT_TRUE(CKivoCPSDoc::CheckProfileFile(saved, rig.profileEnvironment));
 
