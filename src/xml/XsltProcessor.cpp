@@ -54,12 +54,29 @@ struct ReadScope {
     }
 };
 
-struct PrefsDeleter { void operator()(xsltSecurityPrefs* p) const { xsltFreeSecurityPrefs(p); } };
 struct SheetDeleter { void operator()(xsltStylesheet* p) const { xsltFreeStylesheet(p); } };
 struct ContextDeleter { void operator()(xsltTransformContext* p) const { xsltFreeTransformContext(p); } };
 struct DocDeleter { void operator()(xmlDoc* p) const { xmlFreeDoc(p); } };
 
 void silentXsltError(void*, const char*, ...) {}
+
+// One set of preferences for the whole process, also the default that compiling (xsl:include,
+// xsl:import) checks: no writes, no folders, no network, reads only below the folder of the
+// transformation running on this thread. Set once, so threads never swap it under each other.
+xsltSecurityPrefsPtr restrictivePrefs()
+{
+    static xsltSecurityPrefsPtr prefs = [] {
+        xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_FILE, refuse);
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_CREATE_DIRECTORY, refuse);
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_NETWORK, refuse);
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_NETWORK, refuse);
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_FILE, readOnlyBelowFolder);
+        xsltSetDefaultSecurityPrefs(p);
+        return p;
+    }();
+    return prefs;
+}
 
 } // namespace
 
@@ -82,26 +99,16 @@ QString XsltProcessor::transform(const XmlDocument& source, const XmlDocument& s
         xmlNodeSetBase(reinterpret_cast<xmlNodePtr>(sheetCopy), reinterpret_cast<const xmlChar*>(base.constData()));
     }
 
-    std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs(xsltNewSecurityPrefs());
-    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, refuse);
-    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, refuse);
-    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_NETWORK, refuse);
-    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_NETWORK, refuse);
-    xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, readOnlyBelowFolder);
-
+    xsltSecurityPrefsPtr prefs = restrictivePrefs();
     ReadScope scope(&m_readableFolder);
-    // Compiling may include other sheets: the same read check applies through the default prefs.
-    xsltSecurityPrefsPtr previousDefault = xsltGetDefaultSecurityPrefs();
-    xsltSetDefaultSecurityPrefs(prefs.get());
     std::unique_ptr<xsltStylesheet, SheetDeleter> sheet(xsltParseStylesheetDoc(sheetCopy));
-    xsltSetDefaultSecurityPrefs(previousDefault);
     if (!sheet) {
         xmlFreeDoc(sheetCopy); // a sheet that does not compile leaves its document to the caller
         return fail(QStringLiteral("the style sheet does not compile"));
     }
 
     std::unique_ptr<xsltTransformContext, ContextDeleter> ctxt(xsltNewTransformContext(sheet.get(), source.impl()->doc));
-    xsltSetCtxtSecurityPrefs(prefs.get(), ctxt.get());
+    xsltSetCtxtSecurityPrefs(prefs, ctxt.get());
     std::unique_ptr<xmlDoc, DocDeleter> result(
         xsltApplyStylesheetUser(sheet.get(), source.impl()->doc, nullptr, nullptr, nullptr, ctxt.get()));
     const bool failed = !result || ctxt->state != XSLT_STATE_OK;
