@@ -79,7 +79,10 @@ bool SimulatedRadio::Faults::parse(const QStringList& options, Faults& faults, Q
             ok = parseAnswerNumber(value, faults.delayAnswer, &faults.delayMs);
         else if (name == QLatin1String("bad-checksum"))
             ok = parseAnswerNumber(value, faults.badChecksum, nullptr);
-        else if (name == QLatin1String("fault-code")) {
+        else if (name == QLatin1String("drop-write")) {
+            faults.dropWrite = value.toInt(&ok);
+            ok = ok && faults.dropWrite >= 1;
+        } else if (name == QLatin1String("fault-code")) {
             faults.faultCode = value.toInt(&ok);
             ok = ok && faults.faultCode >= 0 && faults.faultCode <= 31;
         } else {
@@ -106,6 +109,7 @@ QString SimulatedRadio::Faults::optionHelp()
         "  delay-answer=K[:MS] answer K (from 0, or \"all\") comes MS ms late (default 3000)\n"
         "  bad-checksum=K      answer K (from 0, or \"all\") carries a wrong checksum\n"
         "  refuse-writes       memory writes are answered 0x85\n"
+        "  drop-write=N        memory write N (from 1) is acknowledged but its data is not stored\n"
         "  fault-code=N        the radio reports memory fault code N (0-31)\n");
 }
 
@@ -436,11 +440,13 @@ void SimulatedRadio::answer(const QByteArray& frame, qint64 atUs)
     case CmdWriteBlock: {
         if (payload.size() < 3)
             return;
+        const bool lost = ++m_memoryWrites == m_faults.dropWrite;
         if (m_faults.refuseWrites) {
             reply = ack + LinkFrame::longFrame(0x85, payload.left(3));
             break;
         }
-        m_memory.write(address24(payload, 0), payload.mid(3));
+        if (!lost)
+            m_memory.write(address24(payload, 0), payload.mid(3));
         reply = ack + LinkFrame::longFrame(0x84, payload.left(3));
         break;
     }

@@ -26,11 +26,12 @@ public:
         int delayMs = 3000;
         int badChecksum = -1;      // answer number sent with a wrong checksum; -2: every answer
         bool refuseWrites = false; // memory writes answered 0x85
+        int dropWrite = -1;        // memory-write frame number (from 1) acknowledged but not stored
         int faultCode = -1;        // memory fault code reported instead of the radio file's
         bool wireTiming = false;   // bytes take 10 bit times of 16406 baud on the wire
 
         // Options "timing", "drop-byte=N", "change-byte=N", "pull-after=N", "delay-answer=K|all[:MS]",
-        // "bad-checksum=K|all", "refuse-writes", "fault-code=N". False with the reason in error.
+        // "bad-checksum=K|all", "refuse-writes", "drop-write=N", "fault-code=N". False with the reason in error.
         static bool parse(const QStringList& options, Faults& faults, QString* error);
         static QString optionHelp();
     };
@@ -103,6 +104,7 @@ private:
     qint64 m_received = 0;
     qint64 m_wireBytes = 0;
     int m_answers = 0;
+    int m_memoryWrites = 0;
     bool m_pulled = false;
     std::deque<Pending> m_queue;
     QByteArray m_assembly;

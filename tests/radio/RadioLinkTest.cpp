@@ -153,6 +153,29 @@ TEST(LinkMemory, RefusedWriteIsNotRetried)
     EXPECT_EQ(s.radio->memory(0x20466, 2), hex("AB CD"));
 }
 
+TEST(LinkMemory, DroppedWriteIsAnsweredButNotStored)
+{
+    QString error;
+    SimulatedRadio::Faults faults;
+    for (const char* bad : {"drop-write=0", "drop-write=-1", "drop-write=x", "drop-write"})
+        EXPECT_FALSE(SimulatedRadio::Faults::parse({QString::fromLatin1(bad)}, faults, &error)) << bad;
+    ASSERT_TRUE(SimulatedRadio::Faults::parse({QStringLiteral("drop-write=2")}, faults, &error)) << error.toStdString();
+    SimLink s(faults);
+    const QByteArray old = s.radio->memory(0x10000, 128);
+    const QByteArray data(96, '\x5C');
+    // Three frames of 32: the second is acknowledged like the others and leaves the old bytes.
+    EXPECT_EQ(s.link->writeMemory(0x10000, 96, reinterpret_cast<const quint8*>(data.constData())), 0);
+    EXPECT_EQ(s.link->errorFlag(), 0);
+    EXPECT_EQ(s.radio->frames().size(), 3);
+    EXPECT_EQ(s.radio->memory(0x10000, 32), data.left(32));
+    EXPECT_EQ(s.radio->memory(0x10020, 32), old.mid(32, 32));
+    EXPECT_EQ(s.radio->memory(0x10040, 32), data.left(32));
+
+    // Later writes, also to the same place, are stored.
+    EXPECT_EQ(s.link->writeMemory(0x10020, 32, reinterpret_cast<const quint8*>(data.constData())), 0);
+    EXPECT_EQ(s.radio->memory(0x10000, 96), data);
+}
+
 TEST(LinkMemory, AClosedOrFailedCableSendsNothing)
 {
     SimulatedRadio::Faults faults;
