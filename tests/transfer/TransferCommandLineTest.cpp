@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #ifdef KIVOCPS_CLI
 
 namespace kivo::test {
@@ -107,6 +109,45 @@ TEST_F(TransferCli, FaultInTheMiddleOfAReadWritesNoProfile)
     EXPECT_EQ(r.err.count(QStringLiteral("Communication Error")), 1);
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_FALSE(r.err.contains(QStringLiteral("backups/")));
+}
+
+TEST_F(TransferCli, VerifyCatchesARadioThatSilentlyLosesAWrite)
+{
+    std::unique_ptr<CKivoCPSDoc> doc =
+        rig.profileFrom(QStringLiteral("uhf122"), [](VirtualCP& i) { std::memcpy(i.channels[0].name, "LOST", 4); });
+    const QString profile = rig.temp.file(QStringLiteral("changed.rc9"));
+    ASSERT_TRUE(doc->DoSave(profile));
+
+    // The same write in process tells which memory-write frame carries the change.
+    rig.prompter.passwords = {QStringLiteral("99")};
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get(), {}); }), TransferController::Succeeded);
+    const MemoryMap before = TransferRig::radioFile(QStringLiteral("uhf122")).memory;
+    int writes = 0;
+    int changing = 0;
+    for (const QByteArray& f : rig.radio->frames()) {
+        if (f.size() < 9 || quint8(f[0]) != 0xFF || quint8(f[1]) != 0x17)
+            continue;
+        ++writes;
+        const quint32 address = (quint32(quint8(f[4])) << 16) | (quint32(quint8(f[5])) << 8) | quint8(f[6]);
+        const QByteArray data = f.mid(7, f.size() - 8);
+        if (before.read(address, int(data.size())) != data) {
+            changing = writes;
+            break;
+        }
+    }
+    ASSERT_GT(changing, 0);
+
+    const QStringList write = {QStringLiteral("write"), profile, QStringLiteral("--verify"), QStringLiteral("--password"),
+                               QStringLiteral("99")};
+    CliRun r = cli(sim(QStringLiteral(",drop-write=%1").arg(changing)), write);
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Verification failed"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(channel "))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Verified")));
+
+    r = cli(sim(), write);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Verified"))) << r.err.toStdString();
 }
 
 } // namespace
