@@ -45,12 +45,15 @@ QStringList Differences(const RadioFile& expected, const RadioFile& readBack, co
     for (const auto& [start, length] : sent) {
         const QByteArray want = expected.memory.read(start, length);
         const QByteArray got = readBack.memory.read(start, length);
-        for (int i = 0; i < length && out.size() < max; ++i)
-            if (want[i] != got[i])
-                out << QStringLiteral("%1: wrote %2, radio holds %3")
-                           .arg(where(start + quint32(i)))
-                           .arg(quint8(want[i]), 2, 16, QLatin1Char('0'))
-                           .arg(quint8(got[i]), 2, 16, QLatin1Char('0'));
+        for (int i = 0; i < length && out.size() < max; ++i) {
+            const quint32 a = start + quint32(i);
+            const QString wrote = QStringLiteral("%1: wrote %2").arg(where(a)).arg(quint8(want[i]), 2, 16, QLatin1Char('0'));
+            // An unread byte reads as zero; a short read-back must not pass for a written zero.
+            if (!readBack.memory.isListed(a))
+                out << wrote + QStringLiteral(", not read back");
+            else if (want[i] != got[i])
+                out << wrote + QStringLiteral(", radio holds %1").arg(quint8(got[i]), 2, 16, QLatin1Char('0'));
+        }
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #include "TransferRig.h"
 
+#include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
 #include "radio/RadioProgrammer.h"
 #include "radio/SimTransport.h"
+#include "transfer/MemoryVerification.h"
 #include "transfer/TraceTransport.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/WritePreparation.h"
@@ -141,6 +143,27 @@ TEST(BackupStoreFiles, NamesCarryDateModelSerialAndOldOnesGo)
     ASSERT_EQ(left.size(), 2);
     EXPECT_EQ(left[1].path, safe);
     EXPECT_EQ(left[0].kind, QStringLiteral("read"));
+}
+
+TEST(WriteVerification, BytesTheReadBackNeverDeliveredAreDifferences)
+{
+    // Two frequency entries written as zero bytes; the read-back delivered the settings only.
+    VirtualCP image = VirtualCP::cleared();
+    image.max_valid_freqs = 2;
+    const int settings = settingsWriteLength(image.maxCodes);
+    RadioFile expected;
+    expected.memory.write(address::SettingsBlock, QByteArray(settings, '\x11'));
+    expected.memory.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
+    RadioFile readBack;
+    readBack.memory.write(address::SettingsBlock, QByteArray(settings, '\x11'));
+
+    const QStringList missing = MemoryVerification::Differences(expected, readBack, image, 100);
+    ASSERT_EQ(missing.size(), 2 * address::FrequencyEntryLength);
+    EXPECT_TRUE(missing.first().contains(QStringLiteral("(frequency 1, byte 0)"))) << missing.first().toStdString();
+    EXPECT_TRUE(missing.first().contains(QStringLiteral("not read back"))) << missing.first().toStdString();
+
+    readBack.memory.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
+    EXPECT_TRUE(MemoryVerification::Differences(expected, readBack, image).isEmpty());
 }
 
 TEST(TransferTrace, EveryByteWithTimeAndFrame)
