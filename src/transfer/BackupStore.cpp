@@ -67,12 +67,15 @@ QString BackupStore::serialText(const char serial[10])
 QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const QString& kind, QString* error,
                           const QDateTime& now)
 {
+    const bool made = !QFileInfo(m_folder).isDir();
     if (!QDir().mkpath(m_folder)) {
         if (error)
             *error = QStringLiteral("cannot create the backup folder %1").arg(m_folder);
         return QString();
     }
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Radio memory is private; a folder the user named and that already exists keeps its own permissions.
+    if (made)
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     prune(now);
     const QString base = now.toString(TimeFormat) + QLatin1Char('_') + safePart(modelText(image.model)) + QLatin1Char('_') +
                          safePart(serialText(image.serial)) + QLatin1Char('_') + kind;

@@ -145,6 +145,27 @@ TEST(BackupStoreFiles, NamesCarryDateModelSerialAndOldOnesGo)
     EXPECT_EQ(left[0].kind, QStringLiteral("read"));
 }
 
+TEST(BackupStoreFiles, OnlyAFolderItMadeIsMadePrivate)
+{
+    TempFolder temp;
+    const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
+    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto shared = owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+    BackupStore made(temp.file(QStringLiteral("new/backups")));
+    ASSERT_FALSE(made.save(radio, image, QStringLiteral("read")).isEmpty());
+    EXPECT_EQ(QFileInfo(made.folder()).permissions() & (shared | QFileDevice::WriteGroup | QFileDevice::WriteOther), owner);
+
+    // KIVOCPS_BACKUP_DIR may name a folder of the user's that exists already.
+    const QString existing = temp.file(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_TRUE(QFile::setPermissions(existing, shared));
+    BackupStore kept(existing);
+    ASSERT_FALSE(kept.save(radio, image, QStringLiteral("read")).isEmpty());
+    EXPECT_EQ(QFileInfo(existing).permissions() & (shared | QFileDevice::WriteGroup | QFileDevice::WriteOther), shared);
+}
+
 TEST(WriteVerification, BytesTheReadBackNeverDeliveredAreDifferences)
 {
     // Two frequency entries written as zero bytes; the read-back delivered the settings only.
