@@ -34,6 +34,8 @@ bool UsbCable::open(int index)
     }
     if (!check(m_transport->open(index)))
         return false;
+    // A new handle starts clean: the status of a failed earlier try would stop all its traffic.
+    m_status = TransportOk;
     m_open = true;
     return true;
 }

@@ -192,6 +192,24 @@ TEST(LinkMemory, AClosedOrFailedCableSendsNothing)
     EXPECT_EQ(closed.readMemory(0x10000, 1, chunk), -1);
 }
 
+TEST(LinkOpen, ACableOpenedOnTheSecondTryIsUsable)
+{
+    // The first open fails, as when the device is busy for a moment.
+    struct SlowCable : test::ScriptTransport {
+        using ScriptTransport::ScriptTransport;
+        int opens = 0;
+        int open(int) override { return ++opens == 1 ? TransportDeviceNotFound : TransportOk; }
+    };
+    auto transport = std::make_unique<SlowCable>(QList<QByteArray>{hex("50 F2 A2 16 55")});
+    SlowCable* cable = transport.get();
+    RadioLink link(std::move(transport));
+    ASSERT_TRUE(link.open(0));
+    EXPECT_EQ(cable->opens, 2);
+    EXPECT_EQ(link.cable().status(), TransportOk);
+    quint8 data[4] = {};
+    EXPECT_EQ(link.prepareRadio(data, 4), 1);
+}
+
 TEST(LinkTiming, SilenceEndsWithinTheAnswerPatience)
 {
     // 20 reads of 120 ms wait for an answer to begin; a frame is exchanged twice.
