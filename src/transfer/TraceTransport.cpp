@@ -73,7 +73,11 @@ int TraceTransport::read(quint8* buffer, int n, int& got)
 int TraceTransport::write(const quint8* buffer, int n, int& written)
 {
     const int status = m_inner->write(buffer, n, written);
-    m_log->line(status == TransportOk ? QStringLiteral(">") : QStringLiteral("> status %1").arg(status), buffer, n, true);
+    // Only what went out is traced; a short write says how much was meant.
+    QString what = status == TransportOk ? QStringLiteral(">") : QStringLiteral("> status %1").arg(status);
+    if (written < n)
+        what += QStringLiteral(" (%1 of %2)").arg(qMax(written, 0)).arg(n);
+    m_log->line(what, buffer, qBound(0, written, n), true);
     return status;
 }
 

@@ -220,5 +220,26 @@ TEST(TransferTrace, EveryByteWithTimeAndFrame)
     EXPECT_EQ(sent, echoed);
 }
 
+TEST(TransferTrace, AShortWriteShowsOnlyTheBytesThatWentOut)
+{
+    // A cable that takes two bytes of every write, as a write time-out leaves it.
+    struct ShortCable : SimTransport {
+        using SimTransport::SimTransport;
+        int write(const quint8* buffer, int n, int& written) override { return SimTransport::write(buffer, qMin(n, 2), written); }
+    };
+    TempFolder temp;
+    auto log = std::make_shared<TraceLog>();
+    ASSERT_TRUE(log->open(temp.file(QStringLiteral("trace.txt"))));
+    TraceTransport cable(std::make_unique<ShortCable>(std::make_shared<SimulatedRadio>()), log);
+    ASSERT_EQ(cable.open(0), TransportOk);
+    const quint8 frame[] = {0xF2, 0x22, 0x16, 0xD5};
+    int written = -1;
+    ASSERT_EQ(cable.write(frame, 4, written), TransportOk);
+    EXPECT_EQ(written, 2);
+    const QString trace = QString::fromUtf8(readAll(temp.file(QStringLiteral("trace.txt"))));
+    const QString sent = trace.section(QLatin1Char('\n'), -2, -2).simplified();
+    EXPECT_TRUE(sent.endsWith(QStringLiteral("> (2 of 4) F2 22"))) << sent.toStdString();
+}
+
 } // namespace
 } // namespace kivo::test
