@@ -91,8 +91,9 @@ TEST(LinkAnswers, ParserCasesOnAOneByteRead)
         EXPECT_EQ(link->readMemory(0x10000, 1, &byte), c.result) << c.name;
         EXPECT_EQ(link->errorCode(), c.error) << c.name;
         EXPECT_EQ(written.size(), c.framesSent) << c.name;
-        if (c.result == 1)
+        if (c.result == 1) {
             EXPECT_EQ(byte, 0xAB) << c.name;
+        }
     }
 }
 

@@ -215,8 +215,9 @@ TEST(TransferChecks, EveryRefusingCheckShowsItsMessageAndWritesNothing)
         EXPECT_EQ(result, TransferController::Refused) << shown(rig.prompter);
         ASSERT_EQ(rig.prompter.shown.size(), 1) << shown(rig.prompter);
         EXPECT_EQ(rig.prompter.shown[0].number, c.message);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(rig.prompter.shown[0].text, QString::fromUtf8(c.text));
+        }
         EXPECT_EQ(rig.faults->writesSeen, 0);
         EXPECT_EQ(rig.prompter.passwordPrompts, 0);
         EXPECT_FALSE(rig.controller->busy());
@@ -464,8 +465,9 @@ TEST(TransferWrite, VerificationReportsASilentlyLostWrite)
         EXPECT_EQ(rig.faults->dropped, lose);
         EXPECT_EQ(result, lose ? TransferController::Failed : TransferController::Succeeded) << shown(rig.prompter);
         EXPECT_EQ(rig.controller->mismatches().isEmpty(), !lose);
-        if (lose)
+        if (lose) {
             EXPECT_TRUE(rig.controller->mismatches().first().contains(QStringLiteral("(channel "))) << rig.controller->mismatches().join('\n').toStdString();
+        }
         EXPECT_FALSE(rig.controller->busy());
     }
 }
