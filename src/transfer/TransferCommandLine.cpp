@@ -1,12 +1,16 @@
 #include "transfer/TransferCommandLine.h"
 
+#include <QFile>
+
 #include "settings/AppEnvironment.h"
 #include "transfer/TraceTransport.h"
 
 namespace kivo {
 
 const char* const TransferCommandLine::OptionHelp =
-    "  --password P   the radio's codeplug password, when it has one\n"
+    "  --password P   the radio's codeplug password, when it has one (other users can see a command\n"
+    "                 line: --password-file FILE or $KIVOCPS_PASSWORD keep it out of it)\n"
+    "  --password-file FILE  the password is the first line of FILE\n"
     "  --yes, --no    the answer to every question (a question no option answers stops the command\n"
     "                 with exit code 2 and its text on stderr)\n"
     "  --ask          ask unanswered questions on the terminal when one is attached\n"
@@ -26,21 +30,32 @@ bool TransferCommandLine::takeOptions(QStringList& args, QString* error)
             m_prompter.answerAll = a == QLatin1String("--yes") ? Prompter::Yes : Prompter::No;
         } else if (a == QLatin1String("--ask")) {
             m_prompter.interactive = CommandLinePrompter::stdinIsTerminal();
-        } else if (a == QLatin1String("--password") || a == QLatin1String("--trace")) {
+        } else if (a == QLatin1String("--password") || a == QLatin1String("--password-file")
+                   || a == QLatin1String("--trace")) {
             if (!hasValue) {
                 *error = QStringLiteral("%1 needs a value").arg(a);
                 return false;
             }
-            if (a == QLatin1String("--password"))
+            if (a == QLatin1String("--password")) {
                 m_prompter.password = args[i + 1];
-            else
+            } else if (a == QLatin1String("--password-file")) {
+                QFile file(args[i + 1]);
+                if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                    *error = QStringLiteral("Cannot read the password file %1").arg(args[i + 1]);
+                    return false;
+                }
+                m_prompter.password = QString::fromUtf8(file.readLine()).trimmed();
+            } else {
                 m_tracePath = args[i + 1];
+            }
             ++i;
         } else {
             rest << a;
         }
     }
     args = rest;
+    if (!m_prompter.password && qEnvironmentVariableIsSet("KIVOCPS_PASSWORD"))
+        m_prompter.password = qEnvironmentVariable("KIVOCPS_PASSWORD");
     m_prompter.progressBar = CommandLinePrompter::stderrIsTerminal();
     return true;
 }

@@ -22,10 +22,13 @@ struct CliRun {
 
 class TransferCli : public ::testing::Test {
 protected:
-    CliRun cli(const QString& cable, const QStringList& args)
+    CliRun cli(const QString& cable, const QStringList& args, const QStringList& extraEnv = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KIVOCPS_PASSWORD"));
+        for (const QString& e : extraEnv)
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         env.insert(QStringLiteral("XDG_DATA_HOME"), rig.temp.file(QStringLiteral("data")));
         env.remove(QStringLiteral("KIVOCPS_BACKUP_DIR"));
         p.setProcessEnvironment(env);
@@ -69,6 +72,19 @@ TEST_F(TransferCli, ReadWriteVerifyAndTheBackupsList)
     EXPECT_TRUE(r.out.contains(QStringLiteral("QUD20512")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("before-write")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("  read ")));
+}
+
+TEST_F(TransferCli, PasswordFromAFileOrTheEnvironmentKeepsItOffTheCommandLine)
+{
+    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
+    const QString file = rig.temp.write(QStringLiteral("password.txt"), "99\n");
+    CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password-file"), file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out}, {QStringLiteral("KIVOCPS_PASSWORD=99")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password-file"),
+                    rig.temp.file(QStringLiteral("absent.txt"))});
+    EXPECT_EQ(r.code, 2);
 }
 
 TEST_F(TransferCli, UnansweredQuestionsStopWithTheirText)
