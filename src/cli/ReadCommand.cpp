@@ -1,8 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
-#include "settings/AppEnvironment.h"
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandSupport.h"
 
 namespace kivo::cli {
 namespace {
@@ -11,19 +10,16 @@ int read(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
     TransferCommandLine transfer(ctx.err());
-    QString error;
-    if (!transfer.takeOptions(args, &error)) {
-        ctx.error(error);
+    if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
-    }
     const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
     const QString into = takeOption(args, {QStringLiteral("--into")});
     if (!args.isEmpty() || out.isEmpty() == into.isEmpty()) {
         ctx.error(QStringLiteral("usage: kivocps-cli read (-o FILE | --into FILE) [--password P] [--yes|--no] [--trace FILE]"));
         return ExitUsage;
     }
-    const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
+    const auto env = startTransfer(ctx, transfer);
+    if (!env)
         return ExitFailure;
     std::unique_ptr<CKivoCPSDoc> open;
     if (!into.isEmpty()) {

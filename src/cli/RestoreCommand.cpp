@@ -1,8 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "cli/ProfileCommandSupport.h"
-#include "settings/AppEnvironment.h"
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandSupport.h"
 
 namespace kivo::cli {
 namespace {
@@ -11,11 +9,8 @@ int restore(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
     TransferCommandLine transfer(ctx.err());
-    QString error;
-    if (!transfer.takeOptions(args, &error)) {
-        ctx.error(error);
+    if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
-    }
     TransferWriteOptions options;
     options.verify = takeFlag(args, {QStringLiteral("--verify")});
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
@@ -23,12 +18,13 @@ int restore(CliContext& ctx, const QStringList& arguments)
         return ExitUsage;
     }
     RadioFile backup;
+    QString error;
     if (!backup.load(args.first(), &error)) {
         ctx.error(QStringLiteral("%1: %2").arg(args.first(), error));
         return ExitFailure;
     }
-    const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
+    const auto env = startTransfer(ctx, transfer);
+    if (!env)
         return ExitFailure;
     transfer.controller().Restore(backup, options);
     return transfer.exitCode(transfer.controller().waitForEnd());

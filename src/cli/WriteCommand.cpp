@@ -1,8 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
-#include "settings/AppEnvironment.h"
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandSupport.h"
 
 namespace kivo::cli {
 namespace {
@@ -11,11 +10,8 @@ int write(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
     TransferCommandLine transfer(ctx.err());
-    QString error;
-    if (!transfer.takeOptions(args, &error)) {
-        ctx.error(error);
+    if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
-    }
     TransferWriteOptions options;
     options.verify = takeFlag(args, {QStringLiteral("--verify")});
     options.backup = !takeFlag(args, {QStringLiteral("--no-backup")});
@@ -23,8 +19,8 @@ int write(CliContext& ctx, const QStringList& arguments)
         ctx.error(QStringLiteral("usage: kivocps-cli write FILE [--verify] [--no-backup] [--password P] [--yes|--no] [--trace FILE]"));
         return ExitUsage;
     }
-    const auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
+    const auto env = startTransfer(ctx, transfer);
+    if (!env)
         return ExitFailure;
     std::unique_ptr<CKivoCPSDoc> doc = openProfile(*env, args.first());
     if (!doc)

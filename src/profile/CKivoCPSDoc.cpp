@@ -3,6 +3,7 @@
 #include "codeplug/CDataAdaptor.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
+#include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
 #include "settings/SettingFileReader.h"
 
@@ -21,7 +22,6 @@ constexpr int MsgAllFilesLabel = 337;
 constexpr int MsgVersionIncompatible = 342;
 constexpr int MsgOutOfBand = 511;
 constexpr int MsgSaveFailed = 533;
-const QString ApplicationName = QStringLiteral("Q5 & Q7 CPS");
 
 CDataItem childOf(const CDataItem& parent, const QString& name)
 {
@@ -237,7 +237,7 @@ bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
         request.defaultExtension = FileExtension.mid(1);
         const StringTable& strings = StringTable::Process();
         request.filters = {
-            {ApplicationName + QStringLiteral(" ") + strings.LoadString(MsgFilesLabel) + QStringLiteral(" (*") +
+            {AppEnvironment::ApplicationName + QStringLiteral(" ") + strings.LoadString(MsgFilesLabel) + QStringLiteral(" (*") +
                  FileExtension + QStringLiteral(")"),
              QStringLiteral("*") + FileExtension},
             {strings.LoadString(MsgAllFilesLabel) + QStringLiteral(" (*.*)"), QStringLiteral("*.*")},
