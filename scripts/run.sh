@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 build=${KIVOCPS_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVOCPS_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${KIVOCPS_JOBS:-$(nproc)}"
 cmake --install "$build" --prefix "$build/stage" >/dev/null
 if [ $# -eq 0 ]; then set -- catalog; fi
 exec "$build/stage/bin/kivocps-cli" "$@"
