@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
 
 using namespace kivo;
 

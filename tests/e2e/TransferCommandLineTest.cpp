@@ -1,44 +1,24 @@
+#include "CliRunner.h"
 #include "TransferRig.h"
 
 #include "radio/RadioProgrammer.h"
 #include "radio/SimTransport.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#ifdef KIVOCPS_CLI
-
 namespace kivo::test {
 namespace {
-
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
 
 class TransferCli : public ::testing::Test {
 protected:
     CliRun cli(const QString& cable, const QStringList& args, const QStringList& extraEnv = {})
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("KIVOCPS_PASSWORD"));
-        for (const QString& e : extraEnv)
-            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), rig.temp.file(QStringLiteral("data")));
-        env.remove(QStringLiteral("KIVOCPS_BACKUP_DIR"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KIVOCPS_CLI), QStringList{QStringLiteral("--machine-hive"), rig.installation.machineHive(),
-                                                         QStringLiteral("--user-hive"), rig.installation.userHive(),
-                                                         QStringLiteral("--cable"), cable} +
-                                                 args);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runCli(rig.installation, QStringList{QStringLiteral("--cable"), cable} + args,
+                      {.environment = extraEnv + QStringList{QStringLiteral("XDG_DATA_HOME=") + rig.temp.file(QStringLiteral("data"))},
+                       .unset = {QStringLiteral("KIVOCPS_PASSWORD"), QStringLiteral("KIVOCPS_BACKUP_DIR")}});
     }
     QString sim(const QString& options = QString()) const
     {
@@ -168,5 +148,3 @@ TEST_F(TransferCli, VerifyCatchesARadioThatSilentlyLosesAWrite)
 
 } // namespace
 } // namespace kivo::test
-
-#endif

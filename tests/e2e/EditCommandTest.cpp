@@ -1,27 +1,12 @@
-#include "TestSupport.h"
+#include "CliRunner.h"
 
-#include <QProcess>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kivo;
 
 namespace {
-
-struct CliRun {
-    int code = -1;
-    QString err;
-};
-
-CliRun cli(const test::TestInstallation& install, QStringList args)
-{
-    args << QStringLiteral("--machine-hive") << install.machineHive() << QStringLiteral("--user-hive") << install.userHive();
-    QProcess p;
-    p.start(QStringLiteral(KIVOCPS_CLI), args);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
-
+test::CliRun cli(const test::TestInstallation& install, const QStringList& args) { return test::runCli(install, args); }
 } // namespace
 
 // The command line edits under the installed rules: each refusal names its message and writes nothing.
@@ -43,13 +28,13 @@ TEST(EditCommand, RefusesWhatTheRulesRefuse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ops.join(' ').toStdString());
         const QString out = install.file(QStringLiteral("out.rc9"));
-        const CliRun r = cli(install, QStringList{QStringLiteral("edit"), profile, QStringLiteral("-o"), out} + c.ops);
+        const test::CliRun r = cli(install, QStringList{QStringLiteral("edit"), profile, QStringLiteral("-o"), out} + c.ops);
         EXPECT_EQ(r.code, 3) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("refused: %1: ").arg(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
     }
     const QString out = install.file(QStringLiteral("ok.rc9"));
-    const CliRun ok = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--set"),
+    const test::CliRun ok = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--set"),
                                     QStringLiteral("channel[1]@name=DOCK"), QStringLiteral("--set"), QStringLiteral("setting@PLcode124=670"),
                                     QStringLiteral("--add-channel")});
     EXPECT_EQ(ok.code, 0) << ok.err.toStdString();

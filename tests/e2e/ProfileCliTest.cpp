@@ -1,10 +1,10 @@
 // kivocps-cli's profile commands against an installation with the test schema and rules.
 
+#include "CliRunner.h"
 #include "ProfileTestbed.h"
 #include "settings/SettingFileReader.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -12,18 +12,12 @@ using kivo::test::ProfileTestbed;
 
 namespace {
 
-struct CliRun {
-    int exit = -1;
-    QString out;
-    QString err;
-};
+using test::CliRun;
 
 class ProfileCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo::exists(program()))
-            GTEST_SKIP() << "kivocps-cli is not built";
         for (const char* file : {"DataProfile.xsd", "DataProfile.vbs"})
             install.writeFile(QStringLiteral("profiletemplate/") + QString::fromLatin1(file),
                               kivo::test::readAll(ProfileTestbed::fixturePath(QString::fromLatin1(file))));
@@ -32,21 +26,12 @@ protected:
         install.writeFile(QStringLiteral("profiletemplate/Model.rc9"),
                           SettingFileReader::EncodeScrambled(ProfileTestbed::profileText()));
     }
-    static QString program() { return QStringLiteral(KIVOCPS_BINARY_DIR "/src/cli/kivocps-cli"); }
     QString path(const char* name) const { return install.file(QString::fromLatin1(name)); }
-    CliRun run(const QStringList& args) const
-    {
-        QProcess p;
-        p.start(program(), QStringList{QStringLiteral("--machine-hive"), install.machineHive(), QStringLiteral("--user-hive"),
-                                       install.userHive()} + args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    CliRun run(const QStringList& args) const { return test::runCli(install, args, {.timeoutMs = 30000}); }
     QString newProfile(const char* name)
     {
         const CliRun r = run({QStringLiteral("new"), QStringLiteral("Model.rc9"), QStringLiteral("-o"), path(name)});
-        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
         return path(name);
     }
 
@@ -58,21 +43,21 @@ protected:
 TEST_F(ProfileCliTest, TemplatesNewCheckAndShow)
 {
     CliRun r = run({QStringLiteral("templates")});
-    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.split(QLatin1Char('\n')).contains(QStringLiteral("Model.rc9"))) << r.out.toStdString();
 
     const QString created = newProfile("new.rc9");
     EXPECT_EQ(kivo::test::readAll(created).left(2), QByteArray("\xFF\xFE"));
-    EXPECT_EQ(run({QStringLiteral("check"), created}).exit, 0);
+    EXPECT_EQ(run({QStringLiteral("check"), created}).code, 0);
     r = run({QStringLiteral("show"), created});
-    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("x=\"5\""))) << r.out.toStdString(); // the installation's fields
 
     const QString foreign = install.file(QStringLiteral("foreign.rc9"));
     install.writeFile(QStringLiteral("foreign.rc9"),
                       ProfileTestbed::profileText({{"model=\"AUR41607\"", "model=\"AUR41605\""}}).toUtf8());
     r = run({QStringLiteral("check"), foreign});
-    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("The CPS does not support this profile's region. Please use the \"Middle East and Africa\"."));
 }
 
@@ -95,7 +80,7 @@ TEST_F(ProfileCliTest, EditAppliesOperationsUnderTheRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ops.join(' ').toStdString());
         const CliRun r = run(QStringList{QStringLiteral("edit"), base, QStringLiteral("-o"), out} + c.ops);
-        EXPECT_EQ(r.exit, c.exit) << r.err.toStdString();
+        EXPECT_EQ(r.code, c.exit) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QString::fromLatin1(c.err))) << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
@@ -106,14 +91,14 @@ TEST_F(ProfileCliTest, EditAppliesOperationsUnderTheRules)
                        QStringLiteral("--add-channel"), QStringLiteral("--delete-channel"), QStringLiteral("2"),
                        QStringLiteral("--add-frequency"), QStringLiteral("460000000,1,2,3"),
                        QStringLiteral("--set-frequency"), QStringLiteral("4:455000000,0,1,2")});
-    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
     const CliRun d = run({QStringLiteral("diff"), base, out});
-    EXPECT_EQ(d.exit, 1);
+    EXPECT_EQ(d.code, 1);
     const QStringList lines = d.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char* expected : {"setting@vox_level: \"2\" -> \"4\"", "channel[1] \"\"@disable_channel: \"0\" -> \"1\"",
                                  // channel 2 deleted: the third takes its place, the new one comes last
                                  "channel[2] \"CHAN 1\"@name: \"CHAN 1\" -> \"\"", "channel[3] \"\"@name: \"\" -> \"NEW 3\"", "frequency[4]: only in B"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n" << d.out.toStdString();
-    EXPECT_EQ(run({QStringLiteral("diff"), out, out}).exit, 0);
+    EXPECT_EQ(run({QStringLiteral("diff"), out, out}).code, 0);
 }

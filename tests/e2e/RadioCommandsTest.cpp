@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "CliRunner.h"
 
 #include "radio/NamedLock.h"
 #include "radio/RadioProgrammer.h"
@@ -13,27 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#ifdef KIVOCPS_CLI
-
 using namespace kivo;
 
 namespace {
-
-QByteArray run(const QStringList& args, int* code)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(KIVOCPS_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(20000));
-    *code = p.exitCode();
-    return p.readAll();
-}
 
 // The simulated radio served by the command line on a pseudo-terminal.
 struct Served {
     explicit Served(const QString& radioFile, const QStringList& options = {})
     {
-        process.start(QStringLiteral(KIVOCPS_CLI), QStringList{QStringLiteral("simulate"), radioFile} + options);
+        process.start(test::cliProgram(), QStringList{QStringLiteral("simulate"), radioFile} + options);
         EXPECT_TRUE(process.waitForStarted());
         while (!process.canReadLine() && process.waitForReadyRead(5000)) {
         }
@@ -65,7 +53,7 @@ TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
 {
     qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-tty-") + QByteArray::number(getpid()) + '-');
     test::TempFolder temp;
-    const QString radioFile = temp.write(QStringLiteral("r.radio"), test::readAll(QStringLiteral("data/write.radio")));
+    const QString radioFile = temp.write(QStringLiteral("r.radio"), test::readAll(QStringLiteral(KIVOCPS_TESTS_DIR "/radio/data/write.radio")));
     Served served(radioFile, {QStringLiteral("--save"), QStringLiteral("--bad-checksum"), QStringLiteral("5")});
     ASSERT_TRUE(served.path.startsWith(QLatin1String("/dev/pts/"))) << served.path.toStdString();
 
@@ -104,38 +92,30 @@ TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
 TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
 {
     qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-cli-") + QByteArray::number(getpid()) + '-');
+    test::TestInstallation install;
     test::TempFolder temp;
-    const QString cable = QStringLiteral("sim:") + QStringLiteral("../codeplug/data/uhf19.radio");
-    int code = -1;
+    const QString radio = QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio");
+    const QString cable = QStringLiteral("sim:") + radio;
+    const auto run = [&](const QStringList& args) { return test::runCli(install, QStringList{QStringLiteral("--cable")} + args, {.timeoutMs = 20000}); };
     const QString out = temp.file(QStringLiteral("dump.radio"));
-    run({QStringLiteral("--cable"), cable, QStringLiteral("dump"), QStringLiteral("-o"), out}, &code);
-    EXPECT_EQ(code, 0);
-    const RadioFile source = load(QStringLiteral("../codeplug/data/uhf19.radio"));
+    EXPECT_EQ(run({cable, QStringLiteral("dump"), QStringLiteral("-o"), out}).code, 0);
+    const RadioFile source = load(radio);
     const RadioFile dumped = load(out);
     EXPECT_EQ(dumped.firmware, source.firmware);
     for (const auto& [address, length] : std::vector<std::pair<quint32, int>>{
              {0x10000, 410}, {0x10800, 6 * 20}, {0x10A80, 8}, {0x10A8C, 20}, {0x10C01, 1}, {0x10D80, 2}, {0x10E18, 32}})
         EXPECT_EQ(dumped.memory.read(address, length), source.memory.read(address, length)) << std::hex << address;
 
-    const QByteArray identity = run({QStringLiteral("--cable"), cable, QStringLiteral("identify")}, &code);
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(identity.contains("model: QUD31906\n")) << identity.constData();
-    EXPECT_TRUE(identity.contains("max codes: 219\n"));
+    const test::CliRun identity = run({cable, QStringLiteral("identify")});
+    EXPECT_EQ(identity.code, 0);
+    EXPECT_TRUE(identity.out.contains(QStringLiteral("model: QUD31906\n"))) << identity.out.toStdString();
+    EXPECT_TRUE(identity.out.contains(QStringLiteral("max codes: 219\n")));
 
-    run({QStringLiteral("--cable"), cable + QStringLiteral(",fault-code=8"), QStringLiteral("dump"), QStringLiteral("-o"),
-         temp.file(QStringLiteral("no.radio"))},
-        &code);
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(run({cable + QStringLiteral(",fault-code=8"), QStringLiteral("dump"), QStringLiteral("-o"), temp.file(QStringLiteral("no.radio"))}).code, 1);
     EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("no.radio"))));
-    run({QStringLiteral("--cable"), cable, QStringLiteral("reset")}, &code);
-    EXPECT_EQ(code, 0);
-    run({QStringLiteral("--cable"), cable, QStringLiteral("factory-reset")}, &code);
-    EXPECT_EQ(code, 2);
-    run({QStringLiteral("--cable"), cable, QStringLiteral("factory-reset"), QStringLiteral("--yes")}, &code);
-    EXPECT_EQ(code, 0);
-    run({QStringLiteral("--cable"), QStringLiteral("tty:/nonexistent/cable"), QStringLiteral("identify")}, &code);
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(run({cable, QStringLiteral("reset")}).code, 0);
+    EXPECT_EQ(run({cable, QStringLiteral("factory-reset")}).code, 2);
+    EXPECT_EQ(run({cable, QStringLiteral("factory-reset"), QStringLiteral("--yes")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("tty:/nonexistent/cable"), QStringLiteral("identify")}).code, 1);
     qunsetenv("KIVOCPS_IPC_PREFIX");
 }
-
-#endif

@@ -1,33 +1,18 @@
-#include "TestSupport.h"
+#include "CliRunner.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace kivo {
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using test::CliRun;
 
-CliRun cli(const test::TestInstallation& install, const QString& cache, QStringList args)
+CliRun cli(const test::TestInstallation& install, const QString& cache, const QStringList& args)
 {
-    args << "--machine-hive" << install.machineHive() << "--user-hive" << install.userHive();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CACHE_HOME", cache);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KIVOCPS_CLI), args);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runCli(install, args, {.environment = {QStringLiteral("XDG_CACHE_HOME=") + cache}});
 }
 
-const QString kProfile = QStringLiteral(KIVOCPS_REPORT_FIXTURES "/display4.xml");
+const QString kProfile = QStringLiteral(KIVOCPS_TESTS_DIR "/reports/fixtures/display4.xml");
 
 TEST(ReportCommandTest, DealerTextsThenBothReports)
 {

@@ -1,6 +1,5 @@
 #include "CliRunner.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -10,17 +9,6 @@ namespace {
 const QString kRadio = QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio");
 // Opens, but every read of it fails.
 const QString kUnreadable = QStringLiteral("/proc/self/mem");
-
-test::CliRun runToFull(const test::TestInstallation& install, QStringList args)
-{
-    args << "--machine-hive" << install.machineHive() << "--user-hive" << install.userHive();
-    QProcess p;
-    p.setStandardOutputFile(QStringLiteral("/dev/full"));
-    p.start(QStringLiteral(KIVOCPS_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 } // namespace
 
@@ -48,7 +36,7 @@ TEST(CliFiles, StandardOutputThatCannotBeWrittenFails)
     test::TempFolder tmp;
     const QString plain = tmp.write("plain.xml", "<?xml version=\"1.0\"?>\n<a/>\n");
     for (const QStringList& args : QList<QStringList>{{"text", plain}, {"image2xml", kRadio}}) {
-        const test::CliRun r = runToFull(install, args);
+        const test::CliRun r = test::runCli(install, args, {.outputFile = QStringLiteral("/dev/full")});
         EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
     }
