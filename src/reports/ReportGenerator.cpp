@@ -2,7 +2,7 @@
 
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
-#include "reports/CodeLabel.h"
+#include "profile/CodeLabel.h"
 #include "reports/ReportFileNames.h"
 #include "reports/ReportLabels.h"
 #include "reports/ReportPictures.h"

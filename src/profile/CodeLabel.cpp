@@ -1,6 +1,7 @@
-#include "reports/CodeLabel.h"
+#include "profile/CodeLabel.h"
 
 #include "platform/StringTable.h"
+#include "profile/CDataItem.h"
 #include "xml/XmlNode.h"
 
 #include <array>
@@ -91,6 +92,23 @@ CodeLabel::SettingReader CodeLabel::FromSettingElement(const XmlNode& setting)
     return [setting](const QString& attribute) -> qlonglong {
         return setting.isNull() ? 0 : setting.getAttribute(attribute).toLongLong();
     };
+}
+
+CodeLabel::SettingReader CodeLabel::FromProfile(const CDataItem& root)
+{
+    CDataItem setting;
+    root.GetChildByName(QStringLiteral("setting"), setting);
+    return FromSettingElement(setting.Element());
+}
+
+QStringList CodeLabel::List(int highest, const SettingReader& readSetting, const QString& decimalSeparator)
+{
+    QStringList texts;
+    const int last = qBound(-1, highest, HighestCode);
+    texts.reserve(last + 1);
+    for (int code = 0; code <= last; ++code)
+        texts << Text(code, readSetting, decimalSeparator);
+    return texts;
 }
 
 } // namespace kivo

@@ -1,4 +1,4 @@
-#include "reports/CodeLabel.h"
+#include "profile/CodeLabel.h"
 
 #include "platform/StringTable.h"
 #include "xml/XmlDocument.h"
@@ -67,6 +67,15 @@ TEST(CodeLabelTest, TableHasOneLabelPerCodeAndNoInvertedFormOf122)
     EXPECT_FALSE(inverted.contains("122"));
     EXPECT_EQ(inverted.size(), 84);
     EXPECT_EQ(inverted.removeDuplicates(), 0);
+}
+
+TEST(CodeLabelTest, ListPositionIsTheCode)
+{
+    const auto list = CodeLabel::List(213, {}, ".");
+    ASSERT_EQ(list.size(), 214);
+    EXPECT_EQ(list.first(), "No PL/DPL code");
+    EXPECT_EQ(list.last(), "213 - Inverted DPL 123"); // no customized DPL code offered
+    EXPECT_EQ(CodeLabel::List(500, {}, ".").size(), CodeLabel::HighestCode + 1);
 }
 
 } // namespace

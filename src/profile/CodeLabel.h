@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kivo {
 
+class CDataItem;
 class StringTable;
 class XmlNode;
 
@@ -29,6 +31,12 @@ public:
     static QString Text(int code, const SettingReader& readSetting, const QString& decimalSeparator);
     // Reads the customized values from the profile's setting element.
     static SettingReader FromSettingElement(const XmlNode& setting);
+    // The same through a profile's root data item.
+    static SettingReader FromProfile(const CDataItem& root);
+
+    // The texts of codes 0 to highest in order, so that a list position is the code; highest is
+    // the profile's maxCodes, kept within the number space.
+    static QStringList List(int highest, const SettingReader& readSetting, const QString& decimalSeparator);
 };
 
 } // namespace kivo
