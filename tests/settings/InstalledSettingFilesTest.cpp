@@ -2,6 +2,7 @@
 #include "settings/ProductCatalog.h"
 #include "settings/SettingDocuments.h"
 #include "settings/SettingFileReader.h"
+#include "settings/VisibleSettingRules.h"
 #include "xml/XmlNames.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ struct Page {
     const char* pageId;
     QList<int> controls;
     QList<int> hiddenEverywhere;
-    QList<int> hiddenOnNonDisplay;
+    QList<int> hiddenOnNonDisplay; // repeaters are non-display models too
+    QList<int> repeaterOnly = {};
 };
 
 const QList<Page>& pages()
@@ -28,11 +30,11 @@ const QList<Page>& pages()
     static const QList<Page> all = {
         {"RadioProfile", "RadioInfo",
          {1013, 1001, 1066, 1002, 1011, 1003, 1012, 1004, 1014, 1005, 1015, 1008, 1018, 1007, 1017, 1006, 1016},
-         {1008, 1018, 1007, 1017}, {}},
+         {}, {}, {1008, 1018, 1007, 1017}},
         {"Settings", "GeneralSettings",
          {1048, 1050, 1059, 1051, 1002, 1052, 1003, 1054, 1004, 1058, 1061, 1053, 1037, 1055, 1039, 1057, 1041, 1024,
           1040, 1056, 1060, 1062, 1005, 1066, 1006, 1064, 1063, 1065, 1038, 1016, 1026, 1018, 1028, 1049, 1019, 1029},
-         {1054, 1004, 1058, 1061, 1062, 1005, 1066, 1006, 1064, 1063, 1065, 1038}, {}},
+         {}, {}, {1054, 1004, 1058, 1061, 1062, 1005, 1066, 1006, 1064, 1063, 1065, 1038}},
         {"AudioSettings", "AudioSettings",
          {1019, 1020, 1025, 1021, 1026, 1022, 1027, 1023, 1028, 1029, 1030, 1024, 1017, 1014, 1018}, {}, {}},
         {"Buttons", "Buttons",
@@ -73,45 +75,6 @@ std::string difference(const QSet<int>& actual, const QSet<int>& expected)
     return out.join("; ").toStdString();
 }
 
-bool ruleShows(const XmlNode& rule)
-{
-    if (!rule.hasAttribute("isVisible"))
-        return true;
-    const QString v = rule.getAttribute("isVisible").trimmed().toLower();
-    return v != "0" && v != "false";
-}
-
-// The rules as a page of the given model kind applies them: the controls listed, and those of them
-// a rule hides.
-struct Resolved {
-    QSet<int> listed;
-    QSet<int> hidden;
-};
-
-Resolved resolve(const XmlNodeList& rules, const QString& modelKind)
-{
-    Resolved r;
-    const auto apply = [&r](const XmlNode& rule) {
-        bool ok = false;
-        const int id = rule.getAttribute("ID").toInt(&ok);
-        EXPECT_TRUE(ok) << rule.xml().toStdString();
-        r.listed << id;
-        if (!ruleShows(rule))
-            r.hidden << id;
-    };
-    for (const XmlNode& node : rules) {
-        const QString name = node.baseName();
-        if (name != "Display" && name != "NonDisplay") {
-            apply(node);
-        } else if (name == modelKind) {
-            for (const XmlNode& child : node.childNodes())
-                if (child.nodeType() == XmlNodeType::Element && child.baseName() == "Control")
-                    apply(child);
-        }
-    }
-    return r;
-}
-
 class InstalledSettingFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,19 +110,29 @@ protected:
 
 } // namespace
 
-TEST_F(InstalledSettingFiles, VisibilityRulesListEveryControlOfEveryPage)
+TEST_F(InstalledSettingFiles, VisibilityRulesShowEachModelKindItsControls)
 {
+    struct Kind {
+        const char* name;
+        bool display, repeater;
+    };
     for (const Page& page : pages()) {
         const XmlNodeList rules = m_catalog.GetVisibleSettingNodes(page.ruleSet);
         ASSERT_GT(rules.length(), 0) << page.ruleSet;
-        for (const QString kind : {"Display", "NonDisplay"}) {
-            const Resolved r = resolve(rules, kind);
-            const QString where = QStringLiteral("%1 (%2)").arg(page.ruleSet, kind);
-            EXPECT_EQ(difference(r.listed, setOf(page.controls)), "") << "listed in " << where.toStdString();
-            QSet<int> expectedHidden = setOf(page.hiddenEverywhere);
-            if (kind == "NonDisplay")
-                expectedHidden += setOf(page.hiddenOnNonDisplay);
-            EXPECT_EQ(difference(r.hidden, expectedHidden), "") << "hidden in " << where.toStdString();
+        for (const Kind kind : {Kind{"Display", true, false}, Kind{"NonDisplay", false, false}, Kind{"Repeater", false, true}}) {
+            const auto r = VisibleSettingRules::Resolve(rules, VisibleSettingRules::ModelKinds(kind.display, kind.repeater));
+            const std::string where = QStringLiteral("%1 (%2)").arg(page.ruleSet, kind.name).toStdString();
+            EXPECT_EQ(difference(r.Listed() - setOf(page.controls), {}), "") << "rules of no control in " << where;
+            QSet<int> hidden;
+            for (int id : page.controls)
+                if (r.Hides(id))
+                    hidden << id;
+            QSet<int> expected = setOf(page.hiddenEverywhere);
+            if (!kind.display)
+                expected += setOf(page.hiddenOnNonDisplay);
+            if (!kind.repeater)
+                expected += setOf(page.repeaterOnly);
+            EXPECT_EQ(difference(hidden, expected), "") << "hidden in " << where;
         }
     }
 }
