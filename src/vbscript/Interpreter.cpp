@@ -47,27 +47,55 @@ void Interpreter::checkStack()
         raise(ErrOutOfStack);
 }
 
-namespace {
-// Marks the stack position of the outermost entry into the interpreter.
-struct Entry {
-    Entry(const char*& base, int depth) : base(base), outer(depth == 0)
+// The outermost entry into the interpreter marks the stack position and starts the budget; calls
+// the script makes from its global code are inner entries and spend from the same budget.
+struct Interpreter::Entry {
+    explicit Entry(Interpreter& in) : in(in)
     {
-        if (outer)
-            base = static_cast<const char*>(__builtin_frame_address(0));
+        if (in.m_entered++ == 0) {
+            in.m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
+            in.startBudget();
+        }
     }
     ~Entry()
     {
-        if (outer)
-            base = nullptr;
+        if (--in.m_entered == 0)
+            in.m_stackBase = nullptr;
     }
-    const char*& base;
-    bool outer;
+    Interpreter& in;
 };
+
+namespace {
+constexpr int ClockEvery = 1024;
 } // namespace
+
+void Interpreter::startBudget()
+{
+    m_deadline = std::chrono::steady_clock::now() + m_budget.time;
+    m_countdown = int(std::min<qint64>(ClockEvery, std::max<qint64>(m_budget.steps, 0)));
+    m_stepsLeft = std::max<qint64>(m_budget.steps, 0) - m_countdown;
+}
+
+void Interpreter::spend()
+{
+    QString over;
+    if (m_stepsLeft <= 0)
+        over = QStringLiteral("%1 steps").arg(m_budget.steps);
+    else if (std::chrono::steady_clock::now() > m_deadline)
+        over = QStringLiteral("%1 ms").arg(m_budget.time.count());
+    if (!over.isEmpty()) {
+        ScriptRuntimeError e(ErrScriptTooLong, errorDescription(ErrScriptTooLong) + QStringLiteral(" after ") + over);
+        e.trappable = false;
+        throw e;
+    }
+    const int chunk = int(std::min<qint64>(ClockEvery, m_stepsLeft));
+    m_stepsLeft -= chunk;
+    m_countdown = chunk - 1; // this step is one of them
+}
 
 void Interpreter::run(CompiledUnit unit)
 {
-    Entry entry(m_stackBase, m_depth);
+    Entry entry(*this);
     m_scope = std::move(unit.scope);
     while (int(m_globals.size()) < m_scope.slotCount)
         m_globals.emplace_back();
@@ -96,7 +124,7 @@ const Function* Interpreter::findFunction(const QString& name) const
 
 Variant Interpreter::call(const Function& fn, std::span<Variant* const> args)
 {
-    Entry entry(m_stackBase, m_depth);
+    Entry entry(*this);
     if (args.size() != fn.params.size())
         raise(ErrWrongArgCount);
     if (++m_depth > MaxCallDepth) {
@@ -150,6 +178,7 @@ Interpreter::Flow Interpreter::exec(const Stmt& s, Frame& f)
 {
     try {
         try {
+            tick();
             return execInner(s, f);
         } catch (const std::bad_alloc&) {
             throw ScriptRuntimeError(ErrOutOfMemory);
@@ -159,7 +188,7 @@ Interpreter::Flow Interpreter::exec(const Stmt& s, Frame& f)
             e.line = s.line;
             e.unit = f.unit;
         }
-        if (!f.resumeNext)
+        if (!f.resumeNext || !e.trappable)
             throw;
         m_err->set(e);
         return Flow::Normal;
@@ -171,7 +200,7 @@ bool Interpreter::ifCondition(const Expr& e, Frame& f, int line)
     try {
         return isTrue(eval(e, f));
     } catch (ScriptRuntimeError& err) {
-        if (!f.resumeNext)
+        if (!f.resumeNext || !err.trappable)
             throw;
         // Resume Next continues with the next statement, which is the first of the branch.
         err.line = line;
@@ -262,6 +291,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s, Frame& f)
     const double stepValue = toDouble(step);
     *var = std::move(start);
     for (;;) {
+        tick();
         const double current = toDouble(*var);
         if (stepValue >= 0 ? current > end : current < end)
             break;
@@ -292,6 +322,7 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s, Frame& f)
     }
     const size_t count = array ? array->data.size() : items.size();
     for (size_t i = 0; i < count; ++i) {
+        tick();
         *var = array ? array->data[i] : items[i];
         Flow flow = execBlock(s.blocks[0], f);
         if (flow == Flow::ExitFor)
@@ -310,6 +341,7 @@ Interpreter::Flow Interpreter::execDo(const Stmt& s, Frame& f)
         return s.until ? !v : v;
     };
     for (;;) {
+        tick();
         if (s.preTest && s.value && !holds())
             break;
         Flow flow = execBlock(s.blocks[0], f);

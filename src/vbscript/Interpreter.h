@@ -2,7 +2,9 @@
 
 #include "vbscript/Ast.h"
 #include "vbscript/ErrObject.h"
+#include "vbscript/ScriptBudget.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <span>
@@ -17,6 +19,9 @@ public:
     static constexpr int MaxCallDepth = 1000;
 
     Interpreter();
+
+    void setBudget(const ScriptBudget& budget) { m_budget = budget; }
+    const ScriptBudget& budget() const { return m_budget; }
 
     const GlobalScope& scope() const { return m_scope; }
     // Takes the block's names and runs its global code.
@@ -33,6 +38,7 @@ private:
         bool resumeNext = false;
     };
     struct WriteBack;
+    struct Entry;
 
     Flow execBlock(const Block& block, Frame& f);
     Flow exec(const Stmt& s, Frame& f);
@@ -60,12 +66,26 @@ private:
     Variant* loopVariable(const Stmt& s, Frame& f);
 
     void checkStack();
+    // One step; checks the clock every so many steps only, so that it stays cheap.
+    void tick()
+    {
+        if (--m_countdown < 0)
+            spend();
+    }
+    void startBudget();
+    void spend();
 
     GlobalScope m_scope;
     std::deque<Variant> m_globals;
     std::shared_ptr<ErrObject> m_err;
     int m_depth = 0;
+    int m_entered = 0; // nesting of run() and call(); the outermost one is the host's
     const char* m_stackBase = nullptr;
+
+    ScriptBudget m_budget = DefaultScriptBudget;
+    qint64 m_stepsLeft = 0; // beyond the countdown
+    int m_countdown = 0;    // steps until the next check
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 } // namespace kivo::vbs

@@ -25,6 +25,7 @@ QString errorDescription(int number)
         {ErrNotCollection, QStringLiteral("Object not a collection")},
         {ErrUndefinedVariable, QStringLiteral("Variable is undefined")},
         {ErrIllegalAssignment, QStringLiteral("Illegal assignment")},
+        {ErrScriptTooLong, QStringLiteral("Script ran too long and was stopped")},
         {ErrSyntax, QStringLiteral("Syntax error")},
         {ErrExpectedColon, QStringLiteral("Expected ':'")},
         {ErrExpectedLParen, QStringLiteral("Expected '('")},

@@ -25,6 +25,8 @@ enum ErrorNumber {
     ErrNotCollection = 451,
     ErrUndefinedVariable = 500,
     ErrIllegalAssignment = 501,
+    // Not one of the language's own: a call from the host that used up its budget.
+    ErrScriptTooLong = 9001,
 
     ErrSyntax = 1002,
     ErrExpectedColon = 1003,
@@ -82,6 +84,7 @@ public:
     QString source;
     int line = 0;
     int unit = 0; // compiled block of that line
+    bool trappable = true; // false: On Error Resume Next does not stop it on its way to the host
 };
 
 // The first compile error of a script text.

@@ -83,6 +83,11 @@ QVariant outputValue(const Variant& v)
 VBScriptEngine::VBScriptEngine() : m_interp(std::make_unique<Interpreter>()) {}
 VBScriptEngine::~VBScriptEngine() = default;
 
+void VBScriptEngine::setBudget(const ScriptBudget& budget)
+{
+    m_interp->setBudget(budget);
+}
+
 void VBScriptEngine::setErrorSink(ScriptErrorSink sink)
 {
     m_sink = std::move(sink);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vbscript/ScriptBudget.h"
 #include "vbscript/ScriptEngine.h"
 #include "vbscript/Variant.h"
 
@@ -23,6 +24,9 @@ public:
     bool parseScriptText(const QString& text) override;
     bool hasFunction(const QString& name) const override;
     ScriptCallResult call(const QString& name, QVector<ScriptArg>& args) override;
+
+    // What the global code and each call may spend before it ends with a script error.
+    void setBudget(const vbs::ScriptBudget& budget);
 
     // Compiles without running anything (the command line's check); errors go to the sink.
     bool checkSyntax(const QString& text);

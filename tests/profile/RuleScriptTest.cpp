@@ -5,6 +5,7 @@
 #include "platform/CKivoCPSException.h"
 #include "profile/CDataItem.h"
 #include "profile/CRadioDataModel.h"
+#include "vbscript/VBScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,59 @@ TEST(RuleScriptStartTest, ASyntaxErrorIsShownAndRaises137)
     }
     ASSERT_EQ(bed.scriptErrors.size(), 1);
     EXPECT_TRUE(bed.scriptErrors[0].siteText().startsWith(QStringLiteral("IActiveScriptSite::OnScriptError()\nLine: ")));
+}
+
+namespace {
+// The installed engine with a budget small enough for a quick test.
+ProfileEnvironment withSmallBudget(ProfileEnvironment env)
+{
+    env.createScriptEngine = [] {
+        auto engine = std::make_unique<VBScriptEngine>();
+        engine->setBudget({100000, std::chrono::seconds(60)});
+        return std::unique_ptr<ScriptEngine>(std::move(engine));
+    };
+    return env;
+}
+} // namespace
+
+// A rule script that never ends is stopped at its line: the hook fails with 131, global code with
+// 137, and the profile commands go on instead of hanging.
+TEST(RuleScriptStartTest, RunawayScriptsAreStoppedInHooksAndGlobalCode)
+{
+    ProfileTestbed hook(true);
+    hook.temp.write(QStringLiteral("install/profiletemplate/DataProfile.vbs"),
+                    "Option Explicit\r\n"
+                    "Function SetVoxLevel(element, attribute, value, msgId, confirm, style)\r\n"
+                    "    Do: Loop\r\n"
+                    "End Function\r\n");
+    CRadioDataModel model(withSmallBudget(hook.environment()));
+    ASSERT_TRUE(model.LoadProfile(ProfileTestbed::profileText(), false));
+    CDataItem setting;
+    model.RootItem().GetChildByName(QStringLiteral("setting"), setting);
+    int a = 0, b = 0;
+    try {
+        setting.SetAttributeValue(QStringLiteral("vox_level"), 3, a, 0, b);
+        ADD_FAILURE();
+    } catch (const CKivoCPSException& e) {
+        EXPECT_EQ(e.MessageNumber(), 131);
+        EXPECT_TRUE(e.Context().contains(QStringLiteral("Invoke script function failed"))) << e.Context().toStdString();
+    }
+    ASSERT_EQ(hook.scriptErrors.size(), 1);
+    EXPECT_TRUE(hook.scriptErrors[0].siteText().startsWith(QStringLiteral(
+        "IActiveScriptSite::OnScriptError()\nLine: 3\nScript ran too long and was stopped")));
+
+    ProfileTestbed global(true);
+    global.temp.write(QStringLiteral("install/profiletemplate/DataProfile.vbs"),
+                      "Option Explicit\r\nDim n\r\nOn Error Resume Next\r\nWhile True: n = n + 1: Wend\r\n");
+    CRadioDataModel spinning(withSmallBudget(global.environment()));
+    try {
+        spinning.LoadProfile(ProfileTestbed::profileText(), false);
+        ADD_FAILURE();
+    } catch (const CKivoCPSException& e) {
+        EXPECT_EQ(e.MessageNumber(), 137);
+        EXPECT_TRUE(e.Context().contains(QStringLiteral("ParseScriptText failed")));
+    }
+    ASSERT_EQ(global.scriptErrors.size(), 1);
+    EXPECT_TRUE(global.scriptErrors[0].siteText().startsWith(QStringLiteral(
+        "IActiveScriptSite::OnScriptError()\nLine: 4\nScript ran too long and was stopped")));
 }
