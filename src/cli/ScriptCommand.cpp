@@ -84,7 +84,8 @@ CliCommandRegistrar scriptRegistrar(
                     "\"Line N: description\" on stderr. With --call, runs the script's global code, calls NAME\n"
                     "with each ARG a literal (12, -1.5, &HFF, \"text\", True, Empty, Null) and prints the result\n"
                     "and then every argument passed by reference, as \"TypeName value\", one a line. A run-time\n"
-                    "error prints \"Line N: description\"; exit 1 for any error."),
+                    "error prints \"Line N: description\"; exit 1 for any error. The global code and the call each\n"
+                    "stop with an error after 10,000,000 steps or 3 seconds."),
      script});
 
 } // namespace

@@ -102,3 +102,32 @@ TEST_F(ProfileCliTest, EditAppliesOperationsUnderTheRules)
         EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n" << d.out.toStdString();
     EXPECT_EQ(run({QStringLiteral("diff"), out, out}).code, 0);
 }
+
+// An installed rule script that never ends: the command that runs it stops with the script error and
+// its line and writes nothing, instead of hanging.
+TEST_F(ProfileCliTest, RunawayRuleScriptsEndWithTheirLine)
+{
+    const QString base = newProfile("base.rc9");
+    const QString out = path("edited.rc9");
+    install.writeFile(QStringLiteral("profiletemplate/DataProfile.vbs"),
+                      "Option Explicit\r\n"
+                      "Function SetVoxLevel(element, attribute, value, msgId, confirm, style)\r\n"
+                      "    Do: Loop\r\n"
+                      "End Function\r\n");
+    CliRun r = run({QStringLiteral("edit"), base, QStringLiteral("-o"), out, QStringLiteral("--set"),
+                    QStringLiteral("setting@vox_level=4")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Line: 3\nScript ran too long and was stopped"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    r = run({QStringLiteral("script"), install.file(QStringLiteral("profiletemplate/DataProfile.vbs")),
+             QStringLiteral("--call"), QStringLiteral("SetVoxLevel"), QStringLiteral("0"), QStringLiteral("0"),
+             QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Line 3: Script ran too long and was stopped"))) << r.err.toStdString();
+
+    install.writeFile(QStringLiteral("profiletemplate/DataProfile.vbs"), "Option Explicit\r\nDim n\r\nDo\r\nLoop\r\n");
+    r = run({QStringLiteral("show"), base});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Line: 3\nScript ran too long and was stopped"))) << r.err.toStdString();
+}
