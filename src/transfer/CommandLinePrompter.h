@@ -25,7 +25,8 @@ public:
     Answer askYesNo(int number, const QString& text) override;
     Answer askYesNoCancel(int number, const QString& text) override;
     std::optional<QString> askPassword(const QString& label) override;
-    void showProgress(int percent, const QString& status) override;
+    // The progress of a read or write (the controller's progressChanged).
+    void showProgress(int percent, const QString& status);
 
     bool unanswered() const { return m_unanswered; }
     // Ends the progress bar's line.

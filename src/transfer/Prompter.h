@@ -6,7 +6,8 @@
 namespace kivo {
 
 // Every question and message of the transfer commands goes through one prompter, so that the
-// windows, the command line and the tests answer the same questions.
+// windows, the command line and the tests answer the same questions. The calls may run a nested
+// event loop (a modal dialog); the transfer controller makes them only from steps of its own.
 class Prompter {
 public:
     enum Style { Information, Warning, Error, Question };
@@ -20,9 +21,6 @@ public:
     virtual Answer askYesNoCancel(int number, const QString& text) = 0;
     // The entered password, or nothing for Cancel.
     virtual std::optional<QString> askPassword(const QString& label) = 0;
-    // The progress of a running read or write: percent 0-100 and the status text.
-    virtual void showProgress(int percent, const QString& status) { Q_UNUSED(percent); Q_UNUSED(status); }
-
     // The text of a string-table number, formatted, shown with a style.
     void showNumbered(int number, Style style);
 };

@@ -1,8 +1,26 @@
 #include "transfer/ScriptedPrompter.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace kivo {
 
-void ScriptedPrompter::showMessage(int number, const QString& text, Style style) { shown.append({number, text, style}); }
+void ScriptedPrompter::runModal()
+{
+    if (!modal)
+        return;
+    // Everything already queued is delivered inside, as in a dialog the user takes a moment with.
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+    ++nestedLoops;
+}
+
+void ScriptedPrompter::showMessage(int number, const QString& text, Style style)
+{
+    shown.append({number, text, style});
+    runModal();
+}
 
 Prompter::Answer ScriptedPrompter::next(Answer fallback)
 {
@@ -17,6 +35,7 @@ Prompter::Answer ScriptedPrompter::askYesNo(int number, const QString& text)
 {
     shown.append({number, text, Question});
     asked.append(number);
+    runModal();
     const Answer a = next(No);
     return a == Cancel ? No : a;
 }
@@ -25,6 +44,7 @@ Prompter::Answer ScriptedPrompter::askYesNoCancel(int number, const QString& tex
 {
     shown.append({number, text, Question});
     asked.append(number);
+    runModal();
     return next(Cancel);
 }
 
@@ -34,6 +54,7 @@ std::optional<QString> ScriptedPrompter::askPassword(const QString& label)
     ++passwordPrompts;
     if (onPassword)
         onPassword();
+    runModal();
     if (passwords.isEmpty())
         return std::nullopt;
     return passwords.takeFirst();

@@ -25,18 +25,22 @@ public:
     QList<int> progress;        // every percent shown
     bool ranOut = false;        // a question found no scripted answer (answered Cancel or No)
     std::function<void()> onPassword; // runs at every password prompt
+    bool modal = false;         // every question runs a nested event loop first, as a dialog does
+    int nestedLoops = 0;
 
     void showMessage(int number, const QString& text, Style style) override;
     Answer askYesNo(int number, const QString& text) override;
     Answer askYesNoCancel(int number, const QString& text) override;
     std::optional<QString> askPassword(const QString& label) override;
-    void showProgress(int percent, const QString& status) override;
+    // The progress of a read or write (the controller's progressChanged).
+    void showProgress(int percent, const QString& status);
 
     QList<int> numbers() const; // numbers of everything shown, 0 for composed texts
     QString lastStatus;
 
 private:
     Answer next(Answer fallback);
+    void runModal();
 };
 
 } // namespace kivo

@@ -83,6 +83,8 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
         setup.trace = trace;
     }
     m_controller = std::make_unique<TransferController>(std::move(setup));
+    QObject::connect(m_controller.get(), &TransferController::progressChanged,
+                     [this](int percent, const QString& status) { m_prompter.showProgress(percent, status); });
     return true;
 }
 

@@ -7,16 +7,16 @@
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
+#include "radio/CableSharing.h"
 #include "settings/ProductCatalog.h"
 #include "transfer/BackupStore.h"
-#include "transfer/ProfileFacts.h"
 #include "transfer/MemoryVerification.h"
+#include "transfer/ProfileFacts.h"
 #include "transfer/Prompter.h"
 #include "transfer/TraceTransport.h"
 #include "transfer/WritePreparation.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 #include <cstring>
 
@@ -24,41 +24,22 @@ namespace kivo {
 
 using namespace WritePreparation;
 
-const char* const TransferController::FactoryResetQuestion =
-    "Warning: The operation shall erase all user settings and bring back the repeater's default settings. "
-    "Do you want to continue?";
-
 namespace {
 
 QString text(int number) { return StringTable::Process().Format(number); }
 
-// Runs an event loop until done() holds; wake() re-tests it. Waits nest like modal dialogs.
-class Wait {
-public:
-    Wait(std::function<void()>& wake, std::function<bool()> done) : m_wake(wake), m_done(std::move(done))
-    {
-        m_outer = m_wake;
-        m_wake = [this] {
-            if (m_done())
-                m_loop.quit();
-        };
-        if (!m_done())
-            m_loop.exec();
-        m_wake = m_outer;
-        if (m_wake)
-            m_wake(); // the outer wait may be done now too
-    }
-
-private:
-    std::function<void()>& m_wake;
-    std::function<bool()> m_done;
-    std::function<void()> m_outer;
-    QEventLoop m_loop;
-};
+bool endsTheJob(const TransferStatus& s)
+{
+    return s.kind == TransferStatus::FailureReport || s.kind == TransferStatus::WarningReport;
+}
 
 } // namespace
 
-TransferController::TransferController(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
+TransferController::TransferController(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup))
+{
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, [this] { finish(Succeeded); });
+}
 
 TransferController::~TransferController()
 {
@@ -69,32 +50,109 @@ TransferController::~TransferController()
 
 std::unique_ptr<CKivoCPSDoc> TransferController::takeNewDocument() { return std::move(m_newDocument); }
 
+// ---- steps and jobs
+
+bool TransferController::startCommand(Operation operation, Step first)
+{
+    if (!idle())
+        return false; // one transfer at a time: the commands stay disabled while one runs
+    m_result = Running;
+    m_mismatches.clear();
+    m_operation = operation;
+    setState(State::Starting);
+    post(std::move(first));
+    return true;
+}
+
+void TransferController::post(Step step)
+{
+    m_steps.enqueue(std::move(step));
+    QMetaObject::invokeMethod(this, &TransferController::runNextStep, Qt::QueuedConnection);
+}
+
+void TransferController::runNextStep()
+{
+    // A step that asks waits in its dialog's event loop; what arrives meanwhile runs after it.
+    if (m_inStep || m_steps.isEmpty())
+        return;
+    m_inStep = true;
+    const Step step = m_steps.dequeue();
+    step();
+    m_inStep = false;
+    if (!m_steps.isEmpty())
+        QMetaObject::invokeMethod(this, &TransferController::runNextStep, Qt::QueuedConnection);
+}
+
+void TransferController::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void TransferController::startJob(State state, Job job, std::function<void(const TransferStatus&)> onReport, Step then)
+{
+    setState(state);
+    m_jobReports = std::move(onReport);
+    m_jobOutcome = TransferStatus{TransferStatus::DoneReport, 0};
+    m_afterJob = std::move(then);
+    m_engine->startWorker([this, job = std::move(job)](RadioProgrammer& p) {
+        job(p);
+        // Queued after every report of the job, so it arrives last.
+        QMetaObject::invokeMethod(this, &TransferController::onJobEnded, Qt::QueuedConnection);
+    });
+}
+
+void TransferController::onReport(const TransferStatus& status)
+{
+    if (endsTheJob(status) && m_jobOutcome.kind == TransferStatus::DoneReport)
+        m_jobOutcome = status;
+    if (m_jobReports)
+        m_jobReports(status);
+}
+
+void TransferController::onJobEnded()
+{
+    m_jobReports = {};
+    if (Step then = std::move(m_afterJob))
+        post(std::move(then));
+}
+
 // ---- common steps
 
 void TransferController::begin(Operation operation)
 {
-    m_result = Running;
-    m_mismatches.clear();
+    m_operation = operation;
     markBusy();
     newEngine();
-    m_operation = operation;
 }
 
 void TransferController::markBusy()
 {
+    const bool was = m_flags.transferBusyFlag != 0;
     m_flags.transferBusyFlag = 1;
+    if (m_setup.cableSharing)
+        m_setup.cableSharing->transferBusyFlag = 1;
     // The mark holds a lock that dies with this process, so a killed instance never leaves every
     // other instance's poller paused.
     if (!m_busyMark)
         m_busyMark = std::make_unique<TransferBusyMark>(m_setup.statusBlockName);
     m_busyMark->begin();
+    if (!was)
+        emit busyChanged(true);
 }
 
 void TransferController::endTransfer()
 {
+    const bool was = m_flags.transferBusyFlag != 0;
     m_flags.transferBusyFlag = 0;
+    if (m_setup.cableSharing)
+        m_setup.cableSharing->transferBusyFlag = 0;
     if (m_busyMark)
         m_busyMark->end();
+    if (was)
+        emit busyChanged(false);
 }
 
 void TransferController::finish(Result result)
@@ -103,8 +161,9 @@ void TransferController::finish(Result result)
         m_result = result;
     if (m_flags.transferBusyFlag)
         endTransfer();
-    if (m_wake)
-        m_wake();
+    m_progress.reset();
+    setState(State::Idle);
+    emit finished(m_result);
 }
 
 void TransferController::newEngine()
@@ -121,44 +180,16 @@ void TransferController::newEngine()
             return std::make_unique<TraceTransport>(std::move(t), trace);
         };
     m_engine = std::make_unique<RadioProgrammer>(std::move(factory));
-    m_engine->setReporter(this, [this](TransferStatus s) { onFrameStatus(s); });
-}
-
-void TransferController::startJob(std::function<void(RadioProgrammer&)> job)
-{
-    m_workerRunning = true;
-    m_engine->startWorker([this, job = std::move(job)](RadioProgrammer& p) {
-        job(p);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_workerRunning = false;
-                if (m_wake)
-                    m_wake();
-            },
-            Qt::QueuedConnection);
-    });
+    m_engine->setReporter(this, [this](TransferStatus s) { onReport(s); });
 }
 
 TransferController::Result TransferController::waitForEnd()
 {
-    // The steps after the identification (with their own waits, as modal dialogs have) run here,
-    // outside the report handlers, so that no event loop is entered from inside a posted event.
-    for (;;) {
-        Wait(m_wake, [this] { return m_identified || (m_result != Running && !m_workerRunning); });
-        if (!m_identified)
-            break;
-        m_identified = false;
-        afterIdentification();
+    if (!idle()) {
+        QEventLoop loop;
+        connect(this, &TransferController::finished, &loop, &QEventLoop::quit);
+        loop.exec();
     }
-    if (m_pauseAfterReset) {
-        m_pauseAfterReset = false;
-        QEventLoop pause;
-        QTimer::singleShot(m_setup.pauseAfterResetMs, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    if (m_engine)
-        m_engine->wait(INT_MAX);
     return m_result;
 }
 
@@ -171,6 +202,12 @@ void TransferController::showFailure(const TransferStatus& status)
                                       TransferProgress::failureText(status.value), Prompter::Error);
 }
 
+void TransferController::showNotice(const TransferProgress::Notice& notice)
+{
+    m_setup.prompter->showMessage(notice.number, notice.text,
+                                  notice.style == TransferProgress::Warning ? Prompter::Warning : Prompter::Error);
+}
+
 void TransferController::refuse(int number, const QString& message)
 {
     endTransfer();
@@ -178,128 +215,252 @@ void TransferController::refuse(int number, const QString& message)
     finish(Refused);
 }
 
-// ---- commands
-
-bool TransferController::idle() const
+// The identification thread with the frame's handling of its reports: a failure or warning ends
+// the transfer with its message; the done report after progress 100 goes on with then.
+void TransferController::identifyThen(Step then)
 {
-    // One transfer at a time: the commands stay disabled while one runs.
-    return !m_flags.transferBusyFlag && !m_workerRunning && !m_identified;
+    m_lastProgress = 0;
+    startJob(
+        State::Identifying,
+        [this](RadioProgrammer& p) {
+            m_identity = RadioIdentity{};
+            p.identify(m_identity);
+        },
+        [this](const TransferStatus& s) {
+            if (s.kind == TransferStatus::ProgressReport)
+                m_lastProgress = s.value;
+            else if (endsTheJob(s))
+                post([this, s] { showFailure(s); });
+        },
+        [this, then = std::move(then)] {
+            if (m_jobOutcome.kind != TransferStatus::DoneReport || m_lastProgress != 100) {
+                finish(Failed);
+                return;
+            }
+            m_lastProgress = 0;
+            setState(State::Checking);
+            then();
+        });
 }
 
-void TransferController::startIdentification()
+// The progress dialog and its thread: preparation, the read or write, and the restart of the
+// radio. then runs once the transfer succeeded, its thread has ended and OK was pressed.
+void TransferController::runProgress(TransferProgress::Mode mode, Step then)
 {
-    startJob([this](RadioProgrammer& p) {
-        m_identity = RadioIdentity{};
-        p.identify(m_identity);
+    m_progress = std::make_unique<TransferProgress>(mode, m_flags, [this] { endTransfer(); });
+    markBusy();
+    m_progress->start();
+    emit progressStarted(m_progress->title(), m_progress->statusText());
+    emit progressChanged(0, m_progress->statusText());
+    const bool reading = mode == TransferProgress::ReadMode;
+    m_readMemory = RadioFile{};
+    if (reading)
+        m_engine->setBlockSink([this](quint32 a, const QByteArray& bytes) { m_readMemory.memory.write(a, bytes); });
+    startJob(
+        State::Transferring,
+        [this, reading](RadioProgrammer& p) {
+            // A failed step ends the sequence: nothing runs on a radio in an unknown state.
+            if (reading)
+                m_image = VirtualCP::cleared();
+            bool ok = p.prepare() && m_flags.continueFlag;
+            if (ok)
+                ok = reading ? p.readRadio(m_image) : p.writeRadio(m_image);
+            if (ok && m_flags.continueFlag)
+                p.resetRadio();
+            m_readMemory.firmware = p.firmware();
+        },
+        [this](const TransferStatus& s) {
+            TransferProgress& dialog = *m_progress;
+            if (dialog.result() != TransferProgress::Running)
+                return;
+            const bool couldConfirm = dialog.okEnabled();
+            const std::optional<TransferProgress::Notice> notice = dialog.onStatus(s);
+            emit progressChanged(dialog.progress(), dialog.statusText());
+            if (notice) {
+                emit progressEnded(false);
+                post([this, n = *notice] { showNotice(n); });
+            } else if (dialog.okEnabled() && !couldConfirm) {
+                emit progressConfirmable();
+            }
+        },
+        [this, reading, then = std::move(then)] {
+            m_engine->setBlockSink({});
+            // The thread ends the transfer; a write that went through leaves its password remembered.
+            endTransfer();
+            if (!reading && m_progress->okEnabled())
+                m_rememberedPassword = imagePassword(m_image);
+            afterProgress(then);
+        });
+}
+
+void TransferController::afterProgress(Step then)
+{
+    TransferProgress& dialog = *m_progress;
+    if (dialog.result() == TransferProgress::Running && dialog.okEnabled() && !m_setup.confirmByUser)
+        dialog.confirm();
+    switch (dialog.result()) {
+    case TransferProgress::Ok:
+        emit progressEnded(true);
+        m_flags.dialogOutcome = 0;
+        then();
+        break;
+    case TransferProgress::Running:
+        if (dialog.okEnabled()) {
+            setState(State::Confirming);
+            m_afterConfirm = [this, then] { afterProgress(then); };
+            break;
+        }
+        emit progressEnded(false); // ended without success or failure: nothing to confirm
+        finish(Failed);
+        break;
+    case TransferProgress::Cancelled:
+        finish(Failed);
+        break;
+    }
+}
+
+void TransferController::confirmProgress()
+{
+    if (!m_progress || !m_progress->okEnabled() || m_progress->result() != TransferProgress::Running)
+        return;
+    m_progress->confirm();
+    if (m_state == State::Confirming)
+        post(std::move(m_afterConfirm));
+}
+
+// A job without a dialog; then gets its first failure or warning, or the done report.
+void TransferController::runQuiet(State state, Job job, RadioFile* capture, std::function<void(const TransferStatus&)> then)
+{
+    if (capture)
+        m_engine->setBlockSink([capture](quint32 a, const QByteArray& bytes) { capture->memory.write(a, bytes); });
+    startJob(
+        state,
+        [job = std::move(job), capture](RadioProgrammer& p) {
+            job(p);
+            if (capture)
+                capture->firmware = p.firmware();
+        },
+        {},
+        [this, then = std::move(then)] {
+            m_engine->setBlockSink({});
+            then(m_jobOutcome);
+        });
+}
+
+// ---- commands
+
+bool TransferController::Read(CKivoCPSDoc* activeDocument)
+{
+    return startCommand(ReadOperation, [this, activeDocument] {
+        m_activeDocument = activeDocument;
+        m_restoreImage.reset();
+        begin(ReadOperation);
+        identifyThen([this] { afterIdentification(); });
     });
 }
 
-void TransferController::Read(CKivoCPSDoc* activeDocument)
+bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options)
 {
-    if (!idle())
-        return;
-    m_activeDocument = activeDocument;
-    m_restoring = false;
-    begin(ReadOperation);
-    startIdentification();
-}
-
-void TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options)
-{
-    if (!idle())
-        return;
-    if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
-        m_setup.prompter->showNumbered(511, Prompter::Error);
-        m_result = Running;
-        finish(Refused);
-        return;
-    }
-    m_activeDocument = activeDocument;
-    m_writeOptions = options;
-    m_restoring = false;
-    begin(WriteOperation);
-    startIdentification();
-}
-
-void TransferController::Restore(const RadioFile& backup, WriteOptions options)
-{
-    if (!idle())
-        return;
-    m_activeDocument = nullptr;
-    m_writeOptions = options;
-    m_restoring = true;
-    m_backupImage = CodeplugMemory::ReadImage(backup);
-    begin(WriteOperation);
-    startIdentification();
-}
-
-void TransferController::Reset()
-{
-    if (!idle())
-        return;
-    begin(ResetOperation);
-    startJob([](RadioProgrammer& p) { p.resetRadio(); });
-}
-
-void TransferController::FactoryReset()
-{
-    if (!idle())
-        return;
-    m_result = Running;
-    if (m_setup.prompter->askYesNo(0, QString::fromUtf8(FactoryResetQuestion)) != Prompter::Yes) {
-        finish(Cancelled);
-        return;
-    }
-    begin(FactoryResetOperation);
-    startJob([](RadioProgrammer& p) { p.factoryReset(); });
-}
-
-// ---- the reports of the identification, reset and factory reset threads
-
-void TransferController::onFrameStatus(const TransferStatus& status)
-{
-    switch (status.kind) {
-    case TransferStatus::ProgressReport:
-        m_lastProgress = status.value;
-        break;
-    case TransferStatus::FailureReport:
-    case TransferStatus::WarningReport:
-        endTransfer();
-        showFailure(status);
-        finish(Failed);
-        break;
-    case TransferStatus::DoneReport:
-        if (!m_flags.transferBusyFlag)
-            break;
-        if (m_operation == ResetOperation) {
-            endTransfer();
-            m_pauseAfterReset = m_setup.pauseAfterResetMs > 0;
-            finish(Succeeded);
-        } else if (m_operation == FactoryResetOperation) {
-            m_operation = ResetOperation;
-            startJob([](RadioProgrammer& p) { p.resetRadio(); });
-        } else if ((m_operation == ReadOperation || m_operation == WriteOperation) && m_lastProgress == 100) {
-            m_lastProgress = 0;
-            m_identified = true; // waitForEnd goes on with the checks
-
+    return startCommand(WriteOperation, [this, activeDocument, options] {
+        if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
+            m_setup.prompter->showNumbered(511, Prompter::Error);
+            finish(Refused);
+            return;
         }
-        break;
-    default:
-        break;
-    }
-    if (m_wake)
-        m_wake();
+        m_activeDocument = activeDocument;
+        m_writeOptions = options;
+        m_restoreImage.reset();
+        begin(WriteOperation);
+        identifyThen([this] { afterIdentification(); });
+    });
 }
+
+bool TransferController::Restore(const RadioFile& backup, WriteOptions options)
+{
+    return startCommand(WriteOperation, [this, image = CodeplugMemory::ReadImage(backup), options] {
+        m_activeDocument = nullptr;
+        m_writeOptions = options;
+        m_restoreImage = image;
+        begin(WriteOperation);
+        identifyThen([this] { afterIdentification(); });
+    });
+}
+
+bool TransferController::Reset()
+{
+    return startCommand(ResetOperation, [this] {
+        begin(ResetOperation);
+        resetThen([this] {
+            endTransfer();
+            if (m_setup.pauseAfterResetMs <= 0) {
+                finish(Succeeded);
+                return;
+            }
+            setState(State::Pausing);
+            m_pause.start(m_setup.pauseAfterResetMs);
+        });
+    });
+}
+
+bool TransferController::FactoryReset()
+{
+    return startCommand(FactoryResetOperation, [this] {
+        if (m_setup.prompter->askYesNo(508, text(508)) != Prompter::Yes) {
+            finish(Cancelled);
+            return;
+        }
+        begin(FactoryResetOperation);
+        resetThen([this] {
+            // The radio restarts as after the Reset command; the transfer stays busy.
+            m_operation = ResetOperation;
+            resetThen([this] {
+                endTransfer();
+                finish(Succeeded);
+            });
+        });
+    });
+}
+
+// The reset or factory-reset thread, by the current operation; a failure ends the command with
+// its message, the done report goes on with then.
+void TransferController::resetThen(Step then)
+{
+    const bool factory = m_operation == FactoryResetOperation;
+    startJob(
+        State::Resetting,
+        [factory](RadioProgrammer& p) {
+            if (factory)
+                p.factoryReset();
+            else
+                p.resetRadio();
+        },
+        [this](const TransferStatus& s) {
+            if (endsTheJob(s))
+                post([this, s] { showFailure(s); });
+        },
+        [this, then = std::move(then)] {
+            if (m_jobOutcome.kind != TransferStatus::DoneReport)
+                finish(Failed);
+            else
+                then();
+        });
+}
+
+// ---- after the identification
 
 void TransferController::afterIdentification()
 {
-    Wait(m_wake, [this] { return !m_workerRunning; });
     if (!identificationChecksPass())
         return;
-    if (m_operation == ReadOperation)
-        readAfterChecks();
-    else
+    if (m_operation == ReadOperation) {
+        if (!passwordLoop()) {
+            finish(Cancelled);
+            return;
+        }
+        runProgress(TransferProgress::ReadMode, [this] { readAfterProgress(); });
+    } else {
         writeAfterChecks();
+    }
 }
 
 bool TransferController::identificationChecksPass()
@@ -342,76 +503,6 @@ bool TransferController::passwordLoop()
     return true;
 }
 
-bool TransferController::runProgress(TransferProgress::Mode mode)
-{
-    m_progress = std::make_unique<TransferProgress>(mode, m_flags, *m_setup.prompter, [this] { endTransfer(); });
-    TransferProgress* dialog = m_progress.get();
-    m_engine->setReporter(this, [this, dialog](TransferStatus s) {
-        if (m_progress.get() == dialog && dialog->result() == TransferProgress::Running)
-            dialog->onStatus(s);
-        if (m_wake)
-            m_wake();
-    });
-    dialog->start();
-    const bool reading = mode == TransferProgress::ReadMode;
-    m_readMemory = RadioFile{};
-    if (reading)
-        m_engine->setBlockSink([this](quint32 a, const QByteArray& bytes) { m_readMemory.memory.write(a, bytes); });
-    startJob([this, reading](RadioProgrammer& p) {
-        // A failed step ends the sequence: nothing runs on a radio in an unknown state.
-        bool ok = true;
-        if (reading)
-            m_image = VirtualCP::cleared();
-        ok = p.prepare() && m_flags.continueFlag;
-        if (ok)
-            ok = (reading ? p.readRadio(m_image) : p.writeRadio(m_image));
-        const bool written = ok && !reading;
-        if (ok && m_flags.continueFlag)
-            p.resetRadio();
-        m_readMemory.firmware = p.firmware();
-        QMetaObject::invokeMethod(
-            this,
-            [this, written] {
-                endTransfer();
-                if (written)
-                    m_rememberedPassword = imagePassword(m_image);
-            },
-            Qt::QueuedConnection);
-    });
-    // OK is pressed for the user once the transfer reported success and its thread is done.
-    Wait(m_wake, [this, dialog] {
-        if (dialog->okEnabled() && !m_workerRunning)
-            dialog->confirm();
-        return dialog->result() != TransferProgress::Running && !m_workerRunning;
-    });
-    m_engine->setBlockSink({});
-    m_engine->setReporter(this, [this](TransferStatus s) { onFrameStatus(s); });
-    return dialog->result() == TransferProgress::Ok;
-}
-
-TransferStatus TransferController::runQuiet(std::function<void(RadioProgrammer&)> job, RadioFile* capture)
-{
-    TransferStatus outcome{TransferStatus::DoneReport, 0};
-    bool ended = false;
-    m_engine->setReporter(this, [&](TransferStatus s) {
-        if ((s.kind == TransferStatus::FailureReport || s.kind == TransferStatus::WarningReport) && !ended) {
-            outcome = s;
-            ended = true;
-        }
-    });
-    if (capture)
-        m_engine->setBlockSink([capture](quint32 a, const QByteArray& bytes) { capture->memory.write(a, bytes); });
-    startJob([job = std::move(job), capture](RadioProgrammer& p) {
-        job(p);
-        if (capture)
-            capture->firmware = p.firmware();
-    });
-    Wait(m_wake, [this] { return !m_workerRunning; });
-    m_engine->setBlockSink({});
-    m_engine->setReporter(this, [this](TransferStatus s) { onFrameStatus(s); });
-    return outcome;
-}
-
 void TransferController::saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind)
 {
     if (!m_setup.backups)
@@ -429,17 +520,8 @@ void TransferController::saveBackup(const RadioFile& memory, const VirtualCP& im
 
 // ---- read
 
-void TransferController::readAfterChecks()
+void TransferController::readAfterProgress()
 {
-    if (!passwordLoop()) {
-        finish(Cancelled);
-        return;
-    }
-    if (!runProgress(TransferProgress::ReadMode)) {
-        finish(Failed);
-        return;
-    }
-    m_flags.dialogOutcome = 0;
     saveBackup(m_readMemory, m_image, QStringLiteral("read"));
     const Prompter::Answer answer =
         m_activeDocument ? m_setup.prompter->askYesNoCancel(271, text(271)) : Prompter::Yes;
@@ -528,39 +610,23 @@ bool TransferController::prepareImageFromDocument()
     return true;
 }
 
-bool TransferController::readBeforeWrite(RadioFile& before, VirtualCP& current)
-{
-    current = VirtualCP::cleared();
-    const TransferStatus outcome = runQuiet([&current](RadioProgrammer& p) { p.prepare() && p.readRadio(current); }, &before);
-    if (outcome.kind != TransferStatus::DoneReport) {
-        endTransfer();
-        showFailure(outcome);
-        finish(Failed);
-        return false;
-    }
-    return true;
-}
-
-bool TransferController::prepareImageFromBackup()
-{
-    if (!passwordLoop()) {
-        finish(Cancelled);
-        return false;
-    }
-    m_image = m_backupImage;
-    return true;
-}
-
 void TransferController::writeAfterChecks()
 {
     m_image = VirtualCP::cleared();
-    if (!m_restoring && !m_activeDocument) {
+    if (!m_restoreImage && !m_activeDocument) {
         finish(Failed);
         return;
     }
     try {
-        if (!(m_restoring ? prepareImageFromBackup() : prepareImageFromDocument()))
+        if (m_restoreImage) {
+            if (!passwordLoop()) {
+                finish(Cancelled);
+                return;
+            }
+            m_image = *m_restoreImage;
+        } else if (!prepareImageFromDocument()) {
             return;
+        }
     } catch (const CKivoCPSException& e) {
         endTransfer();
         m_setup.prompter->showNumbered(e.MessageNumber(), Prompter::Error);
@@ -569,62 +635,79 @@ void TransferController::writeAfterChecks()
     }
     adaptImageToRadio(m_image, m_identity);
 
-    RadioFile before;
-    VirtualCP current;
-    const bool readFirst = m_restoring || m_writeOptions.backup || m_writeOptions.verify;
-    if (readFirst) {
-        if (!readBeforeWrite(before, current))
-            return;
-        if (m_restoring && (std::memcmp(current.model, m_backupImage.model, 8) != 0 ||
-                            std::memcmp(current.serial, m_backupImage.serial, 10) != 0)) {
-            refuse(0, QStringLiteral("The backup is of radio %1 %2; the radio on the cable is %3 %4. Nothing was written.")
-                          .arg(BackupStore::modelText(m_backupImage.model), BackupStore::serialText(m_backupImage.serial),
-                               BackupStore::modelText(current.model), BackupStore::serialText(current.serial)));
-            return;
-        }
-        if (m_writeOptions.backup || m_restoring)
-            saveBackup(before, current, QStringLiteral("before-write"));
-    }
-    if (!runProgress(TransferProgress::WriteMode)) {
-        finish(Failed);
+    m_before = RadioFile{};
+    const bool readFirst = m_restoreImage || m_writeOptions.backup || m_writeOptions.verify;
+    if (!readFirst) {
+        writeAfterBackup();
         return;
     }
-    m_flags.dialogOutcome = 0;
-    if (m_writeOptions.verify && !verifyWrite(before))
-        return;
-    finish(Succeeded);
+    auto current = std::make_shared<VirtualCP>(VirtualCP::cleared());
+    runQuiet(
+        State::BackingUp, [current](RadioProgrammer& p) { p.prepare() && p.readRadio(*current); }, &m_before,
+        [this, current](const TransferStatus& outcome) {
+            if (outcome.kind != TransferStatus::DoneReport) {
+                endTransfer();
+                showFailure(outcome);
+                finish(Failed);
+                return;
+            }
+            if (m_restoreImage && (std::memcmp(current->model, m_restoreImage->model, 8) != 0 ||
+                                   std::memcmp(current->serial, m_restoreImage->serial, 10) != 0)) {
+                refuse(0, QStringLiteral("The backup is of radio %1 %2; the radio on the cable is %3 %4. Nothing was written.")
+                              .arg(BackupStore::modelText(m_restoreImage->model), BackupStore::serialText(m_restoreImage->serial),
+                                   BackupStore::modelText(current->model), BackupStore::serialText(current->serial)));
+                return;
+            }
+            if (m_writeOptions.backup || m_restoreImage)
+                saveBackup(m_before, *current, QStringLiteral("before-write"));
+            writeAfterBackup();
+        });
 }
 
-bool TransferController::verifyWrite(const RadioFile& before)
+void TransferController::writeAfterBackup()
 {
-    RadioFile readBack;
-    VirtualCP held;
+    runProgress(TransferProgress::WriteMode, [this] {
+        if (m_writeOptions.verify)
+            verifyWrite();
+        else
+            finish(Succeeded);
+    });
+}
+
+void TransferController::verifyWrite()
+{
     markBusy();
-    const TransferStatus outcome = runQuiet(
-        [&held](RadioProgrammer& p) {
+    auto readBack = std::make_shared<RadioFile>();
+    runQuiet(
+        State::Verifying,
+        [](RadioProgrammer& p) {
+            VirtualCP held;
             if (p.prepare() && p.readRadio(held))
                 p.resetRadio();
         },
-        &readBack);
-    if (outcome.kind != TransferStatus::DoneReport) {
-        endTransfer();
-        m_setup.prompter->showMessage(0, QStringLiteral("The read-back after the write failed."), Prompter::Error);
-        showFailure(outcome);
-        finish(Failed);
-        return false;
-    }
-    m_mismatches = MemoryVerification::Differences(MemoryVerification::ExpectedAfterWrite(before, m_image), readBack, m_image);
-    if (!m_mismatches.isEmpty()) {
-        endTransfer();
-        m_setup.prompter->showMessage(0,
-                                      QStringLiteral("Verification failed: the radio does not hold what was written.\n  %1")
-                                          .arg(m_mismatches.join(QStringLiteral("\n  "))),
-                                      Prompter::Error);
-        finish(Failed);
-        return false;
-    }
-    m_setup.prompter->showMessage(0, QStringLiteral("Verified: the radio holds what was written."), Prompter::Information);
-    return true;
+        readBack.get(),
+        [this, readBack](const TransferStatus& outcome) {
+            if (outcome.kind != TransferStatus::DoneReport) {
+                endTransfer();
+                m_setup.prompter->showMessage(0, QStringLiteral("The read-back after the write failed."), Prompter::Error);
+                showFailure(outcome);
+                finish(Failed);
+                return;
+            }
+            m_mismatches = MemoryVerification::Differences(MemoryVerification::ExpectedAfterWrite(m_before, m_image),
+                                                           *readBack, m_image);
+            if (!m_mismatches.isEmpty()) {
+                endTransfer();
+                m_setup.prompter->showMessage(0,
+                                              QStringLiteral("Verification failed: the radio does not hold what was written.\n  %1")
+                                                  .arg(m_mismatches.join(QStringLiteral("\n  "))),
+                                              Prompter::Error);
+                finish(Failed);
+                return;
+            }
+            m_setup.prompter->showMessage(0, QStringLiteral("Verified: the radio holds what was written."), Prompter::Information);
+            finish(Succeeded);
+        });
 }
 
 } // namespace kivo

@@ -10,13 +10,17 @@
 
 #include <QMap>
 #include <QObject>
+#include <QQueue>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kivo {
 
 class BackupStore;
+struct CableSharing;
 class ProductCatalog;
 class Prompter;
 class TraceLog;
@@ -26,15 +30,54 @@ struct TransferWriteOptions {
     bool verify = false; // read back and compare after the write
 };
 
-// The Read, Write, Reset and Factory Reset commands from start to end, without windows: the busy
-// marks, a new engine per command, the engine's reports, the checks after identification, the
-// password loop, the progress, and the profile step. It runs on the caller's thread; the engine's
-// reports arrive queued, so the thread needs an event loop (waitForEnd runs one). Also restores a
-// backup, keeps backups and verifies writes.
+// The Read, Write, Restore, Reset and Factory Reset commands from start to end, without windows:
+// the busy marks, a new engine per command, the engine's reports, the checks after identification,
+// the password loop, the progress, the backups and the profile step.
+//
+// It lives on the thread that calls it (the UI thread) and advances from that thread's event
+// loop: a command call only starts it and returns at once; every later step runs from a queued
+// call of its own, never inside an engine report, so the prompter may open modal dialogs (nested
+// event loops). Steps never nest: a step that arrives while a prompter's dialog is open waits for
+// it. A command ends with finished(), always emitted from the event loop after the command call
+// has returned.
+//
+// For a window:
+//   - Call a command (Read, Write, ...) from a menu handler; it returns false (and does nothing)
+//     while another command runs. The document given to Read or Write must stay open until
+//     finished().
+//   - Questions and messages arrive through the Prompter of the Setup (message boxes, the password
+//     dialog). They are asked only from steps, never from inside a report handler.
+//   - The progress dialog: progressStarted() opens it (title and status text, bar at 0, OK
+//     disabled, cannot be dismissed), progressChanged() moves the bar and sets the status text,
+//     progressConfirmable() enables OK; the OK button calls confirmProgress(). progressEnded()
+//     closes it (ok false: the transfer failed and its message has been or is being shown). With
+//     Setup::confirmByUser false (the command line) OK is pressed for the user.
+//   - busyChanged() follows TransferBusyFlag: the transfer commands are disabled while it is true.
+//     Give the CableSharing of the window's CableMonitor in the Setup, so that the monitor pauses
+//     while this instance transfers instead of reporting the cable as not ready.
+//   - finished(result): the command has ended and its worker thread too; a Read that succeeded
+//     with a new profile has it ready in takeNewDocument().
 class TransferController : public QObject {
+    Q_OBJECT
 public:
     enum Operation { NoOperation = 0, ReadOperation = 2, WriteOperation = 3, ResetOperation = 4, FactoryResetOperation = 6 };
     enum Result { Running, Succeeded, Failed, Refused, Cancelled };
+    Q_ENUM(Result)
+    // Where a command is. A worker thread runs in Identifying, BackingUp, Transferring, Verifying
+    // and Resetting; the others run on the controller's thread.
+    enum class State {
+        Idle,         // no command
+        Starting,     // the command's first step is queued
+        Identifying,  // the identification thread
+        Checking,     // the checks after identification, the questions, the image of a write
+        BackingUp,    // reading the radio's memory before it is changed
+        Transferring, // the progress: the read or write thread (and the restart after it)
+        Confirming,   // the transfer succeeded; waiting for the OK of the progress dialog
+        Verifying,    // reading back what a write sent
+        Resetting,    // the reset or factory-reset thread
+        Pausing,      // the pause after a reset
+    };
+    Q_ENUM(State)
 
     struct Setup {
         const ProductCatalog* catalog = nullptr;
@@ -47,23 +90,34 @@ public:
         BackupStore* backups = nullptr;              // none: no backups are kept
         std::function<std::unique_ptr<CKivoCPSDoc>()> newDocument; // File New for a read
         int pauseAfterResetMs = 1000;
+        bool confirmByUser = false; // the progress waits for confirmProgress() (a window's OK)
+        // The cable monitor's share of this instance: its transfer flag follows TransferBusyFlag,
+        // so the monitor reports nothing while this instance transfers.
+        std::shared_ptr<CableSharing> cableSharing;
     };
     using WriteOptions = TransferWriteOptions;
 
     explicit TransferController(Setup setup, QObject* parent = nullptr);
     ~TransferController() override;
 
-    // A command is ignored while another runs. activeDocument: the profile window in front, or null.
-    void Read(CKivoCPSDoc* activeDocument);
-    void Write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
+    // The commands; false (nothing happens) while another command runs. activeDocument: the
+    // profile window in front, or null.
+    bool Read(CKivoCPSDoc* activeDocument);
+    bool Write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
     // Writes a backup's memory back to the radio it was taken of (same model and serial).
-    void Restore(const RadioFile& backup, WriteOptions options = {});
-    void Reset();
-    void FactoryReset(); // asks first
+    bool Restore(const RadioFile& backup, WriteOptions options = {});
+    bool Reset();
+    bool FactoryReset(); // asks first
 
-    // Runs an event loop until the command has ended and its threads are done; the steps after the
-    // identification (checks, questions, progress, profile) run inside it.
+    // The OK button of the progress dialog; only once progressConfirmable() was emitted.
+    void confirmProgress();
+
+    // For callers without an event loop of their own (the command line): runs one until the
+    // command has ended, and returns its result.
     Result waitForEnd();
+
+    State state() const { return m_state; }
+    bool idle() const { return m_state == State::Idle; }
     Result result() const { return m_result; }
     bool busy() const { return m_flags.transferBusyFlag != 0; }
 
@@ -76,38 +130,61 @@ public:
     const QString& rememberedPassword() const { return m_rememberedPassword; }
     TransferFlags& flags() { return m_flags; }
 
-    static const char* const FactoryResetQuestion;
+signals:
+    void stateChanged(kivo::TransferController::State state);
+    void busyChanged(bool busy);
+    void progressStarted(const QString& title, const QString& status);
+    void progressChanged(int percent, const QString& status);
+    void progressConfirmable();
+    void progressEnded(bool ok);
+    void finished(kivo::TransferController::Result result);
 
 private:
-    bool idle() const;
+    using Step = std::function<void()>;
+    using Job = std::function<void(RadioProgrammer&)>;
+
+    // Steps and jobs.
+    bool startCommand(Operation operation, Step first);
+    void post(Step step);
+    void runNextStep();
+    void setState(State state);
+    void startJob(State state, Job job, std::function<void(const TransferStatus&)> onReport, Step then);
+    void onReport(const TransferStatus& status);
+    void onJobEnded();
+
+    // Common steps.
     void begin(Operation operation);
     void markBusy();
     void endTransfer();
     void finish(Result result);
     void newEngine();
-    void startIdentification();
-    void startJob(std::function<void(RadioProgrammer&)> job);
-    void onFrameStatus(const TransferStatus& status);
+    void identifyThen(Step then);
+    void resetThen(Step then);
+    void runProgress(TransferProgress::Mode mode, Step then);
+    void afterProgress(Step then);
+    void runQuiet(State state, Job job, RadioFile* capture, std::function<void(const TransferStatus&)> then);
+    void refuse(int number, const QString& text = QString());
+    void showFailure(const TransferStatus& status);
+    void showNotice(const TransferProgress::Notice& notice);
+
+    // The commands' own steps.
     void afterIdentification();
     bool identificationChecksPass();
     bool passwordLoop();
-    void readAfterChecks();
+    void readAfterProgress();
     void writeAfterChecks();
     bool prepareImageFromDocument();
-    bool prepareImageFromBackup();
-    bool runProgress(TransferProgress::Mode mode);
-    TransferStatus runQuiet(std::function<void(RadioProgrammer&)> job, RadioFile* capture);
-    bool readBeforeWrite(RadioFile& before, VirtualCP& current);
-    bool verifyWrite(const RadioFile& before);
+    void writeAfterBackup();
+    void verifyWrite();
     void saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind);
-    void refuse(int number, const QString& text = QString());
-    void showFailure(const TransferStatus& status);
 
     Setup m_setup;
     TransferFlags m_flags;
     std::unique_ptr<TransferBusyMark> m_busyMark; // TransferBusy in the shared block while a transfer runs
     std::unique_ptr<RadioProgrammer> m_engine;
+    State m_state = State::Idle;
     Operation m_operation = NoOperation;
+    Result m_result = Running;
     int m_lastProgress = 0;
     RadioIdentity m_identity;
     VirtualCP m_image;
@@ -117,15 +194,20 @@ private:
     CKivoCPSDoc* m_activeDocument = nullptr;
     std::unique_ptr<CKivoCPSDoc> m_newDocument;
     WriteOptions m_writeOptions;
-    bool m_restoring = false;
-    VirtualCP m_backupImage;
+    std::optional<VirtualCP> m_restoreImage; // what a restore writes
+    RadioFile m_before;                      // the memory before a write
     QStringList m_backupsSaved;
     QStringList m_mismatches;
-    Result m_result = Running;
-    bool m_workerRunning = false;
-    bool m_identified = false;
-    bool m_pauseAfterReset = false;
-    std::function<void()> m_wake; // quits the innermost wait
+
+    // The job on the worker thread: its report handler, its first failure and what follows it.
+    std::function<void(const TransferStatus&)> m_jobReports;
+    TransferStatus m_jobOutcome;
+    Step m_afterJob;
+    Step m_afterConfirm; // the progress's next step, once OK is pressed
+
+    QQueue<Step> m_steps;
+    bool m_inStep = false;
+    QTimer m_pause;
 };
 
 } // namespace kivo

@@ -1,7 +1,6 @@
 #include "transfer/TransferProgress.h"
 
 #include "platform/StringTable.h"
-#include "transfer/Prompter.h"
 
 namespace kivo {
 
@@ -11,8 +10,8 @@ QString text(int number) { return StringTable::Process().Format(number); }
 
 } // namespace
 
-TransferProgress::TransferProgress(Mode mode, TransferFlags& flags, Prompter& prompter, std::function<void()> endTransfer)
-    : m_mode(mode), m_flags(flags), m_prompter(prompter), m_endTransfer(std::move(endTransfer))
+TransferProgress::TransferProgress(Mode mode, TransferFlags& flags, std::function<void()> endTransfer)
+    : m_mode(mode), m_flags(flags), m_endTransfer(std::move(endTransfer))
 {
 }
 
@@ -37,7 +36,6 @@ void TransferProgress::start()
     m_flags.dialogOutcome = m_mode == ReadMode ? 2 : 3;
     m_flags.transferBusyFlag = 1;
     m_status = text(m_mode == ReadMode ? 301 : 300);
-    m_prompter.showProgress(0, m_status);
 }
 
 void TransferProgress::close(Result result)
@@ -46,13 +44,12 @@ void TransferProgress::close(Result result)
         m_result = result;
 }
 
-void TransferProgress::onStatus(const TransferStatus& status)
+std::optional<TransferProgress::Notice> TransferProgress::onStatus(const TransferStatus& status)
 {
     switch (status.kind) {
     case TransferStatus::ProgressReport:
         if (m_flags.dialogOutcome == 2 || m_flags.dialogOutcome == 3) {
             m_progress = status.value;
-            m_prompter.showProgress(m_progress, m_status);
         }
         break;
     case TransferStatus::DoneReport:
@@ -60,19 +57,17 @@ void TransferProgress::onStatus(const TransferStatus& status)
         if (m_progress == 100 && m_result == Running) {
             m_status = text(m_mode == ReadMode ? 332 : 333);
             m_okEnabled = true;
-            m_prompter.showProgress(m_progress, m_status);
         }
         break;
     case TransferStatus::FailureReport:
         m_flags.continueFlag = 0;
         m_okEnabled = false;
         m_status = text(m_mode == ReadMode ? 304 : 305);
-        m_prompter.showProgress(m_progress, m_status);
         if (!m_failureShown) {
             m_failureShown = true;
-            m_prompter.showMessage(failureMessageNumber(status.value), failureText(status.value), Prompter::Error);
             m_flags.dialogOutcome = 0;
             close(Cancelled);
+            return Notice{failureMessageNumber(status.value), failureText(status.value), Error};
         }
         break;
     case TransferStatus::WarningReport:
@@ -80,13 +75,13 @@ void TransferProgress::onStatus(const TransferStatus& status)
         m_okEnabled = false;
         if (m_endTransfer)
             m_endTransfer();
-        m_prompter.showMessage(409, warningText(status.value), Prompter::Warning);
         m_flags.dialogOutcome = 0;
         close(Cancelled);
-        break;
+        return Notice{409, warningText(status.value), Warning};
     default:
         break;
     }
+    return std::nullopt;
 }
 
 void TransferProgress::confirm()

@@ -5,10 +5,9 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace kivo {
-
-class Prompter;
 
 // The process flags a transfer shares with its worker thread.
 struct TransferFlags {
@@ -23,13 +22,22 @@ class TransferProgress {
 public:
     enum Mode { ReadMode, WriteMode };
     enum Result { Running, Ok, Cancelled };
+    enum Style { Warning, Error };
+
+    // A message the dialog shows; the caller shows it outside the report handler.
+    struct Notice {
+        int number;
+        QString text;
+        Style style;
+    };
 
     // endTransfer is called when a warning arrives (the busy marks go back to 0).
-    TransferProgress(Mode mode, TransferFlags& flags, Prompter& prompter, std::function<void()> endTransfer);
+    TransferProgress(Mode mode, TransferFlags& flags, std::function<void()> endTransfer);
 
     // ContinueFlag := 1, DialogOutcome := 2 or 3, the status text; the caller then starts the thread.
     void start();
-    void onStatus(const TransferStatus& status);
+    // The message to show, when the report brings one.
+    std::optional<Notice> onStatus(const TransferStatus& status);
     // The OK button; only while it is enabled.
     void confirm();
 
@@ -51,7 +59,6 @@ private:
 
     Mode m_mode;
     TransferFlags& m_flags;
-    Prompter& m_prompter;
     std::function<void()> m_endTransfer;
     Result m_result = Running;
     int m_progress = 0;

@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
 #include "profile/CDataItem.h"
+#include "radio/CableSharing.h"
 #include "radio/SharedStatusBlock.h"
 #include "transfer/ProfileFacts.h"
 #include "transfer/MemoryVerification.h"
@@ -475,16 +476,20 @@ TEST(TransferWrite, VerificationReportsASilentlyLostWrite)
 TEST(TransferWrite, LowerCodeplugVersionWarnsAndWritesWhileBusyMarksHold)
 {
     TransferRig rig;
+    auto sharing = std::make_shared<CableSharing>(QStringLiteral("sim:none"));
+    rig.makeController([&](TransferController::Setup& s) { s.cableSharing = sharing; });
     rig.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("R\x01", 2));
     std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { i.codeplug_version = 2; });
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
     int sharedBusy = -1;
     int ownBusy = -1;
+    int monitorSees = -1; // what this instance's cable monitor reads
     rig.prompter.onPassword = [&] {
         SharedStatusBlock block;
         if (block.openExisting())
             sharedBusy = block.field(SharedStatusBlock::TransferBusy);
         ownBusy = rig.controller->flags().transferBusyFlag;
+        monitorSees = sharing->transferBusyFlag;
     };
     TransferWriteOptions options;
     options.backup = false;
@@ -493,6 +498,8 @@ TEST(TransferWrite, LowerCodeplugVersionWarnsAndWritesWhileBusyMarksHold)
     EXPECT_EQ(messageNumbers(rig.prompter), QList<int>{530});
     EXPECT_EQ(sharedBusy, 1);
     EXPECT_EQ(ownBusy, 1);
+    EXPECT_EQ(monitorSees, 1);
+    EXPECT_EQ(sharing->transferBusyFlag, 0);
     EXPECT_TRUE(rig.backups->list().isEmpty()); // --no-backup
     SharedStatusBlock block;
     ASSERT_TRUE(block.openExisting());

@@ -19,8 +19,7 @@ namespace {
 TEST(TransferProgressLogic, OkOnlyAfterHundredAndDoneAndOneMessagePerFailedRun)
 {
     TransferFlags flags;
-    ScriptedPrompter prompter;
-    TransferProgress read(TransferProgress::ReadMode, flags, prompter, {});
+    TransferProgress read(TransferProgress::ReadMode, flags, {});
     read.start();
     EXPECT_EQ(flags.continueFlag, 1);
     EXPECT_EQ(flags.dialogOutcome, 2);
@@ -33,24 +32,25 @@ TEST(TransferProgressLogic, OkOnlyAfterHundredAndDoneAndOneMessagePerFailedRun)
     read.confirm();
     EXPECT_EQ(read.result(), TransferProgress::Running);
     read.onStatus({TransferStatus::ProgressReport, 100});
-    read.onStatus({TransferStatus::DoneReport, 0});
+    EXPECT_FALSE(read.onStatus({TransferStatus::DoneReport, 0}));
     EXPECT_TRUE(read.okEnabled());
     EXPECT_EQ(read.statusText(), QStringLiteral("Read Successfully!"));
     read.confirm();
     EXPECT_EQ(read.result(), TransferProgress::Ok);
 
-    TransferProgress write(TransferProgress::WriteMode, flags, prompter, {});
+    TransferProgress write(TransferProgress::WriteMode, flags, {});
     write.start();
     EXPECT_EQ(flags.dialogOutcome, 3);
     write.onStatus({TransferStatus::ProgressReport, 30});
-    write.onStatus({TransferStatus::FailureReport, -7});
-    write.onStatus({TransferStatus::FailureReport, -1});
+    const auto first = write.onStatus({TransferStatus::FailureReport, -7});
+    const auto second = write.onStatus({TransferStatus::FailureReport, -1});
     EXPECT_EQ(write.result(), TransferProgress::Cancelled);
     EXPECT_EQ(write.statusText(), QStringLiteral("Write Failed!"));
     EXPECT_EQ(flags.continueFlag, 0);
     EXPECT_EQ(flags.dialogOutcome, 0);
-    ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Error: Operation Failed (-7)."));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, QStringLiteral("Error: Operation Failed (-7)."));
+    EXPECT_FALSE(second);
 }
 
 TEST(TransferProgressLogic, WarningTextsAndTheEndOfTheTransfer)
@@ -69,15 +69,14 @@ TEST(TransferProgressLogic, WarningTextsAndTheEndOfTheTransfer)
         EXPECT_EQ(TransferProgress::warningText(c.code), QString::fromUtf8(c.text)) << c.code;
 
     TransferFlags flags;
-    ScriptedPrompter prompter;
     int ended = 0;
-    TransferProgress read(TransferProgress::ReadMode, flags, prompter, [&] { ++ended; });
+    TransferProgress read(TransferProgress::ReadMode, flags, [&] { ++ended; });
     read.start();
-    read.onStatus({TransferStatus::WarningReport, 40});
+    const auto notice = read.onStatus({TransferStatus::WarningReport, 40});
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(read.result(), TransferProgress::Cancelled);
-    ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Warning: Unknown warning!"));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, QStringLiteral("Warning: Unknown warning!"));
 }
 
 TEST(WritePreparationSteps, TierExampleAndCodesAboveTheRadio)

@@ -129,7 +129,12 @@ TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<
     QString error;
     EXPECT_TRUE(radio->load(fixture(radioFixture), &error)) << error.toStdString();
     backups = std::make_unique<BackupStore>(temp.file(QStringLiteral("backups")));
+    makeController();
+}
 
+void TransferRig::makeController(const std::function<void(TransferController::Setup&)>& tweak)
+{
+    controller.reset();
     TransferController::Setup setup;
     setup.catalog = &app->catalog();
     setup.modelRegions = app->modelRegions();
@@ -138,7 +143,11 @@ TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<
     setup.backups = backups.get();
     setup.newDocument = [this] { return newDocument(); };
     setup.pauseAfterResetMs = 0;
+    if (tweak)
+        tweak(setup);
     controller = std::make_unique<TransferController>(std::move(setup));
+    QObject::connect(controller.get(), &TransferController::progressChanged,
+                     [this](int percent, const QString& status) { prompter.showProgress(percent, status); });
 }
 
 TransferRig::~TransferRig()

@@ -56,6 +56,8 @@ public:
     void setRadioModel(int position, quint8 value);
 
     TransferController::Result run(const std::function<void(TransferController&)>& command);
+    // A new controller on the same radio and prompter, with setup changed by tweak.
+    void makeController(const std::function<void(TransferController::Setup&)>& tweak = {});
 
     TestInstallation installation;
     TempFolder temp;
