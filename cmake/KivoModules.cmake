@@ -1,12 +1,67 @@
-# kivo_module(<name> [DEPS targets...] [QT components...])
-# One static library per subsystem folder; every .cpp of the folder belongs to it.
+# Layering: every subsystem folder src/<folder> is one module, and a module sees only its own headers and
+# those of the modules it links. Each module publishes its headers through an include folder of its own in
+# the build tree (build/include/<id>/<folder>/*.h, links to the headers of src/<folder>), never all of
+# src/, so "#include "transfer/TransferController.h"" in codeplug/ fails to compile: codeplug does not link
+# kivo_transfer. DEPS names only modules below the module in ARCHITECTURE.md's diagram (and the Qt and
+# system libraries it needs); what they link comes with them. To add a module:
+#   src/<folder>/CMakeLists.txt      kivo_module(<name> DEPS kivo_transfer ... Qt6::Widgets)
+#   a front end (an executable)      kivo_program(<target> DEPS ...) in its folder
+#   a module inside another's folder (say src/reports/viewer): add_subdirectory(viewer) from the outer
+#   folder's CMakeLists.txt; its headers are spelt "reports/viewer/X.h" and only its own target shows them.
+# Keep includes spelt "<folder>/Header.h". kivo_layering_probe() below keeps a wrong include failing.
+
+# Gives target the include folder of the headers in its own source folder.
+function(kivo_headers target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" id "${folder}")
+  set(root ${CMAKE_BINARY_DIR}/include/${id})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header IN LISTS headers)
+    get_filename_component(name ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# kivo_module(<name> [DEPS targets...])
+# One static library kivo_<name> per subsystem folder; every .cpp of the folder belongs to it.
 function(kivo_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(kivo_${name} STATIC ${sources})
-  target_include_directories(kivo_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  kivo_headers(kivo_${name})
   target_link_libraries(kivo_${name} PUBLIC ${ARG_DEPS})
   set_target_properties(kivo_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# kivo_program(<target> [DEPS targets...])
+# A front end: an executable of every .cpp of its folder, under the same include rule.
+function(kivo_program target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${target} ${sources})
+  kivo_headers(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# kivo_layering_probe(<module> <header>)
+# A test that passes while a source of kivo_<module> cannot include <header> ("transfer/TransferController.h",
+# "QWidget"): it compiles a one-line probe with the module's flags.
+function(kivo_layering_probe module header)
+  string(MAKE_C_IDENTIFIER "${module}_${header}" id)
+  set(probe ${CMAKE_BINARY_DIR}/layering/${id}.cpp)
+  file(GENERATE OUTPUT ${probe} CONTENT "#include \"${header}\"\n")
+  add_library(layering_${id} OBJECT EXCLUDE_FROM_ALL ${probe})
+  target_link_libraries(layering_${id} PRIVATE kivo_${module})
+  set_target_properties(layering_${id} PROPERTIES AUTOMOC OFF)
+  add_test(NAME layering.${module}.cannot_include.${header}
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layering_${id})
+  string(REPLACE "." "\\." pattern "${header}")
+  # Passes only on the missing header itself, not on any other failure; one build at a time in the tree.
+  set_tests_properties(layering.${module}.cannot_include.${header} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${pattern}: No such file or directory" RESOURCE_LOCK kivo_build_tree)
 endfunction()
 
 # kivo_test(<name> [DEPS targets...] [HELPERS sources...])
