@@ -1,9 +1,12 @@
 #include "platform/Hive.h"
 
+#include "platform/IniFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
+#include <QSaveFile>
 #include <QtEndian>
 
 namespace kivo {
@@ -72,10 +75,8 @@ QByteArray unitsToBytes(QStringView units)
     return bytes;
 }
 
-std::optional<RegValue> decodeValue(const QVariant& stored)
+std::optional<RegValue> decodeValue(const QString& text)
 {
-    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QLatin1String(", "))
-                                                                   : stored.toString();
     if (text.startsWith(kSzTag))
         return RegValue{RegType::Sz, unitsToBytes(decodeUnits(QStringView(text).mid(kSzTag.size())))};
     if (text.startsWith(kMultiTag))
@@ -97,6 +98,37 @@ QString encodeValue(const RegValue& value)
     case RegType::Sz: break;
     }
     return kSzTag + encodeUnits(value.Units());
+}
+
+// A hive is a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxHiveBytes = 4 * 1024 * 1024;
+
+// The file as it is now: empty when it does not exist, nothing when it cannot be read.
+std::optional<IniFile> readHive(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return IniFile();
+    QFile file(fileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.read(kMaxHiveBytes + 1);
+    if (data.size() > kMaxHiveBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniFile::parse(data);
+}
+
+bool writeHive(const QString& fileName, const IniFile& ini)
+{
+    const QByteArray data = ini.serialize();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -146,18 +178,13 @@ Hive::Hive(const QString& fileName, Access access) : m_fileName(fileName), m_acc
 
 Hive::~Hive() = default;
 
-Hive::Resolved Hive::resolve(QSettings& s, const QString& key, const QString& name) const
+Hive::Resolved Hive::resolve(const IniFile& ini, const QString& key, const QString& name) const
 {
     Resolved r;
     QStringList actual;
     bool exists = true;
     for (const QString& part : splitKey(key)) {
-        QString found;
-        if (exists) {
-            s.beginGroup(actual.join(u'/'));
-            found = findNoCase(s.childGroups(), part);
-            s.endGroup();
-        }
+        const QString found = exists ? findNoCase(ini.childGroups(actual.join(u'/')), part) : QString();
         exists = exists && !found.isEmpty();
         actual << (exists ? found : part);
     }
@@ -165,11 +192,9 @@ Hive::Resolved Hive::resolve(QSettings& s, const QString& key, const QString& na
     r.keyExists = exists && !actual.isEmpty();
     r.valueName = name;
     if (r.keyExists && !name.isEmpty()) {
-        s.beginGroup(r.group);
-        QStringList names = s.childKeys();
+        QStringList names = ini.childKeys(r.group);
         names.removeAll(kKeyMarker);
         const QString found = findNoCase(names, name);
-        s.endGroup();
         if (!found.isEmpty()) {
             r.valueName = found;
             r.valueExists = true;
@@ -180,19 +205,18 @@ Hive::Resolved Hive::resolve(QSettings& s, const QString& key, const QString& na
 
 bool Hive::KeyExists(const QString& key) const
 {
-    QSettings s(m_fileName, QSettings::IniFormat);
-    return resolve(s, key, QString()).keyExists;
+    return resolve(readHive(m_fileName).value_or(IniFile()), key, QString()).keyExists;
 }
 
 bool Hive::CreateKey(const QString& key) { return modify(key, QString(), nullptr); }
 
 std::optional<RegValue> Hive::QueryValue(const QString& key, const QString& name) const
 {
-    QSettings s(m_fileName, QSettings::IniFormat);
-    const Resolved r = resolve(s, key, name);
+    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const Resolved r = resolve(ini, key, name);
     if (!r.valueExists)
         return std::nullopt;
-    return decodeValue(s.value(r.group + u'/' + r.valueName));
+    return decodeValue(ini.value(r.group + u'/' + r.valueName).value_or(QString()));
 }
 
 std::optional<qint64> Hive::ValueSize(const QString& key, const QString& name) const
@@ -217,25 +241,26 @@ bool Hive::modify(const QString& key, const QString& name, const RegValue* value
     const QFileInfo info(m_fileName);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    // QSettings locks only its own write; holding this lock over read-change-write keeps another
-    // writer's values from being overwritten with a stale copy.
+    // Read, change and write under one lock, so another writer's values are never written back
+    // over with an older copy.
     QLockFile lock(info.absoluteFilePath() + QStringLiteral(".hive-lock"));
     lock.setStaleLockTime(10000);
     if (!lock.lock())
         return false;
-    QSettings s(m_fileName, QSettings::IniFormat); // reads the file as it is now
-    const Resolved r = resolve(s, key, name);
+    std::optional<IniFile> ini = readHive(m_fileName);
+    if (!ini)
+        return false; // never replace a file that could not be read
+    const Resolved r = resolve(*ini, key, name);
     if (value) {
         if (!r.keyExists)
             return false;
-        s.setValue(r.group + u'/' + r.valueName, encodeValue(*value));
+        ini->setValue(r.group + u'/' + r.valueName, encodeValue(*value));
     } else if (!r.keyExists) {
-        s.setValue(r.group + u'/' + kKeyMarker, QString());
+        ini->setValue(r.group + u'/' + kKeyMarker, QString());
     } else {
         return true;
     }
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return writeHive(m_fileName, *ini);
 }
 
 QString Hive::ReadString(const QString& key, const QString& name) const
@@ -259,22 +284,20 @@ std::optional<quint32> Hive::ReadDword(const QString& key, const QString& name) 
 
 QStringList Hive::SubKeyNames(const QString& key) const
 {
-    QSettings s(m_fileName, QSettings::IniFormat);
-    const Resolved r = resolve(s, key, QString());
+    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const Resolved r = resolve(ini, key, QString());
     if (!r.keyExists && !splitKey(key).isEmpty())
         return {};
-    s.beginGroup(r.group);
-    return s.childGroups();
+    return ini.childGroups(r.group);
 }
 
 QStringList Hive::ValueNames(const QString& key) const
 {
-    QSettings s(m_fileName, QSettings::IniFormat);
-    const Resolved r = resolve(s, key, QString());
+    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const Resolved r = resolve(ini, key, QString());
     if (!r.keyExists)
         return {};
-    s.beginGroup(r.group);
-    QStringList names = s.childKeys();
+    QStringList names = ini.childKeys(r.group);
     names.removeAll(kKeyMarker);
     return names;
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-class QSettings;
-
 namespace kivo {
+
+class IniFile;
 
 enum class RegType { Sz, Dword, MultiSz };
 
@@ -29,7 +29,7 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
-// A registry hive kept in a QSettings INI file. Keys are paths such as
+// A registry hive kept in an INI file (QSettings' syntax, see IniFile). Keys are paths such as
 // "Software\Corvalle\Kivo BR China Dealer CPS\Language\German" ("\" or "/" between the names);
 // key and value names compare without regard to case, keeping the spelling of whoever created them.
 //
@@ -42,9 +42,11 @@ struct RegValue {
 // files (QSettings reads an unquoted comma as a list). A key without values keeps the marker
 // value ".key" so that it exists; the marker is no value of the key.
 //
-// Every operation reads the file afresh; every change is made under an exclusive lock file as
-// reload, change, write, so two processes writing at once lose no value. A read-only hive (the
-// machine hive) refuses every change.
+// Every operation reads the file afresh (no copy is kept between operations, so a change another
+// process made is seen however little the file's size and time moved); every change is made under an
+// exclusive lock file as reload, change, write, so two processes writing at once lose no value. A
+// change never replaces a file it could not read. A read-only hive (the machine hive) refuses every
+// change.
 class Hive {
 public:
     enum class Access { ReadOnly, ReadWrite };
@@ -79,7 +81,7 @@ public:
 
 private:
     struct Resolved;
-    Resolved resolve(QSettings& s, const QString& key, const QString& name) const;
+    Resolved resolve(const IniFile& ini, const QString& key, const QString& name) const;
     bool modify(const QString& key, const QString& name, const RegValue* value);
 
     QString m_fileName;

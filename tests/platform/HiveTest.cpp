@@ -4,6 +4,9 @@
 
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +126,43 @@ void writeValues(const QString& file, const QString& prefix, int count, quint32 
     Hive hive(file, Hive::Access::ReadWrite);
     for (int i = 0; i < count; ++i)
         hive.SetValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::Dword(value));
+}
+
+// Runs change in a child process; true when it ended well.
+bool inOtherProcess(const std::function<bool()>& change)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(change() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another instance changes a value in the same tick as this one's last look at the file: the file's
+// size and time are as they were. The change is seen, and this instance's own change keeps it.
+TEST(HiveTest, ChangeOfAnotherProcessInTheSameTickIsSeenAndKept)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.file("user.ini");
+    Hive hive(file, Hive::Access::ReadWrite);
+    ASSERT_TRUE(hive.CreateKey(kApp));
+    ASSERT_TRUE(hive.SetValue(kApp, "Theirs", RegValue::Dword(1)));
+    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::Dword(1)));
+    const auto sameTickAs = [&](quint32 theirs) {
+        struct stat before = {};
+        EXPECT_EQ(stat(QFile::encodeName(file).constData(), &before), 0);
+        EXPECT_TRUE(inOtherProcess([&] { return Hive(file, Hive::Access::ReadWrite).SetValue(kApp, "Theirs", RegValue::Dword(theirs)); }));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    };
+
+    EXPECT_EQ(hive.ReadDword(kApp, "Theirs"), 1u);
+    sameTickAs(2);
+    EXPECT_EQ(hive.ReadDword(kApp, "Theirs"), 2u);
+    sameTickAs(3);
+    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::Dword(2)));
+    EXPECT_EQ(Hive(file, Hive::Access::ReadOnly).ReadDword(kApp, "Theirs"), 3u);
+    EXPECT_EQ(hive.ReadDword(kApp, "Mine"), 2u);
 }
 
 TEST(HiveTest, ConcurrentWritersLoseNoValue)
