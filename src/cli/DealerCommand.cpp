@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr int kMaxCharacters = 250; // what the dialog's fields take
 
-enum { MsgDealerInformation = 266, MsgContactInformation = 267, MsgNotes = 268 };
 
 // Stored texts separate lines with CR LF; a terminal gives LF.
 QString storedForm(QString text)
@@ -24,7 +24,7 @@ int show(CliContext& ctx, AppEnvironment& env)
         return ExitFailure;
     const StringTable& strings = StringTable::Process();
     const std::pair<int, QString> columns[] = {
-        {MsgDealerInformation, texts->left}, {MsgNotes, texts->middle}, {MsgContactInformation, texts->right}};
+        {Msg::DealerInformation, texts->left}, {Msg::Notes, texts->middle}, {Msg::ContactInformation, texts->right}};
     for (const auto& [label, text] : columns) {
         ctx.out() << strings.LoadString(label) << ":\n";
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts))

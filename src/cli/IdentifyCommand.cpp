@@ -19,11 +19,8 @@ int identify(CliContext& ctx, QStringList args)
         ctx.error(QStringLiteral("Identification failed: %1").arg(outcome.describe()));
         return ExitFailure;
     }
-    QString model = QString::fromLatin1(reinterpret_cast<const char*>(id.model), 3);
-    for (int i = 3; i < 8; ++i)
-        model += QString::number(id.model[i]);
     const bool password = QByteArray(id.password, 4) != QByteArray(4, '\0');
-    ctx.out() << "model: " << model << '\n'
+    ctx.out() << "model: " << id.modelCode().text() << '\n'
               << "firmware: " << QString::fromLatin1(QByteArray() + id.firmwarePhase + id.firmwareVersion + id.firmwareRevision) << '\n'
               << "codeplug: " << QString(QLatin1Char(id.codeplugPhase)) << int(id.codeplugVersion) << '\n'
               << "password: " << (password ? "set" : "none") << '\n'

@@ -2,6 +2,7 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QRegularExpression>
@@ -10,10 +11,6 @@
 
 namespace kivo::cli {
 namespace {
-
-constexpr int MsgInvalidValue = 261;
-constexpr int MsgFrequencyInUse = 288;
-constexpr int MsgLastValidChannel = 338;
 
 struct Refusal {
     int number = 0;
@@ -57,7 +54,7 @@ public:
             result = item.SetAttributeValue(attribute, value, a, 1, b);
         if (result == 0)
             return std::nullopt;
-        return result == 1 ? refusal(a) : refusal(MsgInvalidValue);
+        return result == 1 ? refusal(a) : refusal(Msg::InvalidValue);
     }
 
     std::optional<Refusal> addChannel()
@@ -77,7 +74,7 @@ public:
         channels.GetChildByIndex(index, channel);
         const bool enabled = !channel.GetFlagValue(QStringLiteral("disable_channel"));
         if ((CDataItem::GetEnabledChannelCount(m_root) <= 1 && enabled) || !channel.CanDeleteChild())
-            return refusal(MsgLastValidChannel);
+            return refusal(Msg::LastValidChannel);
         int a = 0, b = 0;
         int result = channels.RemoveChildByIndex(index, a, 0, b);
         if (result == 2) {
@@ -116,7 +113,7 @@ public:
             result = run(1);
         if (result == 0)
             return std::nullopt;
-        return result == 1 ? refusal(a) : refusal(MsgInvalidValue);
+        return result == 1 ? refusal(a) : refusal(Msg::InvalidValue);
     }
 
     std::optional<Refusal> deleteFrequency(const QString& position)
@@ -124,7 +121,7 @@ public:
         CDataItem frequencies = child(m_root, QStringLiteral("frequencies"));
         const int index = positionIndex(position, frequencies.GetChildCount(), QStringLiteral("--delete-frequency"));
         if (!frequencies.CanDeleteFrequency(quint32(index)))
-            return refusal(MsgFrequencyInUse);
+            return refusal(Msg::FrequencyInUse);
         int a = 0, b = 0;
         return frequencies.RemoveChildByIndex(index, a, 0, b) == 0 ? std::nullopt : std::optional<Refusal>(refusal(a));
     }

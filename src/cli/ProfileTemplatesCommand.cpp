@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 namespace kivo::cli {
 namespace {
 
-constexpr int MsgNoTemplates = 296;
 
 int templates(CliContext& ctx, const QStringList& args)
 {
@@ -22,7 +22,7 @@ int templates(CliContext& ctx, const QStringList& args)
     const QDir folder(env->ProfileTemplateFile(QString()));
     const QStringList names = folder.entryList({QStringLiteral("*") + CKivoCPSDoc::FileExtension}, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
-        ctx.error(StringTable::Process().LoadString(MsgNoTemplates));
+        ctx.error(StringTable::Process().LoadString(Msg::NoTemplates));
         return ExitFailure;
     }
     for (const QString& name : names)

@@ -2,6 +2,7 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 #include "cli/TransferCommandSupport.h"
+#include "platform/MessageNumbers.h"
 
 namespace kivo::cli {
 namespace {
@@ -26,7 +27,7 @@ int read(CliContext& ctx, const QStringList& arguments)
         open = openProfile(*env, into);
         if (!open)
             return ExitFailure;
-        transfer.prompter().answerOf.insert(271, Prompter::No); // overwrite the open profile
+        transfer.prompter().answerOf.insert(Msg::NewOrOverwriteProfile, Prompter::No); // overwrite the open profile
     }
     transfer.controller().Read(open.get());
     const TransferController::Result result = transfer.controller().waitForEnd();

@@ -1,8 +1,10 @@
 #include "codeplug/CDataAdaptor.h"
 
 #include "codeplug/CodeplugBlocks.h"
+#include "codeplug/CustomCodeGroups.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/CodePage.h"
+#include "platform/MessageNumbers.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlException.h"
 #include "xml/XmlNames.h"
@@ -16,8 +18,6 @@
 namespace kivo {
 
 namespace {
-
-constexpr int UnknownError = 131;
 
 // ---- value forms
 
@@ -78,24 +78,6 @@ quint32 hexDigitValue(char c)
     if (c >= 'a' && c <= 'f')
         return quint32(c - 'a' + 10);
     return 0xFFFFFFFFu;
-}
-
-QString modelValue(const quint8* model)
-{
-    const char* letters = reinterpret_cast<const char*>(model);
-    QString out = CodePage::ToUnicode(QByteArray(letters, int(qstrnlen(letters, 3))), CodePage::ProcessCodePage());
-    for (int k = 3; k < 8; ++k)
-        out += QString::number(model[k]);
-    return out;
-}
-
-void setModel(quint8* model, const QString& value)
-{
-    std::memset(model, 0, 8);
-    const QByteArray letters = CodePage::FromUnicode(value.left(3), CodePage::ProcessCodePage());
-    std::memcpy(model, letters.constData(), size_t(std::min<qsizetype>(letters.size(), 3)));
-    for (int k = 3; k < 8 && k < value.size(); ++k)
-        model[k] = value[k].isDigit() && value[k].unicode() < 128 ? quint8(value[k].unicode() - '0') : 0;
 }
 
 // ---- attribute tables, shared by both directions so that names and order cannot drift apart
@@ -196,8 +178,8 @@ const Attrs& factoryAttributes()
         character("codeplug_phase", &V::codeplug_phase),
         number("codeplug_version", &V::codeplug_version, 16),
         number("codeplug_dev_version", &V::codeplug_dev_version, 16),
-        {QStringLiteral("model"), [](const V& i, int) { return modelValue(i.model); },
-         [](V& i, int, const QString& v) { setModel(i.model, v); }},
+        {QStringLiteral("model"), [](const V& i, int) { return i.modelCode().text(); },
+         [](V& i, int, const QString& v) { ModelCode(v).toBytes(i.model); }},
         text("serial", &V::serial),
         number("synth_base_int_part", &V::synth_base_int_part),
         constant("sub_region", "0"),
@@ -266,12 +248,13 @@ Attrs settingAttributes(quint32 maxCodes)
         number("numberChannels", &V::numberChannels),
         number("voice_language", &V::voice_language),
     };
-    if (maxCodes > 122)
-        for (int k = 0; k < 6; ++k)
-            attrs << customCode(124 + k, k);
-    if (maxCodes > 213)
-        for (int k = 0; k < 6; ++k)
-            attrs << customCode(214 + k, 6 + k);
+    using namespace CustomCodeGroups;
+    if (hasCustomizedPl(maxCodes))
+        for (int k = 0; k < CodesPerGroup; ++k)
+            attrs << customCode(FirstPlCode + k, k);
+    if (hasCustomizedDpl(maxCodes))
+        for (int k = 0; k < CodesPerGroup; ++k)
+            attrs << customCode(FirstDplCode + k, CodesPerGroup + k);
     attrs << text("powerupString", &V::powerupString) << flag("rogerBeepTone", &V::rogerBeepTone)
           << flag("disableSelectableScramble", &V::disableSelectableScramble)
           << number("backlight_timeout", &V::backlight_timeout) << number("callTone", &V::callTone)
@@ -402,7 +385,7 @@ bool CDataAdaptor::VirtualCP2XML(VirtualCP& image, QString& text, int* failureMe
 {
     if (!IsSerialNumberValid(image.serial)) {
         if (failureMessage)
-            *failureMessage = InvalidSerialNumber;
+            *failureMessage = Msg::InvalidSerialNumber;
         return false;
     }
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>") + CrLf + QStringLiteral("<KivoProfile xmlns=\"")
@@ -430,11 +413,11 @@ bool CDataAdaptor::VirtualCP2XML(VirtualCP& image, QString& text, int* failureMe
         check.setSelectionNamespaces(dfnsSelectionNamespaces());
         if (!check.loadXml(out)) {
             if (failureMessage)
-                *failureMessage = CodeplugCorrupted;
+                *failureMessage = Msg::CodeplugCorrupted;
             return false;
         }
     } catch (const XmlException& e) {
-        KIVO_THROW(UnknownError, "CDataAdaptor::VirtualCP2XML",
+        KIVO_THROW(Msg::UnknownError, "CDataAdaptor::VirtualCP2XML",
                    CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
     }
     text = out;
@@ -469,7 +452,7 @@ bool CDataAdaptor::XML2VirtualCP(const QString& text, VirtualCP& image, const Ra
         for (int i = 0; i < VirtualCP::FrequencyCount && !node.isNull(); ++i, node = nextElement(node))
             readAttributes(node, frequencyAttributes(), image, i);
     } catch (const XmlException& e) {
-        KIVO_THROW(UnknownError, "CDataAdaptor::XML2VirtualCP",
+        KIVO_THROW(Msg::UnknownError, "CDataAdaptor::XML2VirtualCP",
                    CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
     }
     return true;

@@ -10,12 +10,10 @@ namespace kivo {
 // The two conversions between a codeplug image and the text of a profile.
 class CDataAdaptor {
 public:
-    // Message numbers a failed VirtualCP2XML reports; the caller shows them.
-    enum { InvalidSerialNumber = 376, CodeplugCorrupted = 391 };
-
     // The profile text of an image in the exact layout of the profile format. Repairs duplicate
     // channel names in the image first. False when the serial number is malformed (image and text
-    // untouched) or the text does not parse; *failureMessage then holds 376 or 391.
+    // untouched) or the text does not parse; *failureMessage then holds Msg::InvalidSerialNumber or
+    // Msg::CodeplugCorrupted, which the caller shows.
     // Counts above 19 channels or 99 frequencies are written as 19 and 99.
     static bool VirtualCP2XML(VirtualCP& image, QString& text, int* failureMessage = nullptr);
 

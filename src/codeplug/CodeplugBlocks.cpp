@@ -1,5 +1,7 @@
 #include "codeplug/CodeplugBlocks.h"
 
+#include "codeplug/CustomCodeGroups.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ constexpr int ChannelRecordsAt = 36;
 constexpr int ChannelRecordLength = 14;
 constexpr int PlCodesAt = 302;
 constexpr int DplCodesAt = 314;
-constexpr int CodesPerGroup = 6;
+using CustomCodeGroups::CodesPerGroup;
 
 bool isNewFirmwareDigitAbove(char version, char limit) { return uchar(version) > uchar(limit); }
 
@@ -135,7 +137,7 @@ bool keepScrambleState(const VirtualCP& image)
     if (!image.disableSelectableScramble)
         return false;
     QList<int> buttons{Side1Button, Side2Button};
-    if (image.isDisplayModel())
+    if (image.modelCode().isDisplay())
         buttons << LowerLeftButton << LowerRightButton << UpperRightButton;
     return std::any_of(buttons.begin(), buttons.end(),
                        [&](int n) { return image.buttonCode(n) == ScrambleFunction; });
@@ -238,8 +240,8 @@ void unpackLimitBlock(VirtualCP& image, const QByteArray& block)
     image.maxCodes = readUsesNewMaxCodesByte(image.firmware_phase, image.firmware_version, image.firmware_revision)
                          ? u8(b, 18)
                          : quint8(u8(b, 5) & 0x7F);
-    const quint8 modelDigit = image.model[3];
-    if ((modelDigit == 4 || modelDigit == 5) && !image.isDisplayModel())
+    const ModelCode model = image.modelCode();
+    if ((model.modelDigit() == 4 || model.modelDigit() == 5) && !model.isDisplay())
         image.disable_repeater_feature = 0;
 }
 
@@ -291,19 +293,19 @@ void unpackSettingsBlock(VirtualCP& image, const QByteArray& block)
     image.voice_language = u8(b, 32) >> 5;
     for (int j = 0; j < image.channelCount(); ++j)
         unpackChannel(image.channels[j], b, ChannelRecordsAt + ChannelRecordLength * j);
-    if (image.maxCodes > 122)
+    if (CustomCodeGroups::hasCustomizedPl(image.maxCodes))
         for (int k = 0; k < CodesPerGroup; ++k)
             image.customCodes[k] = be16(b, PlCodesAt + 2 * k);
-    if (image.maxCodes > 213)
+    if (CustomCodeGroups::hasCustomizedDpl(image.maxCodes))
         for (int k = 0; k < CodesPerGroup; ++k)
             image.customCodes[CodesPerGroup + k] = be16(b, DplCodesAt + 2 * k);
 }
 
 int settingsWriteLength(quint32 maxCodes)
 {
-    if (maxCodes > 213)
+    if (CustomCodeGroups::hasCustomizedDpl(maxCodes))
         return 410;
-    if (maxCodes > 122)
+    if (CustomCodeGroups::hasCustomizedPl(maxCodes))
         return 398;
     return 386;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/ModelCode.h"
+
 #include <QtGlobal>
 
 namespace kivo {
@@ -18,6 +20,8 @@ struct RadioIdentity {
     quint8 cloneClass = 0;
     quint8 reserved = 0;
     quint8 maxCodes = 0;
+
+    ModelCode modelCode() const { return ModelCode::fromBytes(model); }
 };
 
 } // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/ModelCode.h"
+
 #include <QtGlobal>
 
 namespace kivo {
@@ -9,7 +11,7 @@ namespace kivo {
 struct VirtualCP {
     static constexpr int ChannelCount = 19;
     static constexpr int FrequencyCount = 99;
-    static constexpr int CustomCodeCount = 12; // PLcode124..129, then PLcode214..219
+    static constexpr int CustomCodeCount = 12; // the customized PL group, then the DPL group
 
     struct Channel {
         quint8 rx_freq_ndx = 0;
@@ -130,7 +132,7 @@ struct VirtualCP {
     void setButtonCode(int n, quint8 code);
     bool inScanList(int channel) const;
     void setInScanList(int channel, bool on);
-    bool isDisplayModel() const { return model[2] == 'D'; }
+    ModelCode modelCode() const { return ModelCode::fromBytes(model); }
 };
 
 // Button function codes that the profile names.

@@ -1,5 +1,6 @@
 #include "platform/Languages.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/RegistryConfig.h"
 #include "platform/StringTable.h"
 
@@ -50,7 +51,6 @@ ProcessState& processState()
 }
 
 const QString kEnglish = QStringLiteral("English");
-constexpr int MsgLanguageFileMissing = 325;
 
 } // namespace
 
@@ -90,7 +90,7 @@ void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)
         if (file.isEmpty() || !table.LoadLanguageFile(file)) {
             table.ResetToEnglish();
             registry.StoreUserLanguage(kEnglish);
-            ShowMessage(sink, MsgLanguageFileMissing);
+            ShowMessage(sink, Msg::LanguageFileMissing);
         }
     }
     SetProcessLanguage(registry.ReadUserLanguage());

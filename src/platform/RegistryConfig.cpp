@@ -1,6 +1,7 @@
 #include "platform/RegistryConfig.h"
 
 #include "platform/Hive.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -25,9 +26,6 @@ const QString kRight = QStringLiteral("DealerInfoRight");
 
 // The largest default dealer text read at start-up.
 constexpr qint64 kDealerDefaultMaxBytes = 2048;
-
-enum { MsgFatalRegistry = 130, MsgLoadDealerFailed = 263, MsgNoLanguage = 264, MsgOpenRegistry = 373,
-       MsgWriteRegistry = 374, MsgDealerTooLong = 375 };
 
 QString languageKeyPath(const QString& languageKey)
 {
@@ -68,14 +66,14 @@ bool RegistryConfig::InitializeRegistry()
 {
     for (const QString& key : {QStringLiteral("Software\\Corvalle"), ApplicationKey(), ApplicationKey() + QStringLiteral("\\Language")}) {
         if (!m_user.KeyExists(key) && !m_user.CreateKey(key)) {
-            show(MsgFatalRegistry);
+            show(Msg::FatalRegistry);
             return false;
         }
     }
     if (ReadUserLanguage().isEmpty()) {
         const QString language = ReadDefaultLanguage();
         if (language.isEmpty()) {
-            show(MsgFatalRegistry);
+            show(Msg::FatalRegistry);
             return false;
         }
         if (!StoreUserLanguage(language))
@@ -84,7 +82,7 @@ bool RegistryConfig::InitializeRegistry()
     if (!ReadUserHelpPanePreference()) {
         const auto preference = ReadDefaultHelpPanePreference();
         if (!preference) {
-            show(MsgFatalRegistry);
+            show(Msg::FatalRegistry);
             return false;
         }
         if (!StoreHelpPanePreference(*preference == 1))
@@ -200,12 +198,12 @@ void RegistryConfig::CopyDealerDefaults()
 std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QString& languageKey) const
 {
     if (languageKey.isEmpty()) {
-        show(MsgNoLanguage);
+        show(Msg::NoLanguage);
         return std::nullopt;
     }
     const QString key = languageKeyPath(languageKey);
     if (!m_user.KeyExists(key)) {
-        show(MsgOpenRegistry);
+        show(Msg::OpenRegistry);
         return std::nullopt;
     }
     DealerTexts texts;
@@ -213,7 +211,7 @@ std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QStrin
     for (const auto& [name, field] : dealerFields()) {
         const auto value = m_user.QueryValue(key, *name);
         if (value && value->data.size() > DealerDialogMaxBytes) {
-            show(MsgDealerTooLong);
+            show(Msg::DealerTooLong);
             return std::nullopt;
         }
         if (!value) {
@@ -224,7 +222,7 @@ std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QStrin
         texts.*field = upToZero(value->Units());
     }
     if (!allRead) {
-        show(MsgLoadDealerFailed);
+        show(Msg::LoadDealerFailed);
         return std::nullopt;
     }
     return texts;
@@ -234,14 +232,14 @@ bool RegistryConfig::StoreDealerTexts(const QString& languageKey, const DealerTe
 {
     const QString key = languageKeyPath(languageKey);
     if (languageKey.isEmpty() || !m_user.KeyExists(key)) {
-        show(MsgOpenRegistry);
+        show(Msg::OpenRegistry);
         return false;
     }
     bool allStored = true;
     for (const auto& [name, field] : dealerFields())
         allStored = m_user.SetValue(key, *name, RegValue::MultiSz(withCrLf(texts.*field))) && allStored;
     if (!allStored)
-        show(MsgWriteRegistry);
+        show(Msg::WriteRegistry);
     return allStored;
 }
 

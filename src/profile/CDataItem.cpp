@@ -1,5 +1,6 @@
 #include "profile/CDataItem.h"
 
+#include "platform/MessageNumbers.h"
 #include "profile/PlatformErrors.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlException.h"
@@ -102,7 +103,7 @@ ScriptCallResult callHook(const CDataItem& item, const QString& function, QVecto
     else
         result.error = QStringLiteral("no rule script is loaded");
     if (!result.ok)
-        throw CKivoCPSException(131, operation, line,
+        throw CKivoCPSException(Msg::UnknownError, operation, line,
                                 result.error.isEmpty() ? failure : failure + QStringLiteral("\n") + result.error);
     return result;
 }
@@ -124,7 +125,7 @@ bool askElement(const CDataItem& item, const QString& key, QVector<ScriptArg> ar
 
 CDataItem& CDataItem::GetChildByName(const QString& name, CDataItem& item) const
 {
-    return WithPlatformErrors(131, "CDataItem::GetChildByName", __LINE__, [&]() -> CDataItem& {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByName", __LINE__, [&]() -> CDataItem& {
         if (m_element.isNull())
             throw emptyItem();
         // The same as selecting "dfns:" + name below the element, without an XPath per call.
@@ -134,18 +135,18 @@ CDataItem& CDataItem::GetChildByName(const QString& name, CDataItem& item) const
                 return item;
             }
         }
-        KIVO_THROW(132, "CDataItem::GetChildByName", QStringLiteral("Name='%1'").arg(name));
+        KIVO_THROW(Msg::MissingChild, "CDataItem::GetChildByName", QStringLiteral("Name='%1'").arg(name));
     });
 }
 
 QVariant CDataItem::GetAttributeValue(const QString& name) const
 {
-    return WithPlatformErrors(131, "CDataItem::GetAttributeValue", __LINE__, [&]() -> QVariant {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetAttributeValue", __LINE__, [&]() -> QVariant {
         if (m_element.isNull())
             throw emptyItem();
         const XmlNode attribute = m_element.getAttributeNode(name);
         if (attribute.isNull())
-            KIVO_THROW(133, "CDataItem::GetAttributeValue", QStringLiteral("Name='%1'").arg(name));
+            KIVO_THROW(Msg::MissingAttribute, "CDataItem::GetAttributeValue", QStringLiteral("Name='%1'").arg(name));
         const QString text = attribute.nodeValue();
         if (!m_script || !m_script->schema)
             return text;
@@ -162,7 +163,7 @@ bool CDataItem::GetFlagValue(const QString& name) const
 
 int CDataItem::GetChildCount() const
 {
-    return WithPlatformErrors(131, "CDataItem::GetChildCount", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildCount", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         return m_element.childNodes().length();
@@ -171,7 +172,7 @@ int CDataItem::GetChildCount() const
 
 CDataItem& CDataItem::GetChildByIndex(int index, CDataItem& item) const
 {
-    return WithPlatformErrors(131, "CDataItem::GetChildByIndex", __LINE__, [&]() -> CDataItem& {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByIndex", __LINE__, [&]() -> CDataItem& {
         if (m_element.isNull())
             throw emptyItem();
         item = CDataItem(m_element.childNodes().item(index), m_script);
@@ -181,7 +182,7 @@ CDataItem& CDataItem::GetChildByIndex(int index, CDataItem& item) const
 
 bool CDataItem::GetScriptHandler(const XmlNode& node, const QString& hookKey, QString& functionName) const
 {
-    return WithPlatformErrors(131, "CDataItem::GetScriptHandler", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetScriptHandler", __LINE__, [&] {
         if (node.isNull() || !m_script || !m_script->schema)
             return false;
         const QString function = m_script->schema->declarationOf(node).hook(hookKey);
@@ -196,12 +197,12 @@ int CDataItem::SetAttributeValue(const QString& name, const QVariant& value, int
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(131, "CDataItem::SetAttributeValue", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::SetAttributeValue", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         XmlNode attribute = m_element.getAttributeNode(name);
         if (attribute.isNull())
-            KIVO_THROW(133, "CDataItem::SetAttributeValue", QStringLiteral("Name='%1'").arg(name));
+            KIVO_THROW(Msg::MissingAttribute, "CDataItem::SetAttributeValue", QStringLiteral("Name='%1'").arg(name));
         QString function;
         if (!GetScriptHandler(attribute, QStringLiteral("SetVal"), function)) {
             attribute.setNodeValue(storedText(value));
@@ -221,14 +222,14 @@ int CDataItem::SetAttributeValue(const QString& name, const QVariant& value, int
 
 bool CDataItem::CanAddChild() const
 {
-    return WithPlatformErrors(131, "CDataItem::CanAddChild", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanAddChild", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanAddChild"), {}, "CDataItem::CanAddChild", __LINE__, QStringLiteral("CanAddChild"));
     });
 }
 
 CDataItem* CDataItem::AddNewChild(CDataItem& item)
 {
-    return WithPlatformErrors(131, "CDataItem::AddNewChild", __LINE__, [&]() -> CDataItem* {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::AddNewChild", __LINE__, [&]() -> CDataItem* {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("OnAddNew"), function))
             return nullptr;
@@ -247,12 +248,12 @@ int CDataItem::RemoveChildByIndex(int index, int& outA, int confirm, int& outB)
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(131, "CDataItem::RemoveChildByIndex", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::RemoveChildByIndex", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         XmlNode child = m_element.childNodes().item(index);
         if (child.isNull())
-            KIVO_THROW(133, "CDataItem::RemoveChildByIndex", QStringLiteral("Index='%1'").arg(index));
+            KIVO_THROW(Msg::MissingAttribute, "CDataItem::RemoveChildByIndex", QStringLiteral("Index='%1'").arg(index));
         QString function;
         if (!GetScriptHandler(child, QStringLiteral("OnDelete"), function)) {
             m_element.removeChild(child);
@@ -271,14 +272,14 @@ int CDataItem::RemoveChildByIndex(int index, int& outA, int confirm, int& outB)
 
 bool CDataItem::CanDeleteChild() const
 {
-    return WithPlatformErrors(131, "CDataItem::CanDeleteChild", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteChild", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanDeleteChild"), {}, "CDataItem::CanDeleteChild", __LINE__, QStringLiteral("CanDeleteChild"));
     });
 }
 
 bool CDataItem::AddFrequency(quint32 value1, quint32 value2, quint32 value3, quint32 value4, int& outA, int& outB)
 {
-    return WithPlatformErrors(131, "CDataItem::AddFrequency", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::AddFrequency", __LINE__, [&] {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("OnAddNewFrequency"), function))
             return false;
@@ -295,7 +296,7 @@ bool CDataItem::AddFrequency(quint32 value1, quint32 value2, quint32 value3, qui
 
 bool CDataItem::CanDeleteFrequency(quint32 index) const
 {
-    return WithPlatformErrors(131, "CDataItem::CanDeleteFrequency", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteFrequency", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanDeleteChild"), {ScriptArg::fromUInt(index)}, "CDataItem::CanDeleteFrequency", __LINE__, QStringLiteral("CanDeleteChild"));
     });
 }
@@ -305,7 +306,7 @@ int CDataItem::SetFreqAttributeValue(const QVariant& value1, const QVariant& val
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(131, "CDataItem::SetFreqAttributeValue", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::SetFreqAttributeValue", __LINE__, [&] {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("SetFreqAttr"), function))
             return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/ModelCode.h"
 #include "profile/CScriptObject.h"
 #include "xml/XmlNode.h"
 
@@ -48,6 +49,8 @@ public:
     static bool AreChannelFrequenciesInBand(const CDataItem& root);
     static bool AreChannelCodesWithin(const CDataItem& root, quint32 maxCode);
     static void SetNarrowbandCompander(const CDataItem& root);
+    // The model of factory_setting.
+    static ModelCode modelCodeOf(const CDataItem& root);
     static bool IsDisplayModel(const CDataItem& root);
     static bool IsRepeaterModel(const CDataItem& root);
     static void CopyReceiveToTransmit(const CDataItem& root);

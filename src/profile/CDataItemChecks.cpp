@@ -2,6 +2,7 @@
 
 #include "profile/CDataItem.h"
 
+#include "platform/MessageNumbers.h"
 #include "profile/PlatformErrors.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNames.h"
@@ -41,12 +42,12 @@ void forEachChannelInUse(const CDataItem& root, Visit&& visit)
     }
 }
 
-QString modelOf(const CDataItem& root)
-{
-    return child(root, QStringLiteral("factory_setting")).GetAttributeValue(QStringLiteral("model")).toString();
-}
-
 } // namespace
+
+ModelCode CDataItem::modelCodeOf(const CDataItem& root)
+{
+    return ModelCode(child(root, QStringLiteral("factory_setting")).GetAttributeValue(QStringLiteral("model")).toString());
+}
 
 int CDataItem::GetEnabledChannelCount(const CDataItem& root)
 {
@@ -119,8 +120,7 @@ void CDataItem::SetNarrowbandCompander(const CDataItem& root)
 bool CDataItem::IsDisplayModel(const CDataItem& root)
 {
     try {
-        const QString model = modelOf(root);
-        return model.size() > 2 && model.at(2).toUpper() == QLatin1Char('D');
+        return modelCodeOf(root).isDisplay();
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, "CDataItem::IsDisplayModel");
     }
@@ -129,8 +129,7 @@ bool CDataItem::IsDisplayModel(const CDataItem& root)
 bool CDataItem::IsRepeaterModel(const CDataItem& root)
 {
     try {
-        const QString model = modelOf(root);
-        return model.endsWith(QLatin1String("70")) || model.endsWith(QLatin1String("73"));
+        return modelCodeOf(root).isRepeater();
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, "CDataItem::IsRepeaterModel");
     }
@@ -138,7 +137,7 @@ bool CDataItem::IsRepeaterModel(const CDataItem& root)
 
 void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 {
-    WithPlatformErrors(131, "CDataItem::CopyReceiveToTransmit", __LINE__, [&] {
+    WithPlatformErrors(Msg::UnknownError, "CDataItem::CopyReceiveToTransmit", __LINE__, [&] {
         const XmlNodeList channels = root.Element().selectNodes(QStringLiteral("//dfns:channels/*"));
         for (XmlNode channel : channels) {
             channel.setAttribute(QStringLiteral("tx_code"), channel.getAttribute(QStringLiteral("rx_code")));
@@ -150,7 +149,7 @@ void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 
 void CDataItem::ClearSubRegion(const CDataItem& root)
 {
-    WithPlatformErrors(131, "CDataItem::ClearSubRegion", __LINE__, [&] {
+    WithPlatformErrors(Msg::UnknownError, "CDataItem::ClearSubRegion", __LINE__, [&] {
         XmlNode factory = root.Element().selectSingleNode(QStringLiteral("//dfns:factory_setting"));
         if (!factory.isNull())
             factory.setAttribute(QStringLiteral("sub_region"), QStringLiteral("0"));
@@ -159,11 +158,11 @@ void CDataItem::ClearSubRegion(const CDataItem& root)
 
 bool CDataItem::ProcessChannelName(QString& profileText)
 {
-    return WithPlatformErrors(131, "CDataItem::ProcessChannelName", __LINE__, [&] {
+    return WithPlatformErrors(Msg::UnknownError, "CDataItem::ProcessChannelName", __LINE__, [&] {
         XmlDocument doc;
         doc.setSelectionNamespaces(dfnsSelectionNamespaces());
         if (!doc.loadXml(profileText))
-            KIVO_THROW(135, "CDataItem::ProcessChannelName", doc.parseError().reason);
+            KIVO_THROW(Msg::InvalidProfile, "CDataItem::ProcessChannelName", doc.parseError().reason);
         const XmlNode channels = doc.documentElement().selectSingleNode(QStringLiteral("//dfns:channels"));
         if (!channels.isNull()) {
             QVector<XmlNode> all;

@@ -2,6 +2,7 @@
 
 #include "codeplug/CDataAdaptor.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
@@ -16,12 +17,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int MsgFilesMissing = 315;
-constexpr int MsgFilesLabel = 331;
-constexpr int MsgAllFilesLabel = 337;
-constexpr int MsgVersionIncompatible = 342;
-constexpr int MsgOutOfBand = 511;
-constexpr int MsgSaveFailed = 533;
 
 CDataItem childOf(const CDataItem& parent, const QString& name)
 {
@@ -36,7 +31,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     const auto fail = [&](const QString& what) {
-        KIVO_THROW(MsgSaveFailed, "CKivoCPSDoc::Serialize", QStringLiteral("%1 '%2': %3").arg(what, path, file.errorString()));
+        KIVO_THROW(Msg::SaveFailed, "CKivoCPSDoc::Serialize", QStringLiteral("%1 '%2': %3").arg(what, path, file.errorString()));
     };
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot create"));
@@ -75,18 +70,17 @@ bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment
         if (!model.LoadProfile(text, false))
             return false;
         const CDataItem factory = childOf(model.RootItem(), QStringLiteral("factory_setting"));
-        const QString modelCode = factory.GetAttributeValue(QStringLiteral("model")).toString();
         const QString phase = factory.GetAttributeValue(QStringLiteral("codeplug_phase")).toString();
         const int version = factory.GetAttributeValue(QStringLiteral("codeplug_version")).toInt();
-        const QString region = modelCode.right(2);
+        const QString region = CDataItem::modelCodeOf(model.RootItem()).trailingRegionCode();
         if (!environment.catalog) {
-            ShowMessage(environment.showMessage, MsgFilesMissing);
+            ShowMessage(environment.showMessage, Msg::FilesMissing);
             return false;
         }
         if (environment.catalog->IsRegionSupported(region)) {
             if (environment.catalog->IsCPVersionAccepted(phase.isEmpty() ? QChar() : phase.at(0), version))
                 return true;
-            ShowMessage(environment.showMessage, MsgVersionIncompatible);
+            ShowMessage(environment.showMessage, Msg::ProfileVersionIncompatible);
             return false;
         }
         ProductCatalog::ReportUnsupportedRegion(region.toInt(), environment.modelRegions, environment.showMessage);
@@ -217,7 +211,7 @@ bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
         return false;
     try {
         if (!CDataItem::AreChannelFrequenciesInBand(RootItem())) {
-            ShowMessage(m_environment.showMessage, MsgOutOfBand);
+            ShowMessage(m_environment.showMessage, Msg::FrequencyOutOfRange);
             return false;
         }
     } catch (const CKivoCPSException& e) {
@@ -237,10 +231,10 @@ bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
         request.defaultExtension = FileExtension.mid(1);
         const StringTable& strings = StringTable::Process();
         request.filters = {
-            {AppEnvironment::ApplicationName + QStringLiteral(" ") + strings.LoadString(MsgFilesLabel) + QStringLiteral(" (*") +
+            {AppEnvironment::ApplicationName + QStringLiteral(" ") + strings.LoadString(Msg::FilesLabel) + QStringLiteral(" (*") +
                  FileExtension + QStringLiteral(")"),
              QStringLiteral("*") + FileExtension},
-            {strings.LoadString(MsgAllFilesLabel) + QStringLiteral(" (*.*)"), QStringLiteral("*.*")},
+            {strings.LoadString(Msg::AllFilesLabel) + QStringLiteral(" (*.*)"), QStringLiteral("*.*")},
         };
         target = m_ui->AskSavePath(request);
         if (target.isEmpty())

@@ -1,5 +1,6 @@
 #include "profile/CRadioDataModel.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CCodeplugVersionMap.h"
 #include "profile/PlatformErrors.h"
@@ -11,7 +12,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int MsgFilesMissing = 315;
 
 XmlException platformError(const QString& message, const QString& description)
 {
@@ -31,26 +31,26 @@ bool CRadioDataModel::StartScript()
                                                ? m_environment.createScriptEngine()
                                                : createScriptEngine(QStringLiteral("VBScript"));
     if (!engine)
-        KIVO_THROW(137, Op, QStringLiteral("CoCreateInstance('VBScript') failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("CoCreateInstance('VBScript') failed"));
     m_scriptSite.setErrorSink(m_environment.scriptError);
     engine->setErrorSink(m_environment.scriptError);
     if (!engine->setScriptSite(m_scriptSite))
-        KIVO_THROW(137, Op, QStringLiteral("call SetScriptSite failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("call SetScriptSite failed"));
     if (!engine->initNew())
-        KIVO_THROW(137, Op, QStringLiteral("InitNew failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("InitNew failed"));
 
     QString script;
     const QString path = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.vbs"));
     if (!SettingFileReader::ReadTextFile(path, script) || script.isEmpty()) {
-        ShowMessage(m_environment.showMessage, MsgFilesMissing);
+        ShowMessage(m_environment.showMessage, Msg::FilesMissing);
         return false;
     }
     if (!engine->parseScriptText(script))
-        KIVO_THROW(137, Op, QStringLiteral("ParseScriptText failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("ParseScriptText failed"));
     if (!engine->setScriptStarted())
-        KIVO_THROW(137, Op, QStringLiteral("SetScriptState failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("SetScriptState failed"));
     if (!engine->hasScriptDispatch())
-        KIVO_THROW(137, Op, QStringLiteral("GetScriptDispatch failed"));
+        KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("GetScriptDispatch failed"));
     m_engine = std::move(engine);
     return true;
 }
@@ -71,7 +71,7 @@ bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
 {
     constexpr const char* Op = "CRadioDataModel::LoadProfile";
     try {
-        return WithPlatformErrors(136, Op, __LINE__, [&] {
+        return WithPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
             if (m_initialised) {
                 m_rootItem = CDataItem();
                 m_validatedDocument = XmlDocument();
@@ -83,7 +83,7 @@ bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
             QString schemaText;
             const QString schemaPath = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.xsd"));
             if (!SettingFileReader::ReadTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
-                ShowMessage(m_environment.showMessage, MsgFilesMissing);
+                ShowMessage(m_environment.showMessage, Msg::FilesMissing);
                 return false;
             }
             const std::shared_ptr<const XmlSchema> schema = XmlSchema::fromText(schemaText, ProfileNamespaceUri);
@@ -100,9 +100,9 @@ bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
                 }
             }
             const XmlParseError& error = m_validatedDocument.parseError();
-            KIVO_THROW(135, Op,
+            KIVO_THROW(Msg::InvalidProfile, Op,
                        StringTable::Process().Format(
-                           223, {source, error.reason, error.line, error.linepos, error.srcText}));
+                           Msg::ProfileLoadingError, {source, error.reason, error.line, error.linepos, error.srcText}));
         });
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, Op);
@@ -113,7 +113,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
 {
     constexpr const char* Op = "CRadioDataModel::InitialOperaDoc";
     try {
-        return WithPlatformErrors(136, Op, __LINE__, [&] {
+        return WithPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
             m_operableDocument = XmlDocument();
             m_operableDocument.setSelectionNamespaces(dfnsSelectionNamespaces());
             bool loaded = false;
@@ -126,7 +126,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
                 loaded = m_operableDocument.loadXml(source);
             }
             if (!loaded)
-                KIVO_THROW(135, Op,
+                KIVO_THROW(Msg::InvalidProfile, Op,
                            QStringLiteral("File='%1'\nDesc: %2").arg(source, m_operableDocument.parseError().reason));
 
             const XmlNode factory = m_operableDocument.selectSingleNode(QStringLiteral("//dfns:factory_setting"));
@@ -149,7 +149,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
 
 void CRadioDataModel::TakeOffDoc()
 {
-    WithPlatformErrors(533, "CRadioDataModel::TakeOffDoc", __LINE__, [&] {
+    WithPlatformErrors(Msg::SaveFailed, "CRadioDataModel::TakeOffDoc", __LINE__, [&] {
         if (!m_operableDocument.loadXml(m_validatedDocument.xml()))
             throw platformError(QStringLiteral("The edited profile does not parse."),
                                 m_operableDocument.parseError().reason);

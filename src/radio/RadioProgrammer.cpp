@@ -296,10 +296,10 @@ bool RadioProgrammer::writeRadio(const VirtualCP& image)
         return false;
     run.progress(20);
 
-    const char band = char(image.model[1]);
-    const bool display = image.model[2] == 'D';
-    const quint8 modelDigit = image.model[3];
-    if ((modelDigit == 4 || modelDigit == 5) && !display && image.firmware_phase == 'R'
+    const ModelCode model = image.modelCode();
+    const bool bandV = model.bandLetter() == QLatin1Char('V');
+    const int modelDigit = model.modelDigit();
+    if ((modelDigit == 4 || modelDigit == 5) && !model.isDisplay() && image.firmware_phase == 'R'
         && image.firmware_version == '1' && image.firmware_revision == '6') {
         QByteArray limit;
         if (!run.read(address::PatchLimitByte, 1, limit))
@@ -309,9 +309,9 @@ bool RadioProgrammer::writeRadio(const VirtualCP& image)
             || !run.write(address::PatchWord, QByteArray(2, '\0')))
             return false;
         QByteArray table;
-        if (band == 'V' && modelDigit == 5)
+        if (bandV && modelDigit == 5)
             table = QByteArray(reinterpret_cast<const char*>(PatchTableA), address::PatchAreaLength);
-        else if (band != 'V' && modelDigit == 4) {
+        else if (!bandV && modelDigit == 4) {
             table.resize(address::PatchAreaLength);
             for (int i = 0; i < address::PatchAreaLength; ++i)
                 table[i] = char(patchTableB(i));

@@ -1,5 +1,6 @@
 #include "reports/ReportFileNames.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QStringList>
@@ -8,7 +9,6 @@ namespace kivo {
 
 namespace {
 
-enum { MsgDetailedReport = 322, MsgCustomerHandout = 323 };
 
 QString fileName(const QString& languageKey, int codePage, const StringTable& strings, int number,
                  const char* english)
@@ -43,12 +43,12 @@ bool ReportFileNames::LocalisedNamesAllowed(const QString& languageKey, int syst
 
 QString ReportFileNames::Detailed(const QString& languageKey, int systemCodePage, const StringTable& strings)
 {
-    return fileName(languageKey, systemCodePage, strings, MsgDetailedReport, "Detailed Report");
+    return fileName(languageKey, systemCodePage, strings, Msg::DetailedReport, "Detailed Report");
 }
 
 QString ReportFileNames::Handout(const QString& languageKey, int systemCodePage, const StringTable& strings)
 {
-    return fileName(languageKey, systemCodePage, strings, MsgCustomerHandout, "Customer Handout");
+    return fileName(languageKey, systemCodePage, strings, Msg::CustomerHandout, "Customer Handout");
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "reports/ReportGenerator.h"
 
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "reports/ReportFileNames.h"
@@ -24,7 +25,6 @@ const QString ReportGenerator::RowPlaceholder =
 
 namespace {
 
-enum { MsgFilesMissing = 315, MsgReportFailed = 420 };
 
 // The dealer block's column layout; each run of blanks is 15 spaces.
 const QString kDealerBlock = QStringLiteral(
@@ -63,7 +63,7 @@ std::optional<QString> reported(const MessageSink& sink, const std::function<std
     } catch (const CKivoCPSException& e) {
         ShowMessage(sink, e.MessageNumber());
     } catch (const std::exception&) {
-        ShowMessage(sink, MsgFilesMissing);
+        ShowMessage(sink, Msg::FilesMissing);
     }
     return std::nullopt;
 }
@@ -207,7 +207,7 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
         saved.folder = fallbackFolder;
         QDir().mkpath(saved.folder);
         if (!writeIn(saved.folder)) {
-            showError(MsgReportFailed);
+            showError(Msg::ReportFailed);
             return std::nullopt;
         }
         const QDir installed(ReportFolder());

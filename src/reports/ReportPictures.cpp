@@ -1,5 +1,6 @@
 #include "reports/ReportPictures.h"
 
+#include "codeplug/ModelCode.h"
 #include "xml/XmlDocument.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ QStringList ReportPictures::Names(bool displayModel)
 
 bool ReportPictures::IsDisplayModel(const QString& modelCode)
 {
-    return modelCode.size() > 2 && modelCode.at(2).toUpper() == u'D';
+    return ModelCode(modelCode).isDisplay();
 }
 
 bool ReportPictures::IsDisplayModel(const XmlDocument& profile)

@@ -14,7 +14,7 @@ public:
     // header, footer, "Rotary.jpg", "1.jpg" … "11.jpg" (14 files).
     static QStringList Names(bool displayModel);
 
-    // A display model has "D" or "d" as third character of factory_setting's model attribute.
+    // Whether factory_setting's model attribute names a display model.
     static bool IsDisplayModel(const QString& modelCode);
     // The same read from a profile (with or without the profile namespace).
     static bool IsDisplayModel(const XmlDocument& profile);

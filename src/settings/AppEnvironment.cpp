@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/HiveLocations.h"
 #include "platform/Languages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
     const MessageSink& sink = env->m_sink;
 
     if (options.scriptEngineCheck && !options.scriptEngineCheck()) {
-        ShowMessage(sink, 381, {ApplicationName});
+        ShowMessage(sink, Msg::NoScriptEngine, {ApplicationName});
         return nullptr;
     }
 
@@ -48,7 +49,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
     for (const char* file : {"DataProfile.vbs", "DataProfile.xsd"}) {
         QFile f(env->installedFile(QStringLiteral("profiletemplate"), QString::fromLatin1(file)));
         if (env->m_installPath.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-            ShowMessage(sink, 315);
+            ShowMessage(sink, Msg::FilesMissing);
             return nullptr;
         }
     }

@@ -1,5 +1,6 @@
 #include "settings/ProductCatalog.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/SettingDocuments.h"
 
@@ -97,12 +98,13 @@ void ProductCatalog::ReportUnsupportedRegion(int regionCode, const QMap<int, QSt
 {
     const QString name = table.value(regionCode);
     if (name.isEmpty()) {
-        ShowMessage(sink, 310);
+        ShowMessage(sink, Msg::UnsupportedProfileRegion);
         return;
     }
     const StringTable& strings = StringTable::Process();
     if (sink)
-        sink(310, strings.LoadString(310) + QLatin1Char(' ') + strings.Format(503, {name}));
+        sink(Msg::UnsupportedProfileRegion,
+             strings.LoadString(Msg::UnsupportedProfileRegion) + QLatin1Char(' ') + strings.Format(Msg::UseRegion, {name}));
 }
 
 } // namespace kivo

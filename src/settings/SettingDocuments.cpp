@@ -1,6 +1,7 @@
 #include "settings/SettingDocuments.h"
 
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
 #include "xml/XmlException.h"
@@ -44,14 +45,14 @@ std::optional<XmlDocument> LoadSettingDoc(const QString& installPath, const QStr
             || !SettingFileReader::ReadTextFile(
                 InstalledPath(installPath, inLib ? QStringLiteral("lib") : QStringLiteral("Report"), fileName), text)
             || !doc.loadXml(text)) {
-            ShowMessage(sink, 315);
+            ShowMessage(sink, Msg::FilesMissing);
             return std::nullopt;
         }
         return doc;
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, "LoadSettingDoc");
     } catch (const XmlException& e) {
-        KIVO_THROW(131, "LoadSettingDoc",
+        KIVO_THROW(Msg::UnknownError, "LoadSettingDoc",
                    CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
     }
 }

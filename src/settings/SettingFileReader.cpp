@@ -2,6 +2,7 @@
 
 #include "platform/CKivoCPSException.h"
 #include "platform/CodePage.h"
+#include "platform/MessageNumbers.h"
 
 #include <QFile>
 
@@ -53,7 +54,7 @@ bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)
         return false;
     const QByteArray bytes = file->readAll();
     if (auto* f = qobject_cast<QFileDevice*>(file); f && f->error() != QFileDevice::NoError)
-        KIVO_THROW(131, "SettingFileReader::ReadSettingText", file->errorString());
+        KIVO_THROW(Msg::UnknownError, "SettingFileReader::ReadSettingText", file->errorString());
     text = DecodeText(bytes);
     return true;
 }

@@ -49,16 +49,6 @@ bool parseName(const QString& path, BackupStore::Entry& entry)
 
 BackupStore::BackupStore(const QString& folder) : m_folder(folder.isEmpty() ? defaultFolder() : folder) {}
 
-QString BackupStore::modelText(const quint8 model[8])
-{
-    QString text;
-    for (int i = 0; i < 3; ++i)
-        text += QLatin1Char(char(model[i]));
-    for (int i = 3; i < 8; ++i)
-        text += QString::number(model[i]);
-    return text;
-}
-
 QString BackupStore::serialText(const char serial[10])
 {
     return QString::fromLatin1(serial, int(qstrnlen(serial, 10)));
@@ -77,7 +67,7 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     if (made)
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     prune(now);
-    const QString base = now.toString(TimeFormat) + QLatin1Char('_') + safePart(modelText(image.model)) + QLatin1Char('_') +
+    const QString base = now.toString(TimeFormat) + QLatin1Char('_') + safePart(image.modelCode().text()) + QLatin1Char('_') +
                          safePart(serialText(image.serial)) + QLatin1Char('_') + kind;
     QString path = m_folder + QLatin1Char('/') + base + QStringLiteral(".radio");
     for (int n = 2; QFileInfo::exists(path); ++n) // two backups in one second keep apart

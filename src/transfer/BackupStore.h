@@ -38,8 +38,7 @@ public:
     // Removes the backups taken before now minus KeepDays; returns how many.
     int prune(const QDateTime& now = QDateTime::currentDateTime()) const;
 
-    // The model code as text (three letters and five digits) and the serial, as names carry them.
-    static QString modelText(const quint8 model[8]);
+    // The serial as names carry it.
     static QString serialText(const char serial[10]);
 
 private:

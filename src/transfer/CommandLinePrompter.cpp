@@ -1,4 +1,5 @@
 #include "transfer/CommandLinePrompter.h"
+#include "platform/MessageNumbers.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -61,7 +62,7 @@ std::optional<Prompter::Answer> CommandLinePrompter::ask(int number, const QStri
     endBar();
     if (!interactive) {
         m_err << "question: " << text << Qt::endl
-              << "(not answered; give --yes or --no" << (number == 271 ? ", or read with -o or --into" : "") << ")"
+              << "(not answered; give --yes or --no" << (number == Msg::NewOrOverwriteProfile ? ", or read with -o or --into" : "") << ")"
               << Qt::endl;
         m_unanswered = true;
         return std::nullopt;

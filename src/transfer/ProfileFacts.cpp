@@ -12,7 +12,7 @@ ProfileFacts ProfileFacts::Of(CKivoCPSDoc& doc)
     root.GetChildByName(QStringLiteral("factory_setting"), factory);
     root.GetChildByName(QStringLiteral("limit"), limit);
     ProfileFacts f;
-    f.model = factory.GetAttributeValue(QStringLiteral("model")).toString();
+    f.model = ModelCode(factory.GetAttributeValue(QStringLiteral("model")).toString());
     f.cloneClass = factory.GetAttributeValue(QStringLiteral("serial_clone_compatibility")).toUInt();
     f.codeplugVersion = factory.GetAttributeValue(QStringLiteral("codeplug_version")).toInt();
     f.maxCodes = limit.GetAttributeValue(QStringLiteral("maxCodes")).toUInt();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeplug/ModelCode.h"
+
 #include <QString>
 
 namespace kivo {
@@ -8,7 +10,7 @@ class CKivoCPSDoc;
 
 // What the write checks read from the open profile.
 struct ProfileFacts {
-    QString model;
+    ModelCode model;
     quint32 cloneClass = 0;
     int codeplugVersion = 0;
     quint32 maxCodes = 0;

@@ -3,7 +3,9 @@
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
+#include "codeplug/CustomCodeGroups.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
@@ -196,7 +198,7 @@ TransferController::Result TransferController::waitForEnd()
 void TransferController::showFailure(const TransferStatus& status)
 {
     if (status.kind == TransferStatus::WarningReport)
-        m_setup.prompter->showMessage(409, TransferProgress::warningText(status.value), Prompter::Warning);
+        m_setup.prompter->showMessage(Msg::Warning, TransferProgress::warningText(status.value), Prompter::Warning);
     else
         m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status.value),
                                       TransferProgress::failureText(status.value), Prompter::Error);
@@ -363,7 +365,7 @@ bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options
 {
     return startCommand(WriteOperation, [this, activeDocument, options] {
         if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
-            m_setup.prompter->showNumbered(511, Prompter::Error);
+            m_setup.prompter->showNumbered(Msg::FrequencyOutOfRange, Prompter::Error);
             finish(Refused);
             return;
         }
@@ -405,7 +407,7 @@ bool TransferController::Reset()
 bool TransferController::FactoryReset()
 {
     return startCommand(FactoryResetOperation, [this] {
-        if (m_setup.prompter->askYesNo(508, text(508)) != Prompter::Yes) {
+        if (m_setup.prompter->askYesNo(Msg::FactoryResetQuestion, text(Msg::FactoryResetQuestion)) != Prompter::Yes) {
             finish(Cancelled);
             return;
         }
@@ -465,22 +467,23 @@ void TransferController::afterIdentification()
 
 bool TransferController::identificationChecksPass()
 {
-    const QString region = radioRegionCode(m_identity);
+    const QString region = m_identity.modelCode().regionCode();
     if (!m_setup.catalog->IsRegionSupported(region)) {
         if (m_operation != ReadOperation) {
-            refuse(462);
+            refuse(Msg::UnsupportedRadioModel);
             return false;
         }
         const QString name = m_setup.modelRegions.value(region.toInt());
         if (name.isEmpty())
-            refuse(403);
+            refuse(Msg::UnsupportedRadioRegion);
         else
-            refuse(403, text(403) + QLatin1Char(' ') + StringTable::Process().Format(504, {name}));
+            refuse(Msg::UnsupportedRadioRegion, text(Msg::UnsupportedRadioRegion) + QLatin1Char(' ') +
+                                                   StringTable::Process().Format(Msg::UseRadioRegion, {name}));
         return false;
     }
     if (m_identity.codeplugPhase != 'D' &&
         !m_setup.catalog->IsCPVersionAccepted(QChar::fromLatin1(m_identity.codeplugPhase), m_identity.codeplugVersion)) {
-        refuse(402);
+        refuse(Msg::RadioVersionIncompatible);
         return false;
     }
     return true;
@@ -490,7 +493,7 @@ bool TransferController::passwordLoop()
 {
     const QString password = radioPassword(m_identity);
     while (!password.isEmpty() && password != m_rememberedPassword) {
-        const std::optional<QString> entry = m_setup.prompter->askPassword(text(379));
+        const std::optional<QString> entry = m_setup.prompter->askPassword(text(Msg::EnterPassword));
         if (!entry) {
             endTransfer();
             return false;
@@ -498,7 +501,7 @@ bool TransferController::passwordLoop()
         if (*entry == password)
             m_rememberedPassword = *entry;
         else
-            m_setup.prompter->showNumbered(279, Prompter::Error);
+            m_setup.prompter->showNumbered(Msg::WrongPassword, Prompter::Error);
     }
     return true;
 }
@@ -524,7 +527,7 @@ void TransferController::readAfterProgress()
 {
     saveBackup(m_readMemory, m_image, QStringLiteral("read"));
     const Prompter::Answer answer =
-        m_activeDocument ? m_setup.prompter->askYesNoCancel(271, text(271)) : Prompter::Yes;
+        m_activeDocument ? m_setup.prompter->askYesNoCancel(Msg::NewOrOverwriteProfile, text(Msg::NewOrOverwriteProfile)) : Prompter::Yes;
     try {
         if (answer == Prompter::Yes) {
             QString profile;
@@ -560,21 +563,22 @@ bool TransferController::prepareImageFromDocument()
 {
     CKivoCPSDoc& doc = *m_activeDocument;
     const ProfileFacts profile = ProfileFacts::Of(doc);
-    if (profileRegionCode(profile.model) != radioRegionCode(m_identity)) {
-        refuse(440);
+    const ModelCode radioModel = m_identity.modelCode();
+    if (profile.model.regionCode() != radioModel.regionCode()) {
+        refuse(Msg::ModelMismatch);
         return false;
     }
     if (profile.cloneClass != m_identity.cloneClass) {
-        refuse(396);
+        refuse(Msg::ProfileNotCompatible);
         return false;
     }
-    if (profile.model.size() < 2 || profile.model.at(1) != QLatin1Char(char(m_identity.model[1]))) {
-        refuse(269);
+    if (profile.model.bandLetter().isNull() || profile.model.bandLetter() != radioModel.bandLetter()) {
+        refuse(Msg::FrequencyNotSupported);
         return false;
     }
-    for (quint32 limit : {122u, 213u}) {
+    for (quint32 limit : {CustomCodeGroups::HighestCodeWithoutPl, CustomCodeGroups::HighestCodeWithoutDpl}) {
         if (profile.maxCodes > limit && m_identity.maxCodes == limit && !CDataItem::AreChannelCodesWithin(doc.RootItem(), limit)) {
-            refuse(483);
+            refuse(Msg::CodesNotSupported);
             return false;
         }
     }
@@ -583,19 +587,19 @@ bool TransferController::prepareImageFromDocument()
         return false;
     }
     limitCodesToRadio(m_image, m_identity.maxCodes);
-    const int profileTier = tierOf(m_image.model);
-    const int radioTier = tierOf(m_identity.model);
+    const int profileTier = m_image.modelCode().tier();
+    const int radioTier = radioModel.tier();
     bool asked = false;
     if (radioTier < profileTier) {
         asked = true;
-        if (m_setup.prompter->askYesNo(319, text(319)) != Prompter::Yes) {
+        if (m_setup.prompter->askYesNo(Msg::HighToLowTier, text(Msg::HighToLowTier)) != Prompter::Yes) {
             finish(Cancelled);
             return false;
         }
         convertToTier(m_image, profileTier, radioTier);
     }
     if (needsButtonClearing(m_image, m_identity)) {
-        if (!asked && m_setup.prompter->askYesNo(319, text(319)) != Prompter::Yes) {
+        if (!asked && m_setup.prompter->askYesNo(Msg::HighToLowTier, text(Msg::HighToLowTier)) != Prompter::Yes) {
             finish(Cancelled);
             return false;
         }
@@ -606,7 +610,7 @@ bool TransferController::prepareImageFromDocument()
         return false;
     }
     if (m_identity.codeplugVersion < profile.codeplugVersion)
-        m_setup.prompter->showNumbered(530, Prompter::Warning);
+        m_setup.prompter->showNumbered(Msg::LowerCodeplugVersion, Prompter::Warning);
     return true;
 }
 
@@ -654,8 +658,8 @@ void TransferController::writeAfterChecks()
             if (m_restoreImage && (std::memcmp(current->model, m_restoreImage->model, 8) != 0 ||
                                    std::memcmp(current->serial, m_restoreImage->serial, 10) != 0)) {
                 refuse(0, QStringLiteral("The backup is of radio %1 %2; the radio on the cable is %3 %4. Nothing was written.")
-                              .arg(BackupStore::modelText(m_restoreImage->model), BackupStore::serialText(m_restoreImage->serial),
-                                   BackupStore::modelText(current->model), BackupStore::serialText(current->serial)));
+                              .arg(m_restoreImage->modelCode().text(), BackupStore::serialText(m_restoreImage->serial),
+                                   current->modelCode().text(), BackupStore::serialText(current->serial)));
                 return;
             }
             if (m_writeOptions.backup || m_restoreImage)

@@ -1,5 +1,6 @@
 #include "transfer/TransferProgress.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 namespace kivo {
@@ -15,19 +16,19 @@ TransferProgress::TransferProgress(Mode mode, TransferFlags& flags, std::functio
 {
 }
 
-QString TransferProgress::title() const { return text(m_mode == ReadMode ? 302 : 299); }
+QString TransferProgress::title() const { return text(m_mode == ReadMode ? Msg::ReadTitle : Msg::WriteTitle); }
 
-int TransferProgress::failureMessageNumber(int value) { return value == -1 ? 309 : 329; }
+int TransferProgress::failureMessageNumber(int value) { return value == -1 ? Msg::CommunicationError : Msg::OperationFailed; }
 
 QString TransferProgress::failureText(int value)
 {
-    return value == -1 ? text(309) : StringTable::Process().Format(329, {value});
+    return value == -1 ? text(Msg::CommunicationError) : StringTable::Process().Format(Msg::OperationFailed, {value});
 }
 
 QString TransferProgress::warningText(int code)
 {
-    const int detail = code == 8 ? 390 : (code >= 1 && code <= 31) ? 410 : 335;
-    return QStringLiteral("%1: %2").arg(text(409), text(detail));
+    const int detail = code == 8 ? Msg::MemoryCorrupted : (code >= 1 && code <= 31) ? Msg::MemoryCorruptedReturn : Msg::UnknownWarning;
+    return QStringLiteral("%1: %2").arg(text(Msg::Warning), text(detail));
 }
 
 void TransferProgress::start()
@@ -35,7 +36,7 @@ void TransferProgress::start()
     m_flags.continueFlag = 1;
     m_flags.dialogOutcome = m_mode == ReadMode ? 2 : 3;
     m_flags.transferBusyFlag = 1;
-    m_status = text(m_mode == ReadMode ? 301 : 300);
+    m_status = text(m_mode == ReadMode ? Msg::Reading : Msg::Writing);
 }
 
 void TransferProgress::close(Result result)
@@ -55,14 +56,14 @@ std::optional<TransferProgress::Notice> TransferProgress::onStatus(const Transfe
     case TransferStatus::DoneReport:
         // The preparation's done report arrives at 0 and is ignored.
         if (m_progress == 100 && m_result == Running) {
-            m_status = text(m_mode == ReadMode ? 332 : 333);
+            m_status = text(m_mode == ReadMode ? Msg::ReadSucceeded : Msg::WriteSucceeded);
             m_okEnabled = true;
         }
         break;
     case TransferStatus::FailureReport:
         m_flags.continueFlag = 0;
         m_okEnabled = false;
-        m_status = text(m_mode == ReadMode ? 304 : 305);
+        m_status = text(m_mode == ReadMode ? Msg::ReadFailed : Msg::WriteFailed);
         if (!m_failureShown) {
             m_failureShown = true;
             m_flags.dialogOutcome = 0;
@@ -77,7 +78,7 @@ std::optional<TransferProgress::Notice> TransferProgress::onStatus(const Transfe
             m_endTransfer();
         m_flags.dialogOutcome = 0;
         close(Cancelled);
-        return Notice{409, warningText(status.value), Warning};
+        return Notice{Msg::Warning, warningText(status.value), Warning};
     default:
         break;
     }

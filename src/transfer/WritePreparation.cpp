@@ -2,15 +2,6 @@
 
 namespace kivo::WritePreparation {
 
-QString radioRegionCode(const RadioIdentity& identity)
-{
-    return QString::number(identity.model[6]) + QString::number(identity.model[7]);
-}
-
-QString profileRegionCode(const QString& profileModel) { return profileModel.mid(6, 2); }
-
-int tierOf(const quint8 model[8]) { return (QString::number(model[4]) + QString::number(model[5])).toInt(); }
-
 namespace {
 QString passwordText(const char* bytes) { return QString::fromLatin1(bytes, int(qstrnlen(bytes, 4))); }
 } // namespace
@@ -44,7 +35,7 @@ void convertToTier(VirtualCP& image, int profileTier, int radioTier)
 
 bool needsButtonClearing(const VirtualCP& image, const RadioIdentity& identity)
 {
-    return image.model[2] != 'R' && identity.model[2] == 'R';
+    return !image.modelCode().lacksExtraButtons() && identity.modelCode().lacksExtraButtons();
 }
 
 void clearDisplayButtons(VirtualCP& image)

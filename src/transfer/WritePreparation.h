@@ -7,16 +7,9 @@
 
 namespace kivo {
 
-// The steps a write takes on the image between the profile and the radio, and the codes the
-// compatibility checks compare. Model positions count from 0 within the 8-byte model.
+// The steps a write takes on the image between the profile and the radio.
 namespace WritePreparation {
 
-// Positions 6 and 7 of the radio's model, each as a decimal number ("0" "7" -> "07").
-QString radioRegionCode(const RadioIdentity& identity);
-// Two characters of a profile's model text from position 6.
-QString profileRegionCode(const QString& profileModel);
-// Positions 4 and 5 as a decimal number (1 and 6 -> 16).
-int tierOf(const quint8 model[8]);
 // The radio's password: its 4 bytes up to the first zero byte.
 QString radioPassword(const RadioIdentity& identity);
 QString imagePassword(const VirtualCP& image);

@@ -67,7 +67,7 @@ TEST(TransferRead, EveryKindGivesAProfileThatOpensAndAKeptBackup)
         const auto entries = rig.backups->list();
         ASSERT_EQ(entries.size(), 1);
         EXPECT_EQ(entries[0].kind, QStringLiteral("read"));
-        EXPECT_EQ(entries[0].model, BackupStore::modelText(rig.controller->image().model));
+        EXPECT_EQ(entries[0].model, rig.controller->image().modelCode().text());
         EXPECT_EQ(entries[0].serial, BackupStore::serialText(rig.controller->image().serial));
         EXPECT_EQ(profileText(CodeplugMemory::ReadImage(loadRadioFile(entries[0].path))), profileText(rig.controller->image()));
         EXPECT_EQ(rig.controller->flags().transferBusyFlag, 0);
@@ -128,11 +128,11 @@ TEST(TransferRead, OpenProfileIsReplacedOnNoAndKeptOnCancel)
         open->SetModifiedFlag(false);
         const Result result = rig.run([&](TransferController& c) { c.Read(open.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{271});
-        const QString model = ProfileFacts::Of(*open).model;
+        const QString model = ProfileFacts::Of(*open).model.text();
         if (answer == Prompter::No) {
             EXPECT_EQ(result, TransferController::Succeeded);
             EXPECT_TRUE(open->IsModified());
-            EXPECT_EQ(model, BackupStore::modelText(rig.radioImage().model));
+            EXPECT_EQ(model, rig.radioImage().modelCode().text());
         } else {
             EXPECT_FALSE(open->IsModified());
             EXPECT_EQ(model, QStringLiteral("QUD20512"));

@@ -103,11 +103,7 @@ TEST(WritePreparationSteps, TierExampleAndCodesAboveTheRadio)
     image.preset[1] = 9;
     WritePreparation::convertToTier(image, 99, 8);
     EXPECT_EQ(image.preset[1], 1);
-    const quint8 model[8] = {'Q', 'U', 'D', 3, 1, 6, 0, 7};
-    EXPECT_EQ(WritePreparation::tierOf(model), 16);
     RadioIdentity id;
-    std::memcpy(id.model, model, 8);
-    EXPECT_EQ(WritePreparation::radioRegionCode(id), QStringLiteral("07"));
     std::memcpy(id.password, "12\0\0", 4);
     EXPECT_EQ(WritePreparation::radioPassword(id), QStringLiteral("12"));
 }

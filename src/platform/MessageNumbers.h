@@ -1,0 +1,88 @@
+#pragma once
+
+namespace kivo {
+
+// The string-table numbers the code shows, raises or asks with, named once. The rule script answers
+// with numbers of the same table; those it alone uses need no name here.
+// Numbers from 1000 on are the project's own, in one block per subsystem.
+namespace Msg {
+enum : int {
+    // start-up, registry, languages, dealer texts
+    FatalRegistry = 130,
+    LoadDealerFailed = 263,
+    NoLanguage = 264,
+    DealerInformation = 266,
+    ContactInformation = 267,
+    Notes = 268,
+    LanguageFileMissing = 325,
+    OpenRegistry = 373,
+    WriteRegistry = 374,
+    DealerTooLong = 375,
+    NoScriptEngine = 381,
+
+    // errors of the data, setting and conversion code
+    UnknownError = 131,
+    MissingChild = 132,     // "Programming error: 107."
+    MissingAttribute = 133, // "Programming error: 108."
+    CannotCreateObject = 134,
+    InvalidProfile = 135,
+    ProfileLoadFailed = 136,
+    ScriptEngineFailed = 137,
+    ProfileLoadingError = 223,
+    FilesMissing = 315,
+    SaveFailed = 533,
+
+    // profiles, templates and edits
+    InvalidValue = 261,
+    FrequencyInUse = 288,
+    NoTemplates = 296,
+    UnsupportedProfileRegion = 310,
+    FilesLabel = 331,
+    AllFilesLabel = 337,
+    LastValidChannel = 338,
+    ProfileVersionIncompatible = 342,
+    UseRegion = 503,
+    FrequencyOutOfRange = 511,
+
+    // image conversion
+    InvalidSerialNumber = 376,
+    CodeplugCorrupted = 391,
+
+    // transfers
+    FrequencyNotSupported = 269,
+    NewOrOverwriteProfile = 271,
+    WrongPassword = 279,
+    WriteTitle = 299,
+    Writing = 300,
+    Reading = 301,
+    ReadTitle = 302,
+    ReadFailed = 304,
+    WriteFailed = 305,
+    CommunicationError = 309,
+    HighToLowTier = 319,
+    OperationFailed = 329,
+    ReadSucceeded = 332,
+    WriteSucceeded = 333,
+    UnknownWarning = 335,
+    EnterPassword = 379,
+    MemoryCorrupted = 390,
+    ProfileNotCompatible = 396,
+    RadioVersionIncompatible = 402,
+    UnsupportedRadioRegion = 403,
+    Warning = 409,
+    MemoryCorruptedReturn = 410,
+    ModelMismatch = 440,
+    UnsupportedRadioModel = 462,
+    CodesNotSupported = 483,
+    UseRadioRegion = 504,
+    FactoryResetQuestion = 508,
+    LowerCodeplugVersion = 530,
+
+    // reports
+    DetailedReport = 322,
+    CustomerHandout = 323,
+    ReportFailed = 420,
+};
+} // namespace Msg
+
+} // namespace kivo
