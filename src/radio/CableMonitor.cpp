@@ -35,6 +35,8 @@ bool CableMonitor::runsPoller() const
 
 void CableMonitor::start()
 {
+    m_held = std::make_unique<SharedStatusBlock>(m_sharing->blockName);
+    m_held->openOrCreate();
     m_sharing->stopFlag = 0;
     m_sharing->wake.reset();
     m_stopped = false;
@@ -58,6 +60,7 @@ void CableMonitor::stop()
     if (poller)
         poller->join(ShutdownWaitMs);
     m_thread.join(ShutdownWaitMs);
+    m_held.reset();
 }
 
 void CableMonitor::startPoller(bool blockOpen, SharedStatusBlock& block)

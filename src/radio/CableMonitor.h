@@ -13,10 +13,12 @@
 namespace kivo {
 
 class CablePoller;
+class SharedStatusBlock;
 
 // The cable monitor of one instance: once a second it reads the shared status block under
 // MonitorLock, reports whether exactly one cable is ready, and starts the cable poller in this
-// instance when no live poller runs anywhere (also when the last one died without a word).
+// instance when no live poller runs anywhere (also when the last one died without a word). From start
+// to stop it holds the shared status block, which lives as long as some instance holds it.
 class CableMonitor {
 public:
     explicit CableMonitor(const QString& cableSpec);
@@ -38,11 +40,12 @@ public:
 
 private:
     void loop();
-    void startPoller(bool blockOpen, class SharedStatusBlock& block);
+    void startPoller(bool blockOpen, SharedStatusBlock& block);
 
     std::shared_ptr<CableSharing> m_sharing;
     mutable std::mutex m_mutex;
     std::unique_ptr<CablePoller> m_poller;
+    std::unique_ptr<SharedStatusBlock> m_held;
     QPointer<QObject> m_receiver;
     bool m_hasReceiver = false;
     std::function<void(bool)> m_ready;

@@ -19,25 +19,29 @@ QString NamedLock::ipcPrefix() { return qEnvironmentVariable("KIVOCPS_IPC_PREFIX
 
 QString NamedLock::lockFolder()
 {
+    // A runtime folder kept from another account (sudo -E) would leave it lock files this user can
+    // never open again.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
+    struct stat st {};
+    if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == getuid())
         return runtime;
     const QString folder = QStringLiteral("/tmp/kivocps-%1").arg(getuid());
     const QByteArray path = QFile::encodeName(folder);
     mkdir(path.constData(), 0700);
     // A folder of someone else's in the shared /tmp is not ours to lock in.
-    struct stat st {};
     if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077))
         return QString();
     return folder;
 }
 
-NamedLock::NamedLock(const QString& name)
+QString NamedLock::pathFor(const QString& name)
 {
     const QString folder = lockFolder();
-    if (!folder.isEmpty())
-        m_path = folder + QStringLiteral("/kivocps-") + ipcPrefix() + name + QStringLiteral(".lock");
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/kivocps-") + ipcPrefix() + name + QStringLiteral(".lock");
 }
+
+NamedLock::NamedLock(const QString& name) : m_path(pathFor(name)) {}
 
 NamedLock::~NamedLock() { unlock(); }
 

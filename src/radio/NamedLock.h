@@ -27,8 +27,11 @@ public:
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
 
-    // The folder of the lock files: $XDG_RUNTIME_DIR, else /tmp/kivocps-UID (made private to the user).
+    // The folder of the lock files: $XDG_RUNTIME_DIR when it is the user's own, else /tmp/kivocps-UID
+    // (made private to the user); empty when neither can be used.
     static QString lockFolder();
+    // The file of the lock of that name; empty when there is no lock folder.
+    static QString pathFor(const QString& name);
     static QString ipcPrefix();
 
 private:

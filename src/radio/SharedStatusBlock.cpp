@@ -2,21 +2,39 @@
 
 #include "radio/NamedLock.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivo {
 
+namespace {
+
+int flockRetry(int fd, int operation)
+{
+    int r;
+    do
+        r = flock(fd, operation);
+    while (r != 0 && errno == EINTR);
+    return r;
+}
+
+QString userBlockName(const QString& name) { return name + QStringLiteral("-%1").arg(getuid()); }
+
+} // namespace
+
 const char* const SharedStatusBlock::Name = "KivoCPSFileMap";
 
 SharedStatusBlock::SharedStatusBlock(const QString& name)
-    : m_name(QByteArray("/") + (NamedLock::ipcPrefix() + name).toUtf8())
+    : m_name(QByteArray("/") + (NamedLock::ipcPrefix() + userBlockName(name)).toUtf8()),
+      m_holderLock(NamedLock::pathFor(userBlockName(name) + QStringLiteral("-holders")))
 {
 }
 
@@ -38,36 +56,61 @@ bool SharedStatusBlock::map(int fd)
     return true;
 }
 
-bool SharedStatusBlock::openExisting()
+bool SharedStatusBlock::open(bool create, bool* created)
 {
     close();
-    const int fd = shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0600);
-    return fd >= 0 && map(fd);
-}
-
-bool SharedStatusBlock::openOrCreate(bool* created)
-{
-    close();
-    bool made = true;
-    int fd = shm_open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
-        fd = shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0600);
-    }
-    if (fd < 0 || !map(fd))
+    if (m_holderLock.isEmpty())
+        return false; // without the holder lock a dead instance's block cannot be told from a live one
+    const int holder = ::open(QFile::encodeName(m_holderLock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (holder < 0)
         return false;
+    // Exclusive only when nobody else holds the block: whatever the name still has then is left by
+    // instances that are gone, and is dropped. Others wait on the shared lock until it is reset.
+    const bool first = flockRetry(holder, LOCK_EX | LOCK_NB) == 0;
+    if (first)
+        shm_unlink(m_name.constData());
+    else if (flockRetry(holder, LOCK_SH) != 0) {
+        ::close(holder);
+        return false;
+    }
+    bool made = false;
+    int fd = -1;
+    if (create) {
+        fd = shm_open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made = fd >= 0;
+    }
+    if (fd < 0 && (!create || errno == EEXIST))
+        fd = shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 || !map(fd)) {
+        ::close(holder);
+        return false;
+    }
     if (made)
         std::memset(m_data, 0, 16);
+    if (first)
+        flockRetry(holder, LOCK_SH);
+    m_holderFd = holder;
     if (created)
         *created = made;
     return true;
 }
+
+bool SharedStatusBlock::openExisting() { return open(false, nullptr); }
+
+bool SharedStatusBlock::openOrCreate(bool* created) { return open(true, created); }
 
 void SharedStatusBlock::close()
 {
     if (m_data)
         munmap(m_data, Size);
     m_data = nullptr;
+    if (m_holderFd < 0)
+        return;
+    // The last holder takes the block with it.
+    if (flockRetry(m_holderFd, LOCK_EX | LOCK_NB) == 0)
+        shm_unlink(m_name.constData());
+    ::close(m_holderFd);
+    m_holderFd = -1;
 }
 
 qint32 SharedStatusBlock::field(Field f) const
@@ -87,8 +130,7 @@ void SharedStatusBlock::setField(Field f, qint32 value)
 bool SharedStatusBlock::writeField(Field f, qint32 value, const QString& name)
 {
     SharedStatusBlock block(name);
-    const int fd = shm_open(block.m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || !block.map(fd))
+    if (!block.openOrCreate())
         return false;
     block.setField(f, value);
     return true;

@@ -5,8 +5,8 @@
 namespace kivo {
 
 TransferBusyMark::TransferBusyMark(const QString& blockName)
-    : m_blockName(blockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name) : blockName),
-      m_lock(QString::fromLatin1(NamedLock::TransferLock))
+    : m_lock(QString::fromLatin1(NamedLock::TransferLock)),
+      m_block(blockName.isEmpty() ? QString::fromLatin1(SharedStatusBlock::Name) : blockName)
 {
 }
 
@@ -17,7 +17,8 @@ void TransferBusyMark::begin()
     if (m_set)
         return;
     m_lock.lockShared();
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 1, m_blockName);
+    m_block.openOrCreate();
+    m_block.setField(SharedStatusBlock::TransferBusy, 1);
     m_set = true;
 }
 
@@ -25,7 +26,8 @@ void TransferBusyMark::end()
 {
     if (!m_set)
         return;
-    SharedStatusBlock::writeField(SharedStatusBlock::TransferBusy, 0, m_blockName);
+    m_block.setField(SharedStatusBlock::TransferBusy, 0);
+    m_block.close();
     m_lock.unlock();
     m_set = false;
 }

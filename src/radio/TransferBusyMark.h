@@ -1,13 +1,14 @@
 #pragma once
 
 #include "radio/NamedLock.h"
+#include "radio/SharedStatusBlock.h"
 
 #include <QString>
 
 namespace kivo {
 
 // Marks a transfer in the shared status block (TransferBusy) for as long as it runs, and holds the
-// transfer lock while the mark is set. The lock dies with the process, so a mark left behind by an
+// transfer lock and the block while the mark is set. The lock dies with the process, so a mark left behind by an
 // instance that was killed mid-transfer can be told from a live one (IsStale) and cleared.
 class TransferBusyMark {
 public:
@@ -22,8 +23,8 @@ public:
     static bool IsStale(qint32 transferBusyField);
 
 private:
-    QString m_blockName;
     NamedLock m_lock;
+    SharedStatusBlock m_block;
     bool m_set = false;
 };
 

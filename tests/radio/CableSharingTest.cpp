@@ -7,6 +7,7 @@
 #include "radio/TransferBusyMark.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(CableSharingTest, OnePollerAmongInstancesAndReadyFollowsTheBlock)
     EXPECT_TRUE(eventually([&] { return second.runsPoller(); }));
     EXPECT_TRUE(eventually([&] { return blockField(SharedStatusBlock::PollerActive) == 1; }));
     second.stop();
-    EXPECT_EQ(blockField(SharedStatusBlock::PollerActive), 0);
+    EXPECT_EQ(blockField(SharedStatusBlock::PollerActive), -1); // the last instance took the block with it
 }
 
 TEST_F(CableSharingTest, TwoCablesOrNoneAreNotReady)
@@ -170,7 +171,10 @@ TEST_F(CableSharingTest, TwoCablesOrNoneAreNotReady)
     EXPECT_EQ(blockField(SharedStatusBlock::DeviceCount), 0);
     monitor.stop();
 
-    // The poller has stopped; a count of two written by hand is what a monitor sees.
+    // The poller has stopped; a count of two written by hand (into a block held as an instance
+    // holds it) is what a monitor sees.
+    SharedStatusBlock held;
+    ASSERT_TRUE(held.openOrCreate());
     SharedStatusBlock::writeField(SharedStatusBlock::CableConnected, 1);
     SharedStatusBlock::writeField(SharedStatusBlock::DeviceCount, 2);
     SharedStatusBlock::writeField(SharedStatusBlock::PollerActive, 1);
@@ -185,8 +189,88 @@ TEST_F(CableSharingTest, TwoCablesOrNoneAreNotReady)
     watcher.start();
     ASSERT_TRUE(eventually([&] { return reports > 3; }));
     EXPECT_EQ(ready, 0);
+    EXPECT_EQ(watcher.sharing().deviceCount, 2);
     EXPECT_FALSE(watcher.runsPoller());
     watcher.stop();
+}
+
+// One instance of the program in a process of its own (the share helper), and what it has said.
+struct HelperInstance {
+    explicit HelperInstance(const QString& cable)
+    {
+        process.start(QStringLiteral(RADIO_SHARE_HELPER), {cable});
+        EXPECT_TRUE(process.waitForStarted());
+    }
+    ~HelperInstance()
+    {
+        if (process.state() == QProcess::Running) {
+            process.closeWriteChannel();
+            process.waitForFinished(12000);
+        }
+    }
+    // Waits until the instance has said line; false if it did not in time.
+    bool waitFor(const QByteArray& line, int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains(line) && timer.elapsed() < ms && process.state() == QProcess::Running) {
+            process.waitForReadyRead(50);
+            out += process.readAllStandardOutput();
+        }
+        return out.contains(line);
+    }
+    QProcess process;
+    QByteArray out;
+};
+
+// An instance that has ended, however it ended, leaves no cable state behind: the next one reports
+// not ready until its own poller has counted a cable, and a normal end takes the block along.
+TEST_F(CableSharingTest, NoBlockOutlivesItsInstances)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "ended");
+        const QByteArray shm = QByteArray("/dev/shm") + SharedStatusBlock().objectName();
+        EXPECT_TRUE(shm.endsWith("KivoCPSFileMap-" + QByteArray::number(getuid()))) << shm.constData();
+        {
+            HelperInstance first(QStringLiteral("sim:") + radioFile);
+            ASSERT_TRUE(first.waitFor("ready 1\n"));
+            EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(shm)));
+            if (killed) {
+                kill(pid_t(first.process.processId()), SIGKILL);
+                first.process.waitForFinished();
+            }
+        }
+        if (!killed)
+            EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(shm)));
+
+        HelperInstance next(QStringLiteral("tty:/nonexistent/kivocps-cable"));
+        ASSERT_TRUE(next.waitFor("ready "));
+        EXPECT_EQ(next.out.mid(next.out.indexOf("ready "), 8), "ready 0\n") << next.out.constData(); // its first report
+    }
+}
+
+// Each account has a block of its own: one that root made (sudo) is never another user's.
+TEST_F(CableSharingTest, EveryUserHasABlockOfItsOwn)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second account";
+    SharedStatusBlock roots;
+    ASSERT_TRUE(roots.openOrCreate());
+    roots.setField(SharedStatusBlock::CableConnected, 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        SharedStatusBlock mine;
+        if (!mine.openOrCreate() || mine.field(SharedStatusBlock::CableConnected) != 0)
+            _exit(1);
+        mine.setField(SharedStatusBlock::DeviceCount, 2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(roots.field(SharedStatusBlock::DeviceCount), 0);
 }
 
 TEST_F(CableSharingTest, KilledPollerIsReplacedWithinTwoSeconds)

@@ -72,9 +72,8 @@ TEST(TransferRead, EveryKindGivesAProfileThatOpensAndAKeptBackup)
         EXPECT_EQ(profileText(CodeplugMemory::ReadImage(loadRadioFile(entries[0].path))), profileText(rig.controller->image()));
         EXPECT_EQ(rig.controller->flags().transferBusyFlag, 0);
         EXPECT_FALSE(rig.controller->busy());
-        SharedStatusBlock block;
-        ASSERT_TRUE(block.openExisting());
-        EXPECT_EQ(block.field(SharedStatusBlock::TransferBusy), 0);
+        SharedStatusBlock block; // gone with its last holder, or without the mark
+        EXPECT_TRUE(!block.openExisting() || block.field(SharedStatusBlock::TransferBusy) == 0);
     }
 }
 
@@ -501,9 +500,8 @@ TEST(TransferWrite, LowerCodeplugVersionWarnsAndWritesWhileBusyMarksHold)
     EXPECT_EQ(monitorSees, 1);
     EXPECT_EQ(sharing->transferBusyFlag, 0);
     EXPECT_TRUE(rig.backups->list().isEmpty()); // --no-backup
-    SharedStatusBlock block;
-    ASSERT_TRUE(block.openExisting());
-    EXPECT_EQ(block.field(SharedStatusBlock::TransferBusy), 0);
+    SharedStatusBlock block; // gone with its last holder, or without the mark
+    EXPECT_TRUE(!block.openExisting() || block.field(SharedStatusBlock::TransferBusy) == 0);
 }
 
 TEST(TransferWrite, ChannelOutOfBandIsRefusedBeforeTheRadioIsTouched)
