@@ -1,0 +1,43 @@
+// A hive file of arbitrary text: every key and value of it is read as the program reads them, and a
+// change to it is written and read back.
+// Run: ./fuzz_hive -max_total_time=300 corpus/hive
+#include "FuzzSupport.h"
+#include "platform/Hive.h"
+
+#include <cstdint>
+
+using namespace kivo;
+
+namespace {
+
+void readKey(const Hive& hive, const QString& key, int depth)
+{
+    for (const QString& name : hive.ValueNames(key)) {
+        (void)hive.QueryValue(key, name);
+        (void)hive.ValueSize(key, name);
+        (void)hive.ReadString(key, name);
+        (void)hive.ReadDword(key, name);
+    }
+    if (depth < 8)
+        for (const QString& sub : hive.SubKeyNames(key))
+            readKey(hive, key.isEmpty() ? sub : key + QLatin1Char('\\') + sub, depth + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzz::writeInput(QStringLiteral("fuzz.ini"), data, size);
+    {
+        const Hive machine(path, Hive::Access::ReadOnly);
+        readKey(machine, QString(), 0);
+    }
+    Hive user(path, Hive::Access::ReadWrite);
+    const QString key = QStringLiteral("Software\\Fuzz");
+    if (user.CreateKey(key) && user.SetValue(key, QStringLiteral("Text"), RegValue::Sz(QStringLiteral("a%b,c\n")))) {
+        const std::optional<RegValue> back = user.QueryValue(key, QStringLiteral("Text"));
+        if (!back || *back != RegValue::Sz(QStringLiteral("a%b,c\n")))
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "FuzzSupport.h"
+
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+#include "settings/AppEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kivo::fuzz {
+
+QString scratchFolder()
+{
+    static QTemporaryDir folder(QStringLiteral("/tmp/kivocps-fuzz-XXXXXX"));
+    return folder.path();
+}
+
+QString writeInput(const QString& name, const uint8_t* data, size_t size)
+{
+    const QString path = scratchFolder() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+    return path;
+}
+
+AppEnvironment& installation()
+{
+    static std::unique_ptr<AppEnvironment> app = [] {
+        const QString machine = scratchFolder() + QStringLiteral("/machine.ini");
+        {
+            Hive hive(machine, Hive::Access::ReadWrite);
+            const QString key = RegistryConfig::ApplicationKey();
+            hive.CreateKey(key);
+            hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR)));
+            hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
+            hive.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
+            const QString english = key + QStringLiteral("\\Language\\English");
+            hive.CreateKey(english);
+            hive.SetValue(english, QStringLiteral("GUIResource"), RegValue::Sz(QStringLiteral("lang/English.strings")));
+        }
+        AppEnvironment::Options options;
+        options.machineHiveOption = machine;
+        options.userHiveOption = scratchFolder() + QStringLiteral("/user.ini");
+        options.sink = [](int, const QString& text) { std::fprintf(stderr, "start-up: %s\n", qPrintable(text)); };
+        auto started = AppEnvironment::Start(options);
+        if (!started)
+            std::abort();
+        return started;
+    }();
+    return *app;
+}
+
+} // namespace kivo::fuzz
