@@ -1,7 +1,10 @@
 // Loading a full profile (19 channels, 99 frequencies: parse, validate, version map, script start)
-// and one rule-checked write, on the small schema and rule script of the profile tests.
+// and one rule-checked write, alone and as the edit call that records it for undo, on the small
+// schema and rule script of the profile tests.
 
+#include "profile/CKivoCPSDoc.h"
 #include "profile/CRadioDataModel.h"
+#include "profile/ProfileEditor.h"
 #include "xml/XmlNames.h"
 
 #include <QDir>
@@ -94,5 +97,28 @@ void BM_SetAttributeValueWithHook(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetAttributeValueWithHook)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The same write as one edit of a page: the hook, the record of what changed, the modified mark;
+// then its undo, as the undo stack runs it.
+void BM_EditAndUndo(benchmark::State& state)
+{
+    Installation install;
+    CKivoCPSDoc doc(install.env);
+    if (!doc.OnNewDocumentFromText(install.profile)) {
+        state.SkipWithError("the profile did not load");
+        return;
+    }
+    ProfileEditor editor(doc);
+    CDataItem setting;
+    doc.RootItem().GetChildByName(QStringLiteral("setting"), setting);
+    int value = 0;
+    for (auto _ : state) {
+        const EditOutcome done = editor.setAttribute(setting, QStringLiteral("vox_level"), value++ % 10);
+        if (!done.accepted())
+            state.SkipWithError("the rule refused");
+        editor.undo(done);
+    }
+}
+BENCHMARK(BM_EditAndUndo)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -43,6 +43,7 @@ enum : int {
     ProfileVersionIncompatible = 342,
     UseRegion = 503,
     FrequencyOutOfRange = 511,
+    PresetChannelDelete = 401,
 
     // image conversion
     InvalidSerialNumber = 376,
@@ -82,6 +83,11 @@ enum : int {
     DetailedReport = 322,
     CustomerHandout = 323,
     ReportFailed = 420,
+
+    // the project's own: profile edits and repairs (1100-1199)
+    NoFurtherChannel = 1100,
+    NoFurtherFrequency = 1101,
+    RulesRefused = 1102,
 };
 } // namespace Msg
 

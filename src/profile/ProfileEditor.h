@@ -1,0 +1,86 @@
+#pragma once
+
+#include "profile/CDataItem.h"
+#include "profile/EditOutcome.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace kivo {
+
+class CKivoCPSDoc;
+
+// Every change a user makes to a profile, from a page, the navigation tree or the command line, as
+// one call: it asks the rule hooks, asks the rule's question through the question callback and
+// calls again confirmed on Yes, keeps the tree's guards, marks the document modified when the
+// change is accepted, and answers with an EditOutcome that an undo stack can keep.
+//
+//   ProfileEditor editor(document, [&](int number, const QString& text, int style) {
+//       return messageBox(number, text, style) == Yes;
+//   });
+//   const EditOutcome o = editor.setAttribute(channel, "tx_freq_ndx", 3);
+//   if (o.result == EditOutcome::Refused && o.messageNumber) messageBox(o.messageNumber, o.reasonText(), o.style);
+//   if (o.accepted()) undoStack.push(o);      // later: editor.undo(o), editor.redo(o)
+//
+// Questions are message-box styles with Yes/No, Yes/No/Cancel or OK/Cancel buttons; without a
+// callback every question is answered No. CKivoCPSException from the data items passes through
+// (the caller shows its message); the profile is then as far as the rule got.
+class ProfileEditor {
+public:
+    // Answers a rule's question: true for Yes (or OK).
+    using Question = std::function<bool(int messageNumber, const QString& text, int style)>;
+
+    explicit ProfileEditor(CKivoCPSDoc& document, Question ask = {});
+    void setQuestion(Question ask) { m_ask = std::move(ask); }
+
+    // Any attribute of any element, through its SetVal hook (a value of the attribute's type, as
+    // a page passes it: integer, boolean or text).
+    EditOutcome setAttribute(const CDataItem& element, const QString& attribute, const QVariant& value);
+
+    // Channel i (from 0) of channels. A name is trimmed; an empty one changes nothing.
+    EditOutcome renameChannel(int index, const QString& name);
+    // A new channel as the rules make it (named, on a frequency in band); index is its position.
+    EditOutcome addChannel();
+    // Refused with "The last valid channel can not be deleted." for the last enabled channel in
+    // use or where the rules allow no deletion; a preset channel asks first.
+    EditOutcome deleteChannel(int index);
+
+    // Frequency entries of the RF frequency table: hertz, bandwidth option, power option, compander.
+    EditOutcome addFrequency(quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
+    EditOutcome setFrequency(int index, quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
+    // Refused with message 288 while a channel in use refers to the entry.
+    EditOutcome deleteFrequency(int index);
+
+    // What the commands may offer (the Add and Delete flags of the tree and the pages).
+    bool canAddChannel() const;
+    bool canDeleteChannel(int index) const;
+    bool canAddFrequency() const;
+    bool canDeleteFrequency(int index) const;
+
+    // Puts back the profile as it was before an accepted edit, or as the edit left it: an undo
+    // stack calls these in its order. The outcome returned is Accepted with the change applied.
+    EditOutcome undo(const EditOutcome& done);
+    EditOutcome redo(const EditOutcome& done);
+
+    // A message-box style that asks (Yes/No, Yes/No/Cancel, OK/Cancel).
+    static bool isQuestion(int style);
+
+private:
+    CDataItem root() const;
+    CDataItem child(const QString& name) const;
+    CDataItem childAt(const QString& list, int index) const;
+    // Runs edit, recording what it changed and marking the document when it is accepted.
+    template <class Edit>
+    EditOutcome recorded(Edit&& edit);
+    // A call of a hook that answers 0 accepted, 1 refused with message A (a question when style B
+    // asks), anything else a silent refusal; asks and calls again confirmed.
+    EditOutcome confirmed(const std::function<int(int confirm, int& a, int& b)>& call, int silentReason);
+    bool ask(int messageNumber, int style) const;
+    EditOutcome replay(const EditOutcome& done, bool forward);
+
+    CKivoCPSDoc& m_document;
+    Question m_ask;
+};
+
+} // namespace kivo
