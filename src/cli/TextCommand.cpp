@@ -1,10 +1,32 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
+#include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
+
+#include <QFile>
 
 namespace kivo::cli {
 namespace {
+
+// A language file is plain UTF-8 whatever it begins with (the string table reads it as it stands),
+// where the reader of installed files would take it for scrambled.
+bool readLanguageFile(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        return false;
+    QString content = QString::fromUtf8(bytes);
+    if (content.startsWith(QChar(0xFEFF)))
+        content.remove(0, 1);
+    if (!StringTable::ParseLanguageText(content, nullptr))
+        return false;
+    text = content;
+    return true;
+}
 
 int text(CliContext& ctx, const QStringList& args)
 {
@@ -13,7 +35,10 @@ int text(CliContext& ctx, const QStringList& args)
         return ExitUsage;
     }
     QString content;
-    if (!readTextFile(ctx, args.first(), content) || !writeOutput(ctx, QString(), content.toUtf8()))
+    if (!readTextFile(ctx, args.first(), content))
+        return ExitFailure;
+    readLanguageFile(args.first(), content);
+    if (!writeOutput(ctx, QString(), content.toUtf8()))
         return ExitFailure;
     return ExitOk;
 }
@@ -33,7 +58,8 @@ int scramble(CliContext& ctx, const QStringList& args)
 
 CliCommandRegistrar textRegistrar({QStringLiteral("text"), QStringLiteral("FILE"),
                                    QStringLiteral("Print any installed or saved file (plain or scrambled) as UTF-8 text."),
-                                   QStringLiteral("Reads UTF-16LE with byte-order mark or 8-bit text in the installation's code page."),
+                                   QStringLiteral("Reads UTF-16LE with byte-order mark or 8-bit text in the installation's code page; a "
+                                                  "language file (NUMBER<TAB>text lines) is plain UTF-8."),
                                    text});
 CliCommandRegistrar scrambleRegistrar({QStringLiteral("scramble"), QStringLiteral("IN OUT"),
                                        QStringLiteral("Write IN as FF FE and scrambled UTF-16 text, the form of profile files."),

@@ -184,6 +184,20 @@ bool StringTable::LoadLanguageFile(const QString& path, QString* error)
         content.remove(0, 1);
 
     QHash<int, QString> table;
+    if (!ParseLanguageText(content, &table, error, path))
+        return false;
+    m_translated = std::move(table);
+    return true;
+}
+
+bool StringTable::ParseLanguageText(const QString& content, QHash<int, QString>* table, QString* error, const QString& path)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QHash<int, QString> parsed;
     const QStringList lines = content.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringView line(lines[i]);
@@ -196,11 +210,12 @@ bool StringTable::LoadLanguageFile(const QString& path, QString* error)
         const int number = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : 0;
         if (!ok || number < 0 || number > 0xFFFF)
             return fail(QStringLiteral("%1:%2: expected NUMBER<TAB>text").arg(path).arg(i + 1));
-        if (table.contains(number))
+        if (parsed.contains(number))
             return fail(QStringLiteral("%1:%2: string %3 given twice").arg(path).arg(i + 1).arg(number));
-        table.insert(number, unescapeLine(line.mid(tab + 1)));
+        parsed.insert(number, unescapeLine(line.mid(tab + 1)));
     }
-    m_translated = std::move(table);
+    if (table)
+        *table = std::move(parsed);
     return true;
 }
 

@@ -54,6 +54,10 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
         }
     }
     env->m_catalog = std::make_unique<ProductCatalog>(env->m_settings);
+    if (!env->m_catalog->HasReadableCPVersion()) {
+        ShowMessage(sink, 315);
+        return nullptr;
+    }
     env->m_catalog->SetRegionName(env->m_catalog->GetRegionName());
     if (!env->m_catalog->GetModelRegions(env->m_modelRegions))
         return nullptr;

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace kivo {
 
 QList<XmlNode> ProductCatalog::listChildren(const XmlDocument& doc, const QString& query) const
@@ -37,13 +39,21 @@ QStringList ProductCatalog::GetSupportList() const
 
 bool ProductCatalog::IsRegionSupported(const QString& code) const { return GetSupportList().contains(code); }
 
-int ProductCatalog::GetCPVersion() const
+namespace {
+std::optional<int> cpVersionOf(const XmlDocument& region)
 {
-    const XmlNode node = m_docs.region.selectSingleNode(QStringLiteral("//dfns:CPVersion"));
+    const XmlNode node = region.selectSingleNode(QStringLiteral("//dfns:CPVersion"));
     if (node.isNull())
         return 1;
-    return node.text().trimmed().toInt();
+    bool ok = false;
+    const int version = node.text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(version) : std::nullopt;
 }
+} // namespace
+
+int ProductCatalog::GetCPVersion() const { return cpVersionOf(m_docs.region).value_or(0); }
+
+bool ProductCatalog::HasReadableCPVersion() const { return cpVersionOf(m_docs.region).has_value(); }
 
 bool ProductCatalog::IsCPVersionAccepted(QChar phaseLetter, int profileVersion) const
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kivo;
 
 using test::CliRun;
@@ -22,17 +24,36 @@ TEST(Cli, CatalogPrintsTheInstallation)
 
 TEST(Cli, MissingOrMalformedSettingFileFailsWith315)
 {
-    for (bool malformed : {false, true}) {
+    const std::function<void(const test::TestInstallation&)> breakages[] = {
+        [](const test::TestInstallation& i) { i.removeFile("lib/HelpPanMap.stv"); },
+        [](const test::TestInstallation& i) { i.writeFile("lib/HelpPanMap.stv", "<?xml version=\"1.0\"?><a>"); },
+        // a codeplug version that is no number would refuse every profile as too new
+        [](const test::TestInstallation& i) {
+            QByteArray region = test::readAll(i.file("lib/Region.stv"));
+            region.replace("<CPVersion>3</CPVersion>", "<CPVersion>three</CPVersion>");
+            i.writeFile("lib/Region.stv", region);
+        },
+    };
+    for (const auto& breakage : breakages) {
         test::TestInstallation install;
-        if (malformed)
-            install.writeFile("lib/HelpPanMap.stv", "<?xml version=\"1.0\"?><a>");
-        else
-            install.removeFile("lib/HelpPanMap.stv");
-        const CliRun r = cli(install, {"catalog"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err.trimmed(), QStringLiteral("Some files needed by CPS are not available.\nPlease reinstall CPS."));
-        EXPECT_TRUE(r.out.isEmpty());
+        breakage(install);
+        for (const QStringList& args : {QStringList{"catalog"}, QStringList{"new", "Q5 UHF Display 19 Channels", "-o", install.file("n.rc9")}}) {
+            const CliRun r = cli(install, args);
+            EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(r.err.trimmed(), QStringLiteral("Some files needed by CPS are not available.\nPlease reinstall CPS."));
+            EXPECT_TRUE(r.out.isEmpty());
+        }
     }
+}
+
+TEST(Cli, TextPrintsALanguageFileAsItStands)
+{
+    test::TestInstallation install;
+    const QByteArray german = test::readAll(install.file("lang/German.strings"));
+    ASSERT_TRUE(german.startsWith("# ")); // what the reader of installed files takes for scrambled
+    const CliRun r = cli(install, {"text", install.file("lang/German.strings")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toUtf8(), german);
 }
 
 TEST(Cli, ScrambleAndTextRoundTrip)
