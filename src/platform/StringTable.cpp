@@ -1,6 +1,7 @@
 #include "platform/StringTable.h"
 
-#include <QFile>
+#include "platform/CheckedFileReader.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -176,10 +177,10 @@ bool StringTable::LoadLanguageFile(const QString& path, QString* error)
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no language resource file named"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    QString content = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    if (const auto read = CheckedFileReader::read(path, CheckedFileReader::TextFileLimit, bytes); !read.ok())
+        return fail(QStringLiteral("%1: %2").arg(path, read.reason));
+    QString content = QString::fromUtf8(bytes);
     if (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
 

@@ -1,12 +1,49 @@
 #include "CliRunner.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace kivo::test {
 
 QString cliProgram() { return QStringLiteral(KIVOCPS_CLI); }
+
+namespace {
+
+// Runs "$@" with $1 on a full tmpfs that starts with $2's files; $2 gets what $1 held afterwards.
+const char* const FullDiskScript = R"(
+dir=$1; seed=$2; shift 2
+mount -t tmpfs -o size=64k kivocps-full "$dir" || exit 125
+cp -a "$seed"/. "$dir"/ && rm -rf "$seed"/* "$seed"/.[!.]* 2>/dev/null
+cat /dev/zero > "$dir/.fill" 2>/dev/null
+"$@"; rc=$?
+rm -f "$dir/.fill"; cp -a "$dir"/. "$seed"/
+exit $rc
+)";
+
+void moveContents(const QString& from, const QString& to)
+{
+    QDir target(to);
+    target.removeRecursively();
+    QDir().rename(from, to);
+}
+
+} // namespace
+
+bool fullDiskIsTmpfs()
+{
+    static const bool usable = [] {
+        QProcess p;
+        p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                            QStringLiteral("mount -t tmpfs -o size=4k none /tmp")});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return usable;
+}
 
 CliRun runCli(const TestInstallation& install, const QStringList& args, const CliOptions& options)
 {
@@ -19,9 +56,28 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
     p.setProcessEnvironment(env);
     if (!options.outputFile.isEmpty())
         p.setStandardOutputFile(options.outputFile);
-    p.start(cliProgram(), QStringList{QStringLiteral("--machine-hive"), install.machineHive(), QStringLiteral("--user-hive"),
-                                      install.userHive()} +
-                              args);
+    const QStringList cliArgs = QStringList{QStringLiteral("--machine-hive"), install.machineHive(),
+                                            QStringLiteral("--user-hive"), install.userHive()} +
+                                args;
+    const QString seed = options.fullDisk + QStringLiteral(".seed");
+    if (options.fullDisk.isEmpty()) {
+        p.start(cliProgram(), cliArgs);
+    } else if (fullDiskIsTmpfs()) {
+        QDir().mkpath(options.fullDisk);
+        QDir().rename(options.fullDisk, seed);
+        QDir().mkpath(options.fullDisk);
+        p.start(QStringLiteral("unshare"), QStringList{QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                       QString::fromLatin1(FullDiskScript), QStringLiteral("sh"),
+                                                       options.fullDisk, seed, cliProgram()} +
+                                               cliArgs);
+    } else {
+        p.setChildProcessModifier([] {
+            const struct rlimit none {0, 0};
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the program
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        });
+        p.start(cliProgram(), cliArgs);
+    }
     if (!p.waitForStarted()) {
         ADD_FAILURE() << "kivocps-cli did not start: " << p.errorString().toStdString();
         return {};
@@ -35,6 +91,8 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
         p.kill();
         p.waitForFinished();
     }
+    if (!options.fullDisk.isEmpty() && fullDiskIsTmpfs())
+        moveContents(seed, options.fullDisk);
     CliRun run;
     run.code = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromUtf8(p.readAllStandardOutput());

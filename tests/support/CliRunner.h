@@ -20,7 +20,14 @@ struct CliOptions {
     QByteArray input{};        // standard input, closed after it
     QString outputFile{};      // standard output goes to this file instead (e.g. /dev/full)
     int timeoutMs = 60000;
+    // A folder the program finds on a full disk: a tiny filled tmpfs over it in a private mount
+    // namespace, its files copied in before and copied back out after the run. Where no namespace
+    // can be made, every write of the program to a regular file fails instead (fullDiskIsTmpfs()).
+    QString fullDisk{};
 };
+
+// Whether CliOptions::fullDisk gets a real full tmpfs on this machine.
+bool fullDiskIsTmpfs();
 
 // The kivocps-cli of this build folder.
 QString cliProgram();

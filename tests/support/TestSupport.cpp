@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace kivo::test {
 
 QString sourceDataDir() { return QStringLiteral(KIVOCPS_SOURCE_DATA_DIR); }
@@ -30,6 +33,24 @@ QByteArray readAll(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    m_soft = qint64(old.rlim_cur);
+    m_hard = qint64(old.rlim_max);
+    m_handler = ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+    const struct rlimit limit {rlim_t(bytes), old.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const struct rlimit old {rlim_t(m_soft), rlim_t(m_hard)};
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, m_handler);
 }
 
 } // namespace kivo::test

@@ -24,6 +24,21 @@ private:
 
 QByteArray readAll(const QString& path);
 
+// While it lives, every write of this process to a regular file that would take the file past
+// bytes fails as on a full disk (the system's "File too large"); devices and pipes are not limited.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    qint64 m_soft = 0;
+    qint64 m_hard = 0;
+    void (*m_handler)(int) = nullptr;
+};
+
 } // namespace kivo::test
 
 namespace kivo::test {
