@@ -4,7 +4,12 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sys/stat.h>
 
 using namespace kivo;
 
@@ -88,6 +93,125 @@ TEST(RadioFile, WriterListsEveryReadBlockSixteenBytesALineAndReadsBackTheSame)
     EXPECT_TRUE(text.contains("\n10000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"));
     EXPECT_TRUE(text.contains("\n10190: 00 00 00 00 00 00 00 00 00 00\n")); // the last 10 of 410 bytes
     EXPECT_EQ(back.toText(), text);
+}
+
+// Firmware characters are whatever the radio answered: blanks, control bytes and bytes above
+// 127 are written escaped, so the line stays one printable token, and read back as they were.
+TEST(RadioFile, FirmwareOfAnyBytesRoundTrips)
+{
+    const QList<QByteArray> firmwares = {QByteArray("R 7"), QByteArray("\0\n\r", 3), QByteArray("\t\xff\x7f", 3),
+                                         QByteArray("\\x4"), QByteArray("#\\ "), QByteArray("D70")};
+    for (const QByteArray& firmware : firmwares) {
+        RadioFile radio;
+        radio.firmware = firmware;
+        const QByteArray text = radio.toText();
+        const QByteArray line = text.split('\n')[1];
+        EXPECT_TRUE(line.startsWith("firmware ")) << line.toStdString();
+        for (char c : line)
+            EXPECT_TRUE(c >= ' ' && c < 0x7F) << line.toStdString();
+        RadioFile back;
+        QString error;
+        ASSERT_TRUE(back.parse(text, &error)) << error.toStdString();
+        EXPECT_EQ(back.firmware, firmware) << line.toStdString();
+    }
+    RadioFile old;
+    EXPECT_TRUE(old.parse("firmware \\x4\n")); // too short for an escape: a plain backslash, as older files wrote it
+    EXPECT_EQ(old.firmware, "\\x4");
+}
+
+// Files written before the escaping kept the bytes raw; a line of exactly three of them still reads.
+TEST(RadioFile, ReadsTheRawFirmwareOfOlderFiles)
+{
+    const QList<QPair<QByteArray, QByteArray>> cases = {
+        {"firmware R 7\n", "R 7"}, {"firmware   7\n", "  7"}, {QByteArray("firmware \x01\x02\x03\n"), "\x01\x02\x03"},
+        {"firmware R1 \n", "R1 "}, {"firmware R17\n", "R17"}, {"firmware\tR17\n", "R17"}, {"  firmware R17  \n", "R17"}};
+    for (const auto& [text, firmware] : cases) {
+        RadioFile radio;
+        QString error;
+        EXPECT_TRUE(radio.parse(text, &error)) << text.toStdString() << error.toStdString();
+        EXPECT_EQ(radio.firmware, firmware) << text.toStdString();
+    }
+    for (const QByteArray& bad : {QByteArray("firmware R 7 \n"), QByteArray("firmware R\\x41\\x\n"), QByteArray("firmware\n")})
+        EXPECT_FALSE(RadioFile().parse(bad)) << bad.toStdString();
+}
+
+// The runs of listed bytes against a byte-by-byte model, over writes and listings that overlap,
+// touch and bridge each other in every order.
+TEST(MemoryMap, RunsAgreeWithAByteByByteModel)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        MemoryMap memory;
+        std::map<quint32, char> model;
+        for (int op = 0; op < 60; ++op) {
+            const quint32 at = 0xFFFF00 + random() % 0x140; // also past the end of the address space
+            const int length = int(random() % 40) + 1;
+            QByteArray bytes(length, Qt::Uninitialized);
+            for (char& b : bytes)
+                b = char(random());
+            if (random() % 3 == 0) {
+                memory.list(at, length);
+                for (int i = 0; i < length && at + quint32(i) < MemoryMap::AddressLimit; ++i)
+                    model.try_emplace(at + quint32(i), '\0');
+            } else {
+                memory.write(at, bytes);
+                for (int i = 0; i < length && at + quint32(i) < MemoryMap::AddressLimit; ++i)
+                    model[at + quint32(i)] = bytes[i];
+            }
+        }
+        QList<QPair<quint32, QByteArray>> expected;
+        for (const auto& [address, byte] : model) {
+            if (expected.isEmpty() || expected.last().first + quint32(expected.last().second.size()) != address)
+                expected.append({address, QByteArray()});
+            expected.last().second.append(byte);
+        }
+        ASSERT_EQ(memory.runs(), expected) << "round " << round;
+        for (quint32 a = 0xFFFEF0; a < MemoryMap::AddressLimit; ++a) {
+            ASSERT_EQ(memory.isListed(a), model.count(a) == 1) << a;
+            ASSERT_EQ(memory.read(a, 1)[0], model.count(a) ? model[a] : '\0') << a;
+        }
+        const QByteArray span = memory.read(0xFFFEF0, 0x120);
+        for (quint32 a = 0xFFFEF0; a < MemoryMap::AddressLimit; ++a)
+            ASSERT_EQ(span[int(a - 0xFFFEF0)], model.count(a) ? model[a] : '\0');
+    }
+    MemoryMap a, b;
+    a.write(0x100, "ab");
+    a.write(0x102, "cd");
+    b.write(0x100, "abcd");
+    EXPECT_EQ(a, b); // however the bytes came, equal memory compares equal
+}
+
+// A file of one long run, as a dump of the whole memory is, loads and writes back the same.
+TEST(RadioFile, LargeRunsLoadAndWriteBack)
+{
+    RadioFile radio;
+    QByteArray bytes(0x40000, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    radio.memory.write(0x20000, bytes);
+    test::TempFolder tmp;
+    QString error;
+    ASSERT_TRUE(radio.save(tmp.file(QStringLiteral("big.radio")), &error)) << error.toStdString();
+    RadioFile back;
+    ASSERT_TRUE(back.load(tmp.file(QStringLiteral("big.radio")), &error)) << error.toStdString();
+    EXPECT_EQ(back.memory.read(0x20000, bytes.size()), bytes);
+    EXPECT_EQ(back.toText(), radio.toText());
+}
+
+TEST(RadioFile, LoadRefusesWhatIsNoRadioFile)
+{
+    test::TempFolder tmp;
+    const QString fifo = tmp.file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile big(tmp.file(QStringLiteral("big.radio")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(RadioFile::MaxFileSize + 1));
+    big.close();
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), big.fileName()}) {
+        RadioFile radio;
+        QString error;
+        EXPECT_FALSE(radio.load(path, &error)) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
 }
 
 // The memory a read delivers, written back unchanged, gives the same bytes in every listed place.
