@@ -3,23 +3,25 @@
 #include "cli/CliContext.h"
 #include "codeplug/RadioFile.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/CheckedFileWriter.h"
+#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kivo::cli {
 
 bool readTextFile(CliContext& ctx, const QString& path, QString& text)
 {
+    QString reason;
     try {
-        if (SettingFileReader::ReadTextFile(path, text))
+        if (SettingFileReader::ReadTextFile(path, text, &reason))
             return true;
-        ctx.error(QStringLiteral("Cannot open %1").arg(path));
     } catch (const CKivoCPSException& e) {
-        ctx.error(QStringLiteral("Cannot read %1: %2").arg(path, StringTable::Process().LoadString(e.MessageNumber())));
+        reason = StringTable::Process().LoadString(e.MessageNumber());
     }
+    ctx.error(StringTable::Process().Format(FileMessage::CannotRead, {path, reason}));
     return false;
 }
 
@@ -41,10 +43,10 @@ bool writeOutput(CliContext& ctx, const QString& path, const QByteArray& bytes)
         ctx.error(QStringLiteral("Cannot write to standard output"));
         return false;
     }
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    QString reason;
+    if (CheckedFileWriter::write(path, bytes, &reason))
         return true;
-    ctx.error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+    ctx.error(StringTable::Process().Format(FileMessage::CannotWrite, {path, reason}));
     return false;
 }
 

@@ -19,7 +19,7 @@ bool readTextFile(CliContext& ctx, const QString& path, QString& text);
 bool loadRadioFile(CliContext& ctx, const QString& path, RadioFile& radio);
 
 // Standard output when path is empty; otherwise the file is replaced whole or not at all, so a
-// failed write leaves the previous file as it was.
+// failed write leaves the previous file as it was (a device or FIFO is written into, never replaced).
 bool writeOutput(CliContext& ctx, const QString& path, const QByteArray& bytes);
 
 } // namespace kivo::cli

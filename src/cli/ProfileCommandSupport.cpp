@@ -1,7 +1,11 @@
 #include "cli/ProfileCommandSupport.h"
 
 #include "cli/CliContext.h"
+#include "platform/CKivoCPSException.h"
+#include "platform/FileMessages.h"
+#include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
+#include "settings/SettingFileReader.h"
 
 #include <QFileInfo>
 
@@ -30,9 +34,15 @@ QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)
 
 bool acceptProfile(const ProfileEnvironment& env, const QString& path)
 {
-    if (!QFileInfo(path).isFile()) {
-        env.showMessage(0, QStringLiteral("Cannot open %1").arg(path));
-        return false;
+    // The check itself says nothing about a file it cannot read; the command line says why.
+    QString text, reason;
+    try {
+        if (!SettingFileReader::ReadTextFile(path, text, &reason)) {
+            env.showMessage(0, StringTable::Process().Format(FileMessage::CannotRead, {path, reason}));
+            return false;
+        }
+    } catch (const CKivoCPSException&) {
+        // a read error: the check shows its message
     }
     return CKivoCPSDoc::CheckProfileFile(path, env);
 }

@@ -1,6 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "settings/SettingFileReader.h"
+#include "cli/CliFiles.h"
 #include "vbscript/Parser.h"
 #include "vbscript/VBScriptEngine.h"
 #include "vbscript/VariantOps.h"
@@ -46,8 +46,10 @@ int script(CliContext& ctx, const QStringList& arguments)
     }
 
     QString text;
-    if (!SettingFileReader::ReadTextFile(args[0], text) || text.isEmpty()) {
-        ctx.error(QStringLiteral("Cannot read %1 (missing or empty).").arg(args[0]));
+    if (!readTextFile(ctx, args[0], text))
+        return ExitFailure;
+    if (text.isEmpty()) {
+        ctx.error(QStringLiteral("%1 is empty.").arg(args[0]));
         return ExitFailure;
     }
     VBScriptEngine engine;

@@ -1,5 +1,7 @@
 #include "platform/CKivoCPSException.h"
 
+#include "platform/StringTable.h"
+
 namespace kivo {
 
 CKivoCPSException::CKivoCPSException(int messageNumber, const char* operation, int line,
@@ -13,6 +15,12 @@ void CKivoCPSException::AddContext(const char* operation, int line, const QStrin
 {
     m_context += QStringLiteral("\n(%1:%2) %3").arg(QString::fromUtf8(operation)).arg(line).arg(description);
     m_what.clear();
+}
+
+QString CKivoCPSException::MessageText() const
+{
+    const QString text = StringTable::Process().Format(m_messageNumber);
+    return m_reason.isEmpty() ? text : text + QLatin1Char('\n') + m_reason;
 }
 
 const char* CKivoCPSException::what() const noexcept

@@ -15,6 +15,12 @@ public:
     int MessageNumber() const { return m_messageNumber; }
     const QString& Context() const { return m_context; }
 
+    // What the system gave as the cause (a full disk, a missing permission); shown after the message.
+    const QString& Reason() const { return m_reason; }
+    void SetReason(const QString& reason) { m_reason = reason; }
+    // The message of the number as the process shows it, then the reason on a line of its own.
+    QString MessageText() const;
+
     // Appends one context line; used by the propagation helpers below.
     void AddContext(const char* operation, int line, const QString& description);
 
@@ -27,6 +33,7 @@ public:
 private:
     int m_messageNumber;
     QString m_context;
+    QString m_reason;
     mutable std::string m_what;
 };
 

@@ -3,6 +3,8 @@
 #include "codeplug/CDataAdaptor.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
+#include "platform/CheckedFileWriter.h"
+#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
@@ -10,8 +12,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <unistd.h>
 
 namespace kivo {
 
@@ -25,22 +25,15 @@ CDataItem childOf(const CDataItem& parent, const QString& name)
     return item;
 }
 
-// Writes beside the target, flushes to disk and renames over it: a failure at any point leaves
-// the previous file as it was.
-void writeAtomically(const QString& path, const QByteArray& bytes)
+// Replaced whole or not at all; a refusal carries the system's reason for the user.
+void writeChecked(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    const auto fail = [&](const QString& what) {
-        KIVO_THROW(Msg::SaveFailed, "CKivoCPSDoc::Serialize", QStringLiteral("%1 '%2': %3").arg(what, path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot create"));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        fail(QStringLiteral("cannot write"));
-    if (::fsync(file.handle()) != 0)
-        fail(QStringLiteral("cannot flush"));
-    if (!file.commit())
-        fail(QStringLiteral("cannot replace"));
+    QString reason;
+    if (CheckedFileWriter::write(path, bytes, &reason))
+        return;
+    CKivoCPSException e(Msg::SaveFailed, "CKivoCPSDoc::Serialize", __LINE__, QStringLiteral("'%1': %2").arg(path, reason));
+    e.SetReason(StringTable::Process().Format(FileMessage::CannotWrite, {path, reason}));
+    throw e;
 }
 
 } // namespace
@@ -57,7 +50,8 @@ CKivoCPSDoc::~CKivoCPSDoc() = default;
 
 void CKivoCPSDoc::ShowException(const CKivoCPSException& e) const
 {
-    ShowMessage(m_environment.showMessage, e.MessageNumber());
+    if (m_environment.showMessage)
+        m_environment.showMessage(e.MessageNumber(), e.MessageText());
 }
 
 bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment& environment)
@@ -188,7 +182,7 @@ void CKivoCPSDoc::Serialize(const QString& path)
     CopyReceiveToTransmitWithoutRepeater();
     CDataItem::ClearSubRegion(RootItem());
     m_model->TakeOffDoc();
-    writeAtomically(path, SettingFileReader::EncodeScrambled(m_model->OperableDocument().xml()));
+    writeChecked(path, SettingFileReader::EncodeScrambled(m_model->OperableDocument().xml()));
 }
 
 bool CKivoCPSDoc::OnSaveDocument(const QString& path)

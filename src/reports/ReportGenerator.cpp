@@ -2,6 +2,8 @@
 
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
+#include "platform/CheckedFileWriter.h"
+#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "reports/ReportFileNames.h"
@@ -195,10 +197,9 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
                                                  const QString& fallbackFolder) const
 {
     const QByteArray bytes = EncodeReport(text);
+    QString reason;
     const auto writeIn = [&](const QString& folder) {
-        QFile file(folder + QLatin1Char('/') + fileName);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-               && file.flush();
+        return CheckedFileWriter::write(folder + QLatin1Char('/') + fileName, bytes, &reason);
     };
 
     SavedReport saved;
@@ -207,7 +208,10 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
         saved.folder = fallbackFolder;
         QDir().mkpath(saved.folder);
         if (!writeIn(saved.folder)) {
-            showError(Msg::ReportFailed);
+            if (m_sink)
+                m_sink(Msg::ReportFailed, StringTable::Process().Format(Msg::ReportFailed) + QLatin1Char('\n') +
+                                            StringTable::Process().Format(FileMessage::CannotWrite,
+                                                                          {saved.folder + QLatin1Char('/') + fileName, reason}));
             return std::nullopt;
         }
         const QDir installed(ReportFolder());

@@ -1,6 +1,7 @@
 #include "settings/SettingFileReader.h"
 
 #include "platform/CKivoCPSException.h"
+#include "platform/CheckedFileReader.h"
 #include "platform/CodePage.h"
 #include "platform/MessageNumbers.h"
 
@@ -59,13 +60,19 @@ bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)
     return true;
 }
 
-bool SettingFileReader::ReadTextFile(const QString& path, QString& text)
+bool SettingFileReader::ReadTextFile(const QString& path, QString& text, QString* reason)
 {
     text.clear();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const CheckedFileReader::Result read = CheckedFileReader::read(path, CheckedFileReader::TextFileLimit, bytes);
+    if (read.status == CheckedFileReader::Status::ReadError)
+        KIVO_THROW(131, "SettingFileReader::ReadTextFile", read.reason);
+    if (reason)
+        *reason = read.reason;
+    if (!read.ok())
         return false;
-    return ReadSettingText(&file, text);
+    text = DecodeText(bytes);
+    return true;
 }
 
 void SettingFileReader::ScrambleText(QString& text)

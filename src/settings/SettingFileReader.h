@@ -16,8 +16,9 @@ public:
 
     // Decodes what the open file holds into text (emptied first). False for a missing file object.
     static bool ReadSettingText(QIODevice* file, QString& text);
-    // Opens path; false when it cannot be opened. A read error inside the file raises message 131.
-    static bool ReadTextFile(const QString& path, QString& text);
+    // Opens path; false when it cannot be opened or is no file a profile or setting can be (a FIFO,
+    // a device, larger than any), with reason saying which. A read error inside the file raises 131.
+    static bool ReadTextFile(const QString& path, QString& text, QString* reason = nullptr);
     // The same decoding over bytes already in memory.
     static QString DecodeText(const QByteArray& bytes);
 
