@@ -12,6 +12,7 @@ constexpr int NoReader = 1254;         // a reason: a FIFO nobody reads
 constexpr int ReadBackDiffers = 1255;  // a reason
 constexpr int LockFolderUnusable = 1256; // with the lock folder
 constexpr int CannotCreateFolder = 1257; // with the folder and the reason
+constexpr int NoBackupNoWrite = 1258;  // a write stopped for want of a backup
 } // namespace FileMessage
 
 } // namespace kivo

@@ -430,6 +430,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1255, u"The file read back differs from what was written"},
     {1256, u"The lock folder \"%s\" cannot be used, so the cable cannot be kept from other instances. Nothing was sent to the radio."},
     {1257, u"Cannot create the folder \"%s\": %s"},
+    {1258, u"No backup of the radio's memory could be saved, so nothing was written to the radio."},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

@@ -1,5 +1,8 @@
 #include "radio/NamedLock.h"
 
+#include "platform/FileMessages.h"
+#include "platform/StringTable.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,6 +20,18 @@ const char* const NamedLock::TransferLock = "KivoCPSTransfer";
 
 QString NamedLock::ipcPrefix() { return qEnvironmentVariable("KIVOCPS_IPC_PREFIX"); }
 
+namespace {
+
+QString fallbackFolder() { return QStringLiteral("/tmp/kivocps-%1").arg(getuid()); }
+
+} // namespace
+
+QString NamedLock::unusableFolderText()
+{
+    const QString folder = lockFolder();
+    return StringTable::Process().Format(FileMessage::LockFolderUnusable, {folder.isEmpty() ? fallbackFolder() : folder});
+}
+
 QString NamedLock::lockFolder()
 {
     // A runtime folder kept from another account (sudo -E) would leave it lock files this user can
@@ -26,7 +41,7 @@ QString NamedLock::lockFolder()
     if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode)
         && st.st_uid == getuid())
         return runtime;
-    const QString folder = QStringLiteral("/tmp/kivocps-%1").arg(getuid());
+    const QString folder = fallbackFolder();
     const QByteArray path = QFile::encodeName(folder);
     mkdir(path.constData(), 0700);
     // A folder of someone else's in the shared /tmp is not ours to lock in.

@@ -32,6 +32,8 @@ public:
     static QString lockFolder();
     // The file of the lock of that name; empty when there is no lock folder.
     static QString pathFor(const QString& name);
+    // Why a transfer does not start when the lock files cannot be made, naming the folder.
+    static QString unusableFolderText();
     static QString ipcPrefix();
 
 private:

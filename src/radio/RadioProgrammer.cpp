@@ -50,6 +50,11 @@ public:
 
     bool open()
     {
+        // Unlocked, another instance could use the cable in the middle of this operation.
+        if (m_p.m_cableLockMissing) {
+            m_p.report(TransferStatus::FailureReport, TransferStatus::LockUnavailable);
+            return false;
+        }
         if (m_link->open(UsbCable::deviceIndex()))
             return true;
         m_p.report(TransferStatus::FailureReport, -1);
@@ -162,7 +167,9 @@ void RadioProgrammer::startWorker(std::function<void(RadioProgrammer&)> job)
     m_worker.join(INT_MAX);
     m_worker.start([this, job = std::move(job)] {
         NamedLockGuard cableLock(QString::fromLatin1(NamedLock::CableLock));
+        m_cableLockMissing = !cableLock.locked();
         job(*this);
+        m_cableLockMissing = false;
     });
 }
 

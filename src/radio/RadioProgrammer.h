@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -70,6 +71,7 @@ private:
     Reporter m_reporter;
     BlockSink m_sink;
     QByteArray m_firmware;
+    std::atomic<bool> m_cableLockMissing{false}; // the worker's job runs without the cable lock
     BackgroundThread m_worker;
 };
 

@@ -1,5 +1,7 @@
 #include "radio/TransferStatus.h"
 
+#include "radio/NamedLock.h"
+
 namespace kivo {
 
 QString TransferStatus::describe() const
@@ -10,6 +12,8 @@ QString TransferStatus::describe() const
     case DoneReport:
         return QStringLiteral("done");
     case FailureReport:
+        if (value == LockUnavailable)
+            return NamedLock::unusableFolderText();
         return value == -1 ? QStringLiteral("communication with the radio failed")
                            : QStringLiteral("communication with the radio failed (step result %1)").arg(value);
     case WarningReport:

@@ -8,6 +8,8 @@ namespace kivo {
 // (-1 communication failure, or the failing step's result), or the radio's memory fault code.
 struct TransferStatus {
     enum Kind { ProgressReport = 1, DoneReport = 2, FailureReport = 3, WarningReport = 4 };
+    // The failure value when the cable lock could not be taken; nothing was sent to the radio.
+    static constexpr int LockUnavailable = -20;
     int kind = 0;
     int value = 0;
 

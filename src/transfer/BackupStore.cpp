@@ -1,9 +1,14 @@
 #include "transfer/BackupStore.h"
 
+#include "platform/FileMessages.h"
+#include "platform/StringTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 namespace kivo {
 
@@ -60,7 +65,7 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     const bool made = !QFileInfo(m_folder).isDir();
     if (!QDir().mkpath(m_folder)) {
         if (error)
-            *error = QStringLiteral("cannot create the backup folder %1").arg(m_folder);
+            *error = StringTable::Process().Format(FileMessage::CannotCreateFolder, {m_folder, qt_error_string(errno)});
         return QString();
     }
     // Radio memory is private; a folder the user named and that already exists keeps its own permissions.
@@ -72,8 +77,24 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     QString path = m_folder + QLatin1Char('/') + base + QStringLiteral(".radio");
     for (int n = 2; QFileInfo::exists(path); ++n) // two backups in one second keep apart
         path = m_folder + QLatin1Char('/') + base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".radio");
-    if (!radio.save(path, error))
+    // The file holds the radio's password: private whatever the folder and umask allow. A write
+    // goes ahead only on a backup that reached the disk whole and reads back as the same radio.
+    CheckedFileWriter::Options options;
+    options.privateFile = true;
+    options.noReplace = true;
+    options.readBack = true;
+    if (!radio.save(path, options, error))
         return QString();
+    RadioFile back;
+    QString reason;
+    if (!back.load(path, &reason) || back.toText() != radio.toText()) {
+        if (error)
+            *error = reason.isEmpty() ? StringTable::Process().Format(
+                                            FileMessage::CannotWrite,
+                                            {path, StringTable::Process().LoadString(FileMessage::ReadBackDiffers)})
+                                      : reason;
+        return QString();
+    }
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "codeplug/CustomCodeGroups.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
+#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
@@ -506,19 +507,20 @@ bool TransferController::passwordLoop()
     return true;
 }
 
-void TransferController::saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind)
+bool TransferController::saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind)
 {
     if (!m_setup.backups)
-        return;
+        return true;
     QString error;
     const QString path = m_setup.backups->save(memory, image, kind, &error);
     if (path.isEmpty()) {
         m_setup.prompter->showMessage(0, QStringLiteral("The backup could not be saved: %1").arg(error), Prompter::Warning);
-        return;
+        return false;
     }
     m_backupsSaved << path;
     m_setup.prompter->showMessage(0, QStringLiteral("Backup of the radio's memory: %1 (kivocps-cli restore puts it back)").arg(path),
                                   Prompter::Information);
+    return true;
 }
 
 // ---- read
@@ -662,8 +664,11 @@ void TransferController::writeAfterChecks()
                                    current->modelCode().text(), BackupStore::serialText(current->serial)));
                 return;
             }
-            if (m_writeOptions.backup || m_restoreImage)
-                saveBackup(m_before, *current, QStringLiteral("before-write"));
+            // Without the backup the write could not be undone.
+            if ((m_writeOptions.backup || m_restoreImage) && !saveBackup(m_before, *current, QStringLiteral("before-write"))) {
+                refuse(FileMessage::NoBackupNoWrite);
+                return;
+            }
             writeAfterBackup();
         });
 }

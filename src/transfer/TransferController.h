@@ -176,7 +176,8 @@ private:
     bool prepareImageFromDocument();
     void writeAfterBackup();
     void verifyWrite();
-    void saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind);
+    // False when a backup was wanted and could not be made whole; the warning is shown.
+    bool saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind);
 
     Setup m_setup;
     TransferFlags m_flags;

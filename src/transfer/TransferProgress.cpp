@@ -1,7 +1,10 @@
 #include "transfer/TransferProgress.h"
 
 #include "platform/MessageNumbers.h"
+#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
+#include "radio/NamedLock.h"
+#include "radio/TransferStatus.h"
 
 namespace kivo {
 
@@ -18,10 +21,17 @@ TransferProgress::TransferProgress(Mode mode, TransferFlags& flags, std::functio
 
 QString TransferProgress::title() const { return text(m_mode == ReadMode ? Msg::ReadTitle : Msg::WriteTitle); }
 
-int TransferProgress::failureMessageNumber(int value) { return value == -1 ? Msg::CommunicationError : Msg::OperationFailed; }
+int TransferProgress::failureMessageNumber(int value)
+{
+    if (value == TransferStatus::LockUnavailable)
+        return FileMessage::LockFolderUnusable;
+    return value == -1 ? Msg::CommunicationError : Msg::OperationFailed;
+}
 
 QString TransferProgress::failureText(int value)
 {
+    if (value == TransferStatus::LockUnavailable)
+        return NamedLock::unusableFolderText();
     return value == -1 ? text(Msg::CommunicationError) : StringTable::Process().Format(Msg::OperationFailed, {value});
 }
 

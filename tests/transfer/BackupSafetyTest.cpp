@@ -1,0 +1,96 @@
+#include "TransferRig.h"
+
+#include "codeplug/CodeplugMemory.h"
+#include "platform/FileMessages.h"
+#include "radio/NamedLock.h"
+#include "transfer/WritePreparation.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace kivo::test {
+namespace {
+
+QString uhf19Password() { return WritePreparation::radioPassword(CodeplugMemory::Identify(TransferRig::radioFile(QStringLiteral("uhf19")))); }
+
+QList<int> numbers(const ScriptedPrompter& p)
+{
+    QList<int> out;
+    for (const auto& m : p.shown)
+        out << m.number;
+    return out;
+}
+
+} // namespace
+
+// A disk that is full from the start or fills up in the middle of the backup: no backup counts
+// as made, and the radio is never touched.
+TEST(TransferBackups, ABackupThatDoesNotReachTheDiskStopsTheWrite)
+{
+    for (qint64 room : {0, 100}) {
+        SCOPED_TRACE(room);
+        TransferRig rig;
+        std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { i.timeoutTimer = 7; });
+        rig.prompter.passwords = {uhf19Password()};
+        const RadioFile before = rig.radioMemory();
+        TransferController::Result result;
+        {
+            FileSizeLimit full(room);
+            result = rig.run([&](TransferController& c) { c.Write(doc.get()); });
+        }
+        EXPECT_EQ(result, TransferController::Refused);
+        EXPECT_EQ(rig.faults->writesSeen, 0);
+        EXPECT_EQ(rig.radioMemory().memory, before.memory);
+        EXPECT_TRUE(rig.controller->backupsSaved().isEmpty());
+        EXPECT_TRUE(rig.backups->list().isEmpty());
+        EXPECT_TRUE(numbers(rig.prompter).contains(FileMessage::NoBackupNoWrite));
+        EXPECT_FALSE(rig.controller->busy());
+    }
+}
+
+// The backup holds the radio's password; neither an open umask nor a folder open to all makes it readable.
+TEST(TransferBackups, BackupsArePrivateWhateverTheFolderAllows)
+{
+    TransferRig rig;
+    QDir().mkpath(rig.backups->folder());
+    ::chmod(QFile::encodeName(rig.backups->folder()).constData(), 0777);
+    const mode_t umaskBefore = ::umask(0);
+    QString error;
+    const QString path = rig.backups->save(rig.radioMemory(), rig.radioImage(), QStringLiteral("read"), &error);
+    ::umask(umaskBefore);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// When the cable lock cannot be taken the transfer cannot keep other instances off the cable: it
+// says so and sends nothing. (A folder where the lock file should be: no one can open it, not even root.)
+TEST(TransferLocks, AnUnusableLockFolderRefusesTheTransfer)
+{
+    TransferRig rig;
+    std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"));
+    rig.prompter.passwords = {uhf19Password()};
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString folder = rig.temp.file(QStringLiteral("run"));
+    QDir().mkpath(folder);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    QDir().mkpath(NamedLock::pathFor(QString::fromLatin1(NamedLock::CableLock)));
+    const TransferController::Result write = rig.run([&](TransferController& c) { c.Write(doc.get()); });
+    const TransferController::Result reset = rig.run([](TransferController& c) { c.Reset(); });
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(write, TransferController::Failed);
+    EXPECT_EQ(reset, TransferController::Failed);
+    EXPECT_EQ(rig.faults->framesSeen, 0);
+    EXPECT_TRUE(numbers(rig.prompter).contains(FileMessage::LockFolderUnusable));
+    ASSERT_FALSE(rig.prompter.shown.isEmpty());
+    EXPECT_TRUE(rig.prompter.shown.last().text.contains(folder));
+}
+
+} // namespace kivo::test
