@@ -4,7 +4,7 @@
 #include "codeplug/RadioFile.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/CheckedFileWriter.h"
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
 
@@ -21,7 +21,7 @@ bool readTextFile(CliContext& ctx, const QString& path, QString& text)
     } catch (const CKivoCPSException& e) {
         reason = StringTable::Process().LoadString(e.MessageNumber());
     }
-    ctx.error(StringTable::Process().Format(FileMessage::CannotRead, {path, reason}));
+    ctx.error(StringTable::Process().Format(Msg::CannotRead, {path, reason}));
     return false;
 }
 
@@ -46,7 +46,7 @@ bool writeOutput(CliContext& ctx, const QString& path, const QByteArray& bytes)
     QString reason;
     if (CheckedFileWriter::write(path, bytes, &reason))
         return true;
-    ctx.error(StringTable::Process().Format(FileMessage::CannotWrite, {path, reason}));
+    ctx.error(StringTable::Process().Format(Msg::CannotWrite, {path, reason}));
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "platform/CKivoCPSException.h"
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "settings/SettingFileReader.h"
@@ -38,7 +38,7 @@ bool acceptProfile(const ProfileEnvironment& env, const QString& path)
     QString text, reason;
     try {
         if (!SettingFileReader::ReadTextFile(path, text, &reason)) {
-            env.showMessage(0, StringTable::Process().Format(FileMessage::CannotRead, {path, reason}));
+            env.showMessage(0, StringTable::Process().Format(Msg::CannotRead, {path, reason}));
             return false;
         }
     } catch (const CKivoCPSException&) {

@@ -24,6 +24,9 @@ void printHelp(CliContext& ctx)
     for (const CliCommand& c : registeredCommands())
         out << "  " << (c.name + QLatin1Char(' ') + c.usage).leftJustified(38) << ' ' << c.summary << '\n';
     out << '\n' << kGlobalOptions
+        << "\nFiles: inputs must be regular files (a FIFO or a device is refused). An output file is replaced\n"
+        << "only once the whole new one is on the disk; a FIFO or a character device is written into, never\n"
+        << "replaced; a link is written through.\n"
         << "\nExit codes: 0 success, 1 failure, 2 wrong usage, 3 refused by a rule of the profile.\n";
 }
 

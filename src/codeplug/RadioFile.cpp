@@ -2,7 +2,7 @@
 
 #include "codeplug/CodeplugBlocks.h"
 #include "platform/CheckedFileReader.h"
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -215,7 +215,7 @@ bool RadioFile::load(const QString& path, QString* error)
         return true;
     if (error)
         *error = read.ok() ? QStringLiteral("%1: %2").arg(path, reason)
-                           : StringTable::Process().Format(FileMessage::CannotRead, {path, reason});
+                           : StringTable::Process().Format(Msg::CannotRead, {path, reason});
     return false;
 }
 
@@ -254,7 +254,7 @@ bool RadioFile::save(const QString& path, const CheckedFileWriter::Options& opti
     if (CheckedFileWriter::write(path, toText(), options, &reason))
         return true;
     if (error)
-        *error = StringTable::Process().Format(FileMessage::CannotWrite, {path, reason});
+        *error = StringTable::Process().Format(Msg::CannotWrite, {path, reason});
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/CheckedFileReader.h"
 
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
@@ -20,12 +20,12 @@ CheckedFileReader::Result failure(CheckedFileReader::Status status, const QStrin
 
 CheckedFileReader::Result notRegular()
 {
-    return failure(CheckedFileReader::Status::NotRegular, StringTable::Process().LoadString(FileMessage::NotRegular));
+    return failure(CheckedFileReader::Status::NotRegular, StringTable::Process().LoadString(Msg::NotRegularFile));
 }
 
 CheckedFileReader::Result tooLarge(qint64 limit)
 {
-    return failure(CheckedFileReader::Status::TooLarge, StringTable::Process().Format(FileMessage::TooLarge, {qlonglong(limit)}));
+    return failure(CheckedFileReader::Status::TooLarge, StringTable::Process().Format(Msg::FileTooLarge, {qlonglong(limit)}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/CheckedFileWriter.h"
 
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
@@ -101,7 +101,7 @@ bool sameContent(const QByteArray& path, const QByteArray& bytes, QString* reaso
     }
     ::close(fd);
     back.truncate(got);
-    return back == bytes || fail(reason, StringTable::Process().LoadString(FileMessage::ReadBackDiffers));
+    return back == bytes || fail(reason, StringTable::Process().LoadString(Msg::ReadBackDiffers));
 }
 
 // Writes into a device or FIFO as it stands: it cannot be replaced, and unlinking it is never ours to do.
@@ -110,7 +110,7 @@ bool writeInto(const QByteArray& path, const struct stat& st, const QByteArray& 
     // Without a reader a FIFO would block the open for ever.
     const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENXIO && S_ISFIFO(st.st_mode) ? fail(reason, StringTable::Process().LoadString(FileMessage::NoReader))
+        return errno == ENXIO && S_ISFIFO(st.st_mode) ? fail(reason, StringTable::Process().LoadString(Msg::FifoWithoutReader))
                                                       : failErrno(reason, errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!writeAll(fd, bytes, reason)) {
@@ -185,7 +185,7 @@ bool CheckedFileWriter::write(const QString& path, const QByteArray& bytes, cons
         const bool writable = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
         if (options.special == Special::WriteInto && writable)
             return writeInto(target, st, bytes, reason);
-        return fail(reason, StringTable::Process().LoadString(FileMessage::NotRegular));
+        return fail(reason, StringTable::Process().LoadString(Msg::NotRegularFile));
     }
 
     QByteArray temp;

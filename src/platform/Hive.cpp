@@ -1,12 +1,13 @@
 #include "platform/Hive.h"
 
+#include "platform/CheckedFileReader.h"
+#include "platform/CheckedFileWriter.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace kivo {
@@ -106,29 +107,20 @@ constexpr qint64 kMaxHiveBytes = 4 * 1024 * 1024;
 // The file as it is now: empty when it does not exist, nothing when it cannot be read.
 std::optional<IniFile> readHive(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    if (!QFileInfo::exists(fileName))
         return IniFile();
-    QFile file(fileName);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray data = file.read(kMaxHiveBytes + 1);
-    if (data.size() > kMaxHiveBytes || file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!CheckedFileReader::read(fileName, kMaxHiveBytes, data).ok())
         return std::nullopt;
     return IniFile::parse(data);
 }
 
+// A hive that is a link is written through it; one that is no regular file is never replaced.
 bool writeHive(const QString& fileName, const IniFile& ini)
 {
-    const QByteArray data = ini.serialize();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    CheckedFileWriter::Options options;
+    options.special = CheckedFileWriter::Special::Refuse;
+    return CheckedFileWriter::write(fileName, ini.serialize(), options);
 }
 
 } // namespace

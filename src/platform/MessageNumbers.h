@@ -88,6 +88,17 @@ enum : int {
     NoFurtherChannel = 1100,
     NoFurtherFrequency = 1101,
     RulesRefused = 1102,
+
+    // the project's own: files and locks (1250-1299)
+    CannotWrite = 1250,        // Cannot write "%s": %s
+    CannotRead = 1251,         // Cannot read "%s": %s
+    NotRegularFile = 1252,     // a reason: a device, FIFO, socket or folder
+    FileTooLarge = 1253,       // a reason, with the largest size allowed
+    FifoWithoutReader = 1254,  // a reason
+    ReadBackDiffers = 1255,    // a reason
+    LockFolderUnusable = 1256, // with the lock folder
+    CannotCreateFolder = 1257, // with the folder and the reason
+    NoBackupNoWrite = 1258,    // a write stopped for want of a backup
 };
 } // namespace Msg
 

@@ -4,7 +4,6 @@
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
 #include "platform/CheckedFileWriter.h"
-#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
@@ -32,7 +31,7 @@ void writeChecked(const QString& path, const QByteArray& bytes)
     if (CheckedFileWriter::write(path, bytes, &reason))
         return;
     CKivoCPSException e(Msg::SaveFailed, "CKivoCPSDoc::Serialize", __LINE__, QStringLiteral("'%1': %2").arg(path, reason));
-    e.SetReason(StringTable::Process().Format(FileMessage::CannotWrite, {path, reason}));
+    e.SetReason(StringTable::Process().Format(Msg::CannotWrite, {path, reason}));
     throw e;
 }
 

@@ -1,6 +1,6 @@
 #include "radio/NamedLock.h"
 
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ QString fallbackFolder() { return QStringLiteral("/tmp/kivocps-%1").arg(getuid()
 QString NamedLock::unusableFolderText()
 {
     const QString folder = lockFolder();
-    return StringTable::Process().Format(FileMessage::LockFolderUnusable, {folder.isEmpty() ? fallbackFolder() : folder});
+    return StringTable::Process().Format(Msg::LockFolderUnusable, {folder.isEmpty() ? fallbackFolder() : folder});
 }
 
 QString NamedLock::lockFolder()

@@ -3,7 +3,6 @@
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
 #include "platform/CheckedFileWriter.h"
-#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "reports/ReportFileNames.h"
@@ -210,7 +209,7 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
         if (!writeIn(saved.folder)) {
             if (m_sink)
                 m_sink(Msg::ReportFailed, StringTable::Process().Format(Msg::ReportFailed) + QLatin1Char('\n') +
-                                            StringTable::Process().Format(FileMessage::CannotWrite,
+                                            StringTable::Process().Format(Msg::CannotWrite,
                                                                           {saved.folder + QLatin1Char('/') + fileName, reason}));
             return std::nullopt;
         }

@@ -1,6 +1,6 @@
 #include "transfer/BackupStore.h"
 
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 #include <QDir>
@@ -65,7 +65,7 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     const bool made = !QFileInfo(m_folder).isDir();
     if (!QDir().mkpath(m_folder)) {
         if (error)
-            *error = StringTable::Process().Format(FileMessage::CannotCreateFolder, {m_folder, qt_error_string(errno)});
+            *error = StringTable::Process().Format(Msg::CannotCreateFolder, {m_folder, qt_error_string(errno)});
         return QString();
     }
     // Radio memory is private; a folder the user named and that already exists keeps its own permissions.
@@ -90,8 +90,8 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     if (!back.load(path, &reason) || back.toText() != radio.toText()) {
         if (error)
             *error = reason.isEmpty() ? StringTable::Process().Format(
-                                            FileMessage::CannotWrite,
-                                            {path, StringTable::Process().LoadString(FileMessage::ReadBackDiffers)})
+                                            Msg::CannotWrite,
+                                            {path, StringTable::Process().LoadString(Msg::ReadBackDiffers)})
                                       : reason;
         return QString();
     }

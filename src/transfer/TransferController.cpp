@@ -6,7 +6,6 @@
 #include "codeplug/CustomCodeGroups.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
-#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
@@ -666,7 +665,7 @@ void TransferController::writeAfterChecks()
             }
             // Without the backup the write could not be undone.
             if ((m_writeOptions.backup || m_restoreImage) && !saveBackup(m_before, *current, QStringLiteral("before-write"))) {
-                refuse(FileMessage::NoBackupNoWrite);
+                refuse(Msg::NoBackupNoWrite);
                 return;
             }
             writeAfterBackup();

@@ -1,7 +1,6 @@
 #include "transfer/TransferProgress.h"
 
 #include "platform/MessageNumbers.h"
-#include "platform/FileMessages.h"
 #include "platform/StringTable.h"
 #include "radio/NamedLock.h"
 #include "radio/TransferStatus.h"
@@ -24,7 +23,7 @@ QString TransferProgress::title() const { return text(m_mode == ReadMode ? Msg::
 int TransferProgress::failureMessageNumber(int value)
 {
     if (value == TransferStatus::LockUnavailable)
-        return FileMessage::LockFolderUnusable;
+        return Msg::LockFolderUnusable;
     return value == -1 ? Msg::CommunicationError : Msg::OperationFailed;
 }
 

@@ -1,7 +1,7 @@
 #include "TransferRig.h"
 
 #include "codeplug/CodeplugMemory.h"
-#include "platform/FileMessages.h"
+#include "platform/MessageNumbers.h"
 #include "radio/NamedLock.h"
 #include "transfer/WritePreparation.h"
 
@@ -46,7 +46,7 @@ TEST(TransferBackups, ABackupThatDoesNotReachTheDiskStopsTheWrite)
         EXPECT_EQ(rig.radioMemory().memory, before.memory);
         EXPECT_TRUE(rig.controller->backupsSaved().isEmpty());
         EXPECT_TRUE(rig.backups->list().isEmpty());
-        EXPECT_TRUE(numbers(rig.prompter).contains(FileMessage::NoBackupNoWrite));
+        EXPECT_TRUE(numbers(rig.prompter).contains(Msg::NoBackupNoWrite));
         EXPECT_FALSE(rig.controller->busy());
     }
 }
@@ -88,7 +88,7 @@ TEST(TransferLocks, AnUnusableLockFolderRefusesTheTransfer)
     EXPECT_EQ(write, TransferController::Failed);
     EXPECT_EQ(reset, TransferController::Failed);
     EXPECT_EQ(rig.faults->framesSeen, 0);
-    EXPECT_TRUE(numbers(rig.prompter).contains(FileMessage::LockFolderUnusable));
+    EXPECT_TRUE(numbers(rig.prompter).contains(Msg::LockFolderUnusable));
     ASSERT_FALSE(rig.prompter.shown.isEmpty());
     EXPECT_TRUE(rig.prompter.shown.last().text.contains(folder));
 }
