@@ -22,7 +22,7 @@ bool readLanguageFile(const QString& path, QString& text)
     QString content = QString::fromUtf8(bytes);
     if (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
-    if (!StringTable::ParseLanguageText(content, nullptr))
+    if (!StringTable::parseLanguageText(content, nullptr))
         return false;
     text = content;
     return true;

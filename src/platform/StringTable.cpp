@@ -185,13 +185,13 @@ bool StringTable::LoadLanguageFile(const QString& path, QString* error)
         content.remove(0, 1);
 
     QHash<int, QString> table;
-    if (!ParseLanguageText(content, &table, error, path))
+    if (!parseLanguageText(content, &table, error, path))
         return false;
     m_translated = std::move(table);
     return true;
 }
 
-bool StringTable::ParseLanguageText(const QString& content, QHash<int, QString>* table, QString* error, const QString& path)
+bool StringTable::parseLanguageText(const QString& content, QHash<int, QString>* table, QString* error, const QString& path)
 {
     auto fail = [&](const QString& why) {
         if (error)

@@ -56,7 +56,7 @@ public:
     bool LoadLanguageFile(const QString& path, QString* error = nullptr);
     // The lines of a language resource file (without its byte-order mark); false, with error naming
     // path and the line, when the text is not one.
-    static bool ParseLanguageText(const QString& content, QHash<int, QString>* table, QString* error = nullptr,
+    static bool parseLanguageText(const QString& content, QHash<int, QString>* table, QString* error = nullptr,
                                   const QString& path = QString());
     void ResetToEnglish();
     bool IsEnglish() const { return m_translated.isEmpty(); }

@@ -54,7 +54,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
         }
     }
     env->m_catalog = std::make_unique<ProductCatalog>(env->m_settings);
-    if (!env->m_catalog->HasReadableCPVersion()) {
+    if (!env->m_catalog->hasReadableCPVersion()) {
         ShowMessage(sink, 315);
         return nullptr;
     }

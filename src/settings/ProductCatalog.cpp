@@ -53,7 +53,7 @@ std::optional<int> cpVersionOf(const XmlDocument& region)
 
 int ProductCatalog::GetCPVersion() const { return cpVersionOf(m_docs.region).value_or(0); }
 
-bool ProductCatalog::HasReadableCPVersion() const { return cpVersionOf(m_docs.region).has_value(); }
+bool ProductCatalog::hasReadableCPVersion() const { return cpVersionOf(m_docs.region).has_value(); }
 
 bool ProductCatalog::IsCPVersionAccepted(QChar phaseLetter, int profileVersion) const
 {

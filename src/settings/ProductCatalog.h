@@ -28,7 +28,7 @@ public:
     int GetCPVersion() const;
     // False when CPVersion is there but its text is no integer: every compatibility check would go
     // wrong, so the start-up refuses such an installation.
-    bool HasReadableCPVersion() const;
+    bool hasReadableCPVersion() const;
     bool IsCPVersionAccepted(QChar phaseLetter, int profileVersion) const;
     bool GetModelRegions(QMap<int, QString>& table) const;
     QStringList GetSupportLanguages() const;
