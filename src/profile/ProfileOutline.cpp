@@ -1,0 +1,44 @@
+#include "profile/ProfileOutline.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+CDataItem child(const CDataItem& parent, const char* name)
+{
+    CDataItem item;
+    parent.GetChildByName(QString::fromLatin1(name), item);
+    return item;
+}
+
+} // namespace
+
+int ProfileOutline::ChannelCount(const CDataItem& root)
+{
+    const qlonglong n = child(root, "setting").GetAttributeValue(QStringLiteral("numberChannels")).toLongLong();
+    return int(std::clamp<qlonglong>(n, 0, child(root, "channels").GetChildCount()));
+}
+
+ProfileOutline ProfileOutline::Of(const CDataItem& root, bool firstBuild)
+{
+    ProfileOutline outline;
+    const CDataItem limit = child(root, "limit");
+    const CDataItem channels = child(root, "channels");
+    const bool canDisable = !firstBuild || limit.GetFlagValue(QStringLiteral("disable_channel_enable"));
+    const int count = ChannelCount(root);
+    for (int i = 0; i < count; ++i) {
+        CDataItem channel;
+        channels.GetChildByIndex(i, channel);
+        outline.channels.append({channel.GetAttributeValue(QStringLiteral("name")).toString(),
+                                 canDisable && channel.GetFlagValue(QStringLiteral("disable_channel"))});
+    }
+    const qlonglong maxCodes = limit.GetAttributeValue(QStringLiteral("maxCodes")).toLongLong();
+    outline.scanList = !limit.GetFlagValue(QStringLiteral("disable_scan_mode"));
+    outline.customizedPL = maxCodes > CustomizedPLAbove;
+    outline.customizedDPL = maxCodes > CustomizedDPLAbove;
+    return outline;
+}
+
+} // namespace kivo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "profile/CDataItem.h"
+
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+// What the navigation tree lists of a profile: the channels in use with their names and whether
+// each shows as disabled, and the pages the radio's limits offer.
+struct ProfileOutline {
+    struct Channel {
+        QString name;
+        bool disabled = false;
+    };
+    QList<Channel> channels;
+    bool scanList = false;
+    bool customizedPL = false;
+    bool customizedDPL = false;
+
+    // The radios whose maxCodes exceeds these have customized PL tones and DPL codes.
+    static constexpr int CustomizedPLAbove = 122;
+    static constexpr int CustomizedDPLAbove = 213;
+
+    // firstBuild: a channel shows as disabled only where the radio can disable channels; later
+    // refreshes go by the channel's flag alone. Raises CKivoCPSException.
+    static ProfileOutline Of(const CDataItem& root, bool firstBuild);
+    // The channels in use: the first numberChannels, never more than the profile holds.
+    static int ChannelCount(const CDataItem& root);
+};
+
+} // namespace kivo
