@@ -9,7 +9,9 @@
 
 namespace kivo::test {
 
-ProductData::ProductData()
+ProductData::ProductData() { restart(); }
+
+void ProductData::restart()
 {
     AppEnvironment::Options options;
     options.machineHiveOption = install.machineHive();

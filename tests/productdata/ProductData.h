@@ -17,6 +17,8 @@ namespace kivo::test {
 class ProductData {
 public:
     ProductData();
+    // Starts the installation again, after a test changed its files.
+    void restart();
 
     ProfileEnvironment environment();
     // The file names of the installed model templates.

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QTreeWidget>
+
+class QAction;
+class QLineEdit;
+class QTimer;
+
+namespace kivo {
+
+class ProfileEditSession;
+
+// The profile window's tree of pages: radio information at the root, the settings pages, the
+// channels with their numbered icons, and the pages the radio's limits offer. Selecting an item
+// shows its page; channels are added, deleted, renamed, cut, copied and pasted here.
+class CKivoCPSTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CKivoCPSTreeView(ProfileEditSession& session, QWidget* parent = nullptr);
+    ~CKivoCPSTreeView() override;
+
+    // Builds the images and the items, shows the root's page and checks the channel frequencies.
+    void OnInitialUpdate();
+    void FillTree();
+    // The channel icons afresh from the profile, while no radio transfer uses the cable.
+    void RefreshChannelIcons();
+    void RefreshTreeNode(QTreeWidgetItem* channels, int count);
+    void AddNewItem(QTreeWidgetItem* item);
+    void DelItem(QTreeWidgetItem* item);
+    bool RenameItem(QTreeWidgetItem* item, const QString& text, bool forced);
+    void UpdateCommandState(QTreeWidgetItem* item = nullptr);
+    void ShowPage(quint32 itemData);
+
+    // Ends a label edit in progress with its text, as Save, Write and Report do first; false when
+    // the name was refused (the command then stops).
+    bool FinishRename();
+    bool isRenaming() const { return state() == EditingState; }
+    // The channel's item shows this name (after the channel page renamed it).
+    void SetChannelText(int index, const QString& name);
+    // Brings the tree and the page back in line with the profile after an undo or redo.
+    void ShowRestored(int kind, int index);
+
+    QTreeWidgetItem* channelsItem() const { return m_channels; }
+    QTreeWidgetItem* itemFor(int kind, int index = 0) const;
+    static quint32 dataOf(const QTreeWidgetItem* item);
+
+    // The tree's commands, enabled as its rules allow; the window's Edit menu shows the same actions.
+    QAction* addChannelAction() const { return m_add; }
+    QAction* deleteChannelAction() const { return m_delete; }
+    QAction* renameChannelAction() const { return m_rename; }
+    void clearCommandState();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class NameDelegate;
+    friend class NameDelegate;
+
+    void onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void deleteSelected();
+    void startRename();
+    QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int image, quint32 data);
+    QIcon channelIcon(int index) const;
+    void tryRefreshChannelIcons();
+
+    ProfileEditSession& m_session;
+    QList<QIcon> m_images;
+    QTreeWidgetItem* m_channels = nullptr;
+    bool m_ready = false;
+    bool m_reverting = false;
+    NameDelegate* m_delegate;
+    QPointer<QLineEdit> m_editor;
+    QAction* m_add;
+    QAction* m_delete;
+    QAction* m_rename;
+    QTimer* m_iconRetry;
+};
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#include "views/PageFactory.h"
+
+#include "views/CChannelView.h"
+#include "views/CChannelsView.h"
+#include "views/CRadioInfoView.h"
+#include "views/CTitleOnlyView.h"
+
+namespace kivo {
+
+CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
+{
+    switch (kind) {
+    case RadioInfoPage: return new CRadioInfoView(session);
+    case ChannelsPage: return new CChannelsView(session);
+    case ChannelPage: return new CChannelView(session);
+    default: return new CTitleOnlyView(session, kind);
+    }
+}
+
+} // namespace kivo

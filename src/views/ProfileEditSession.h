@@ -1,0 +1,163 @@
+#pragma once
+
+#include "profile/CDataItem.h"
+#include "views/PageKind.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QUndoStack;
+class QWidget;
+
+namespace kivo {
+
+class CBaseView;
+class CKivoCPSDoc;
+class CKivoCPSException;
+class CKivoCPSTreeView;
+class ProductCatalog;
+class Prompter;
+
+// Where an edit was made: the tree item whose page shows it. Undo brings the user back there.
+struct EditPlace {
+    int kind = RadioInfoPage;
+    int index = 0;
+};
+
+// The editing state of one open profile, shared by its tree and its pages: the document, the
+// channel the channel page shows, the undo stack, and the one road every edit takes (the rules,
+// their questions and messages, then the undo stack). The profile window owns it.
+class ProfileEditSession : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        const ProductCatalog* catalog = nullptr;
+        QString decimalSeparator = QStringLiteral(".");
+        Prompter* prompter = nullptr; // messages and questions; message boxes in the window
+    };
+
+    // What the profile window offers the tree and the pages.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // Puts a new page into the page pane, replacing (and destroying) the shown one.
+        virtual void setPage(CBaseView* page) = 0;
+        // The help topic of a focused control, empty for none; only while the help pane is shown.
+        virtual bool isHelpShown() const { return false; }
+        virtual void showHelpTopic(const QString& pageName) { Q_UNUSED(pageName); }
+    };
+
+    ProfileEditSession(CKivoCPSDoc& document, Services services, QObject* parent = nullptr);
+    ~ProfileEditSession() override;
+
+    CKivoCPSDoc& document() { return m_document; }
+    CDataItem& root();
+    const ProductCatalog* catalog() const { return m_services.catalog; }
+    const QString& decimalSeparator() const { return m_services.decimalSeparator; }
+    Prompter& prompter() { return *m_services.prompter; }
+    QUndoStack* undoStack() const { return m_undo; }
+
+    void setHost(Host* host) { m_host = host; }
+    Host* host() const { return m_host; }
+    void setTreeView(CKivoCPSTreeView* tree);
+    CKivoCPSTreeView* treeView() const;
+
+    // The channel the channel page shows (the document's current item index).
+    int currentItemIndex() const { return m_currentItemIndex; }
+    void setCurrentItemIndex(int index) { m_currentItemIndex = index; }
+    int currentPageKind() const { return m_currentPageKind; }
+
+    // Creates the page of a kind for this profile and gives it to the host; returns it.
+    CBaseView* showPage(int kind);
+    CBaseView* currentPage() const;
+    // The current page accepts its pending edits; true without a page.
+    bool commitEdits();
+
+    enum class Write { Accepted, Unchanged, Refused };
+    // Writes one attribute under the rules. A rule's question goes to the prompter and is asked
+    // again with the answer; a refusal shows the rule's message (none for a silent one); an
+    // exception shows its number. Accepted writes join the current undo step.
+    Write setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value);
+
+    // The tree's channel commands under the rules, with their questions and messages.
+    bool canAddChannel();
+    bool canDeleteChannel(int index);
+    // The index of the added channel, or -1.
+    int addChannel();
+    bool deleteChannel(int index);
+    bool renameChannel(int index, const QString& name);
+
+    // The writes of one user action become one undo step (nested groups join the outer one).
+    class EditGroup {
+    public:
+        EditGroup(ProfileEditSession& session, const QString& text, EditPlace place);
+        ~EditGroup();
+        EditGroup(const EditGroup&) = delete;
+        EditGroup& operator=(const EditGroup&) = delete;
+
+    private:
+        ProfileEditSession& m_session;
+    };
+
+    // The document was saved: its state becomes the clean state of the undo stack.
+    void markSaved();
+    // The profile's content was replaced (a radio read): earlier steps no longer apply.
+    void resetUndo();
+
+    void showMessage(int number);
+    void showException(const CKivoCPSException& e);
+
+    // One recorded attribute change, addressed by its place in the profile so that it survives
+    // records moving and coming back.
+    struct Change {
+        QList<int> path; // child positions from the root element down to the changed element
+        QString attribute;
+        QVariant before;
+        QVariant after;
+    };
+
+signals:
+    // An undo or redo changed the profile at this place; the tree and the page show it afresh.
+    void profileRestored(int kind, int index);
+    void modifiedChanged(bool modified);
+
+private:
+    class UndoCommand;
+    class StructureCommand;
+    friend class UndoCommand;
+    friend class StructureCommand;
+
+    void beginGroup(const QString& text, EditPlace place);
+    void endGroup();
+    void record(const Change& change);
+    bool apply(const QList<Change>& changes, bool toBefore);
+    CDataItem itemAt(const QList<int>& path);
+    void removeAddedChannel(int index);
+    void addChannelAgain();
+    CDataItem channels();
+    CDataItem channel(int index);
+    QList<int> pathOf(const CDataItem& item) const;
+    void updateModified();
+
+    CKivoCPSDoc& m_document;
+    Services m_services;
+    Host* m_host = nullptr;
+    QPointer<CKivoCPSTreeView> m_tree;
+    QPointer<CBaseView> m_page;
+    QUndoStack* m_undo;
+    int m_currentItemIndex = 0;
+    int m_currentPageKind = RadioInfoPage;
+
+    int m_groupDepth = 0;
+    QString m_groupText;
+    EditPlace m_groupPlace;
+    QList<Change> m_groupChanges;
+    bool m_applying = false;
+};
+
+} // namespace kivo

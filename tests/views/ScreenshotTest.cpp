@@ -1,0 +1,42 @@
+#include "ViewRig.h"
+
+#include "views/PageKind.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// Pictures of the pages for a person to judge, written only when KIVOCPS_SCREENSHOT_DIR names a
+// folder (run under Xvfb: scripts/screenshots.sh).
+TEST(Screenshots, RadioInformationAndChannelPages)
+{
+    const QString folder = qEnvironmentVariable("KIVOCPS_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KIVOCPS_SCREENSHOT_DIR not set";
+    QDir().mkpath(folder);
+    const struct {
+        const char* templateName;
+        const char* file;
+    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display"},
+                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay"},
+                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater"}};
+    for (const auto& model : models) {
+        ViewRig rig(QString::fromLatin1(model.templateName));
+        rig.window.resize(960, 640);
+        const auto shoot = [&](const char* page) {
+            QCoreApplication::processEvents();
+            const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromLatin1(page), QString::fromLatin1(model.file));
+            EXPECT_TRUE(rig.window.grab().save(path)) << path.toStdString();
+        };
+        rig.select(RadioInfoPage);
+        shoot("radio-information");
+        rig.select(ChannelPage, 0);
+        shoot("channel");
+        rig.select(ChannelsPage);
+        shoot("channels");
+    }
+}
