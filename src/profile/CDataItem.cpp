@@ -4,6 +4,7 @@
 #include "profile/PlatformErrors.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlException.h"
+#include "vbscript/ScriptErrors.h"
 #include "xml/XmlNames.h"
 
 #include <QVector>
@@ -89,7 +90,6 @@ qint32 asInt32(const QVariant& v)
 }
 
 qint32 outputValue(const ScriptArg& arg) { return asInt32(arg.value); }
-qint32 resultInt(const ScriptCallResult& r) { return asInt32(r.value); }
 bool resultBool(const ScriptCallResult& r) { return r.value.typeId() == QMetaType::QString ? r.value.toBool() : asInt32(r.value) != 0; }
 
 // Calls a hook; a failed call raises 131 with the description the operation gives.
@@ -106,6 +106,33 @@ ScriptCallResult callHook(const CDataItem& item, const QString& function, QVecto
         throw CKivoCPSException(Msg::UnknownError, operation, line,
                                 result.error.isEmpty() ? failure : failure + QStringLiteral("\n") + result.error);
     return result;
+}
+
+// The integer a hook answered. An answer that is no number (a function that never set its result,
+// a text, an object) is the language's type mismatch: a script error, and the call fails, rather
+// than an acceptance of a value nothing stored.
+qint32 resultInt(const CDataItem& item, const QString& function, const ScriptCallResult& r, const char* operation,
+                 int line, const QString& failure)
+{
+    bool number = false;
+    switch (r.value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: number = !r.isNode(); break;
+    case QMetaType::QString: r.value.toString().trimmed().toDouble(&number); break;
+    default: break;
+    }
+    if (number)
+        return asInt32(r.value);
+    ScriptError error;
+    error.number = vbs::ErrTypeMismatch;
+    error.description = QStringLiteral("%1: '%2'").arg(vbs::errorDescription(vbs::ErrTypeMismatch), function);
+    if (item.ScriptObject() && item.ScriptObject()->scriptErrors)
+        item.ScriptObject()->scriptErrors(error);
+    throw CKivoCPSException(Msg::UnknownError, operation, line, failure + QStringLiteral("\n") + error.description);
 }
 
 // A yes/no hook on the item's element; false where the schema names none.
@@ -210,13 +237,13 @@ int CDataItem::SetAttributeValue(const QString& name, const QVariant& value, int
         }
         QVector<ScriptArg> args = {ScriptArg::fromNode(m_element), ScriptArg::fromNode(attribute), ScriptArg::fromAny(value),
                                    ScriptArg::output(), ScriptArg::fromInt(confirm), ScriptArg::output()};
-        const ScriptCallResult result = callHook(
-            *this, function, args, "CDataItem::SetAttributeValue", __LINE__,
+        const QString failure =
             QStringLiteral("Invoke script function failed\nfunction name=SetAttributeValue,Node=%1 Attribute=%2 Value=%3")
-                .arg(m_element.tagName(), name, value.toString()));
+                .arg(m_element.tagName(), name, value.toString());
+        const ScriptCallResult result = callHook(*this, function, args, "CDataItem::SetAttributeValue", __LINE__, failure);
         outA = outputValue(args[3]);
         outB = outputValue(args[5]);
-        return int(resultInt(result));
+        return int(resultInt(*this, function, result, "CDataItem::SetAttributeValue", __LINE__, failure));
     });
 }
 
@@ -261,12 +288,11 @@ int CDataItem::RemoveChildByIndex(int index, int& outA, int confirm, int& outB)
         }
         QVector<ScriptArg> args = {ScriptArg::fromNode(child), ScriptArg::fromInt(index), ScriptArg::output(),
                                    ScriptArg::fromInt(confirm), ScriptArg::output()};
-        const ScriptCallResult result = callHook(
-            *this, function, args, "CDataItem::RemoveChildByIndex", __LINE__,
-            QStringLiteral("Invoke script function failed\nfunction name=OnDelete,Node=%1").arg(child.nodeName()));
+        const QString failure = QStringLiteral("Invoke script function failed\nfunction name=OnDelete,Node=%1").arg(child.nodeName());
+        const ScriptCallResult result = callHook(*this, function, args, "CDataItem::RemoveChildByIndex", __LINE__, failure);
         outA = outputValue(args[2]);
         outB = outputValue(args[4]);
-        return int(resultInt(result));
+        return int(resultInt(*this, function, result, "CDataItem::RemoveChildByIndex", __LINE__, failure));
     });
 }
 
@@ -286,11 +312,11 @@ bool CDataItem::AddFrequency(quint32 value1, quint32 value2, quint32 value3, qui
         QVector<ScriptArg> args = {ScriptArg::fromNode(m_element), ScriptArg::fromUInt(value1), ScriptArg::fromUInt(value2),
                                    ScriptArg::fromUInt(value3), ScriptArg::fromUInt(value4), ScriptArg::output(),
                                    ScriptArg::output()};
-        const ScriptCallResult result =
-            callHook(*this, function, args, "CDataItem::AddFrequency", __LINE__, QStringLiteral("Error: AddFrequency"));
+        const QString failure = QStringLiteral("Error: AddFrequency");
+        const ScriptCallResult result = callHook(*this, function, args, "CDataItem::AddFrequency", __LINE__, failure);
         outA = outputValue(args[5]);
         outB = outputValue(args[6]);
-        return resultInt(result) == 0;
+        return resultInt(*this, function, result, "CDataItem::AddFrequency", __LINE__, failure) == 0;
     });
 }
 
@@ -313,12 +339,12 @@ int CDataItem::SetFreqAttributeValue(const QVariant& value1, const QVariant& val
         QVector<ScriptArg> args = {ScriptArg::fromNode(m_element), ScriptArg::fromAny(value1), ScriptArg::fromAny(value2),
                                    ScriptArg::fromAny(value3), ScriptArg::fromAny(value4), ScriptArg::fromAny(value5),
                                    ScriptArg::output(), ScriptArg::output(), ScriptArg::fromInt(confirm)};
-        const ScriptCallResult result = callHook(
-            *this, function, args, "CDataItem::SetFreqAttributeValue", __LINE__,
-            QStringLiteral("Invoke script function failed\nfunction name=SetFreqAttributeValue,Node=%1").arg(m_element.tagName()));
+        const QString failure =
+            QStringLiteral("Invoke script function failed\nfunction name=SetFreqAttributeValue,Node=%1").arg(m_element.tagName());
+        const ScriptCallResult result = callHook(*this, function, args, "CDataItem::SetFreqAttributeValue", __LINE__, failure);
         outA = outputValue(args[6]);
         outB = outputValue(args[7]);
-        return int(resultInt(result));
+        return int(resultInt(*this, function, result, "CDataItem::SetFreqAttributeValue", __LINE__, failure));
     });
 }
 

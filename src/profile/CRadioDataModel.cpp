@@ -95,7 +95,7 @@ bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
                 CCodeplugVersionMap::UpgradeFields(m_operableDocument, m_addedFields, isFile);
                 if (schema->loadValidated(m_validatedDocument, m_operableDocument.xml())) {
                     m_rootItem = CDataItem(m_validatedDocument.documentElement(),
-                                           std::make_shared<CScriptObject>(CScriptObject{m_engine, schema}));
+                                           std::make_shared<CScriptObject>(CScriptObject{m_engine, schema, m_environment.scriptError}));
                     return true;
                 }
             }

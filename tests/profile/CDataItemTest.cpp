@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kivo;
 using kivo::test::ProfileTestbed;
 using kivo::test::scriptNode;
@@ -126,6 +128,40 @@ TEST_F(CDataItemTest, AHookTheScriptLacksRaises131)
     expectRaises(131, QStringLiteral("function name=CanAddChild,Node=channels"), [&] { child(root, "channels").CanAddChild(); });
     CDataItem frequencies = child(root, "frequencies");
     expectRaises(131, QStringLiteral("Error: AddFrequency"), [&] { frequencies.AddFrequency(1, 2, 3, 4, a, b); });
+}
+
+// A hook whose answer is no number (a function that never set its result, a text) fails the call
+// with a type-mismatch script error instead of counting as accepted.
+TEST_F(CDataItemTest, AHookAnsweringNoNumberFailsWithATypeMismatch)
+{
+    for (const QVariant& answer : {QVariant(), QVariant(QStringLiteral("yes")), QVariant(QStringLiteral(" 0 "))}) {
+        SCOPED_TRACE(answer.toString().toStdString());
+        for (const char* name : {"SetVoxLevel", "DeleteChannel", "AddFrequency", "SetFrequency"})
+            bed.functions[QString::fromLatin1(name)] = [answer](QVector<ScriptArg>&) { return scriptValue(answer); };
+        CDataItem& root = load();
+        bed.scriptErrors.clear();
+        CDataItem setting = child(root, "setting");
+        CDataItem channels = child(root, "channels");
+        CDataItem frequencies = child(root, "frequencies");
+        int a = 0, b = 0;
+        const QList<std::function<int()>> calls = {
+            [&] { return setting.SetAttributeValue(QStringLiteral("vox_level"), 5, a, 0, b); },
+            [&] { return channels.RemoveChildByIndex(0, a, 0, b); },
+            [&] { return frequencies.AddFrequency(410000000, 0, 0, 2, a, b) ? 0 : 1; },
+            [&] { return frequencies.SetFreqAttributeValue(0, 410000000, 0, 0, 2, a, b, 0); },
+        };
+        const bool numeric = answer.toString().trimmed() == QLatin1String("0"); // a number in text counts, as the language converts it
+        for (const auto& call : calls) {
+            if (numeric)
+                EXPECT_EQ(call(), 0);
+            else
+                expectRaises(131, QStringLiteral("Type mismatch"), call);
+        }
+        EXPECT_EQ(bed.scriptErrors.size(), numeric ? 0 : 4);
+        for (const ScriptError& e : bed.scriptErrors)
+            EXPECT_EQ(e.number, 13);
+        EXPECT_EQ(setting.GetAttributeValue(QStringLiteral("vox_level")), QVariant(qint32(2)));
+    }
 }
 
 TEST_F(CDataItemTest, WithoutHooksNothingCanBeAddedOrDeletedAndFrequencyEditsAreRefused)
