@@ -212,10 +212,12 @@ Function SetFlag(element, attribute, value, msgA, confirm, styleB)
     SetFlag = StoreFlag(element, attribute, value, msgA)
 End Function
 
+' The password as typed, as text: up to four digits and nothing else (a radio may hold fewer than
+' four; empty means none).
 Function SetPassword(element, attribute, value, msgA, confirm, styleB)
     Dim text
     text = TextOf(value)
-    If Len(text) = 0 Or (Len(text) = 4 And OnlyCharacters(text, "0123456789")) Then
+    If Len(text) <= 4 And OnlyCharacters(text, "0123456789") Then
         SetPassword = Store(element, attribute, text)
     Else
         SetPassword = Refuse(msgA, MsgPassword)

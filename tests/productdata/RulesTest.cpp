@@ -94,6 +94,11 @@ TEST_F(RulesTest, SetValRulesAcceptAndRefuseWithTheirMessage)
         {Repeater, {}, {"channel[1]", "in_scanlist", 1}, 261, "0"},
         {Display, {}, {"setting", "password", QStringLiteral("1234")}, 0, "1234"},
         {Display, {}, {"setting", "password", QStringLiteral("12a4")}, 212, ""},
+        {Display, {}, {"setting", "password", QStringLiteral("99")}, 0, "99"}, // what a radio may hold
+        {Display, {}, {"setting", "password", QStringLiteral("")}, 0, ""},
+        {Display, {}, {"setting", "password", QStringLiteral("12345")}, 212, ""},
+        {Display, {}, {"setting", "password", QStringLiteral(" 123")}, 212, ""},
+        {Display, {}, {"setting", "password", QStringLiteral("\u0661\u0662")}, 212, ""}, // digits of another script
         {Display, {}, {"setting", "powerupString", QStringLiteral("HI-5")}, 0, "HI-5"},
         {Display, {}, {"setting", "powerupString", QStringLiteral("Hello")}, 280, "WELCOME"},
         {Display, {}, {"setting", "side1_but", 12}, 0, "12"},
