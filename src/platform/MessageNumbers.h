@@ -88,6 +88,8 @@ enum : int {
     NoFurtherChannel = 1100,
     NoFurtherFrequency = 1101,
     RulesRefused = 1102,
+    RadioValuesRepaired = 1103,
+    RepairedValue = 1104,
 
     // the project's own: files and locks (1250-1299)
     CannotWrite = 1250,        // Cannot write "%s": %s

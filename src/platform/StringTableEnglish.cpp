@@ -422,6 +422,8 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1100, u"The rules allow no further channel."},
     {1101, u"The rules allow no further frequency."},
     {1102, u"The rules refused the change."},
+    {1103, u"The radio's memory holds values that a profile cannot hold. They were changed to the nearest valid values; please check them before you write the profile to a radio:\n%s"},
+    {1104, u"%s %s: %s changed to %s"},
     {1250, u"Cannot write \"%s\": %s"},
     {1251, u"Cannot read \"%s\": %s"},
     {1252, u"It is not a regular file"},

@@ -98,7 +98,7 @@ bool CKivoCPSDoc::OnNewDocumentFromText(QString profileText)
 {
     try {
         CDataItem::ProcessChannelName(profileText);
-        if (!m_model->LoadProfile(profileText, false))
+        if (!m_model->loadRadioProfile(profileText, m_repaired))
             return false;
         SetModifiedFlag(true);
         return true;
@@ -131,7 +131,7 @@ bool CKivoCPSDoc::SetVirtualCPData(VirtualCP& image)
         if (!ImageText(image, text))
             return false;
         CDataItem::ProcessChannelName(text);
-        return m_model->LoadProfile(text, false);
+        return m_model->loadRadioProfile(text, m_repaired);
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, "CKivoCPSDoc::SetVirtualCPData");
     }

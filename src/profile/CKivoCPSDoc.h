@@ -26,6 +26,8 @@ public:
     bool OnNewDocument(const QString& templatePath);
     // New from a profile text converted from a radio read: names the channels, loads, modified.
     bool OnNewDocumentFromText(QString profileText);
+    // The values of the radio's memory that the last profile made from it had to repair.
+    const QList<SchemaRepair::Repaired>& RepairedValues() const { return m_repaired; }
     // New from the image of a completed radio read.
     bool OnNewDocumentFromImage(VirtualCP& image);
     bool OnOpenDocument(const QString& path);
@@ -68,6 +70,7 @@ private:
     CProfileDocumentUi* m_ui;
     std::unique_ptr<CRadioDataModel> m_model;
     QString m_profileText;
+    QList<SchemaRepair::Repaired> m_repaired;
     bool m_modified = false;
     QString m_pathName;
     QString m_title;

@@ -67,7 +67,15 @@ bool CRadioDataModel::Initialize()
     return true;
 }
 
-bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
+bool CRadioDataModel::LoadProfile(const QString& source, bool isFile) { return load(source, isFile, nullptr); }
+
+bool CRadioDataModel::loadRadioProfile(const QString& text, QList<SchemaRepair::Repaired>& repaired)
+{
+    repaired.clear();
+    return load(text, false, &repaired);
+}
+
+bool CRadioDataModel::load(const QString& source, bool isFile, QList<SchemaRepair::Repaired>* repaired)
 {
     constexpr const char* Op = "CRadioDataModel::LoadProfile";
     try {
@@ -93,6 +101,8 @@ bool CRadioDataModel::LoadProfile(const QString& source, bool isFile)
 
             if (InitialOperaDoc(source, isFile)) {
                 CCodeplugVersionMap::UpgradeFields(m_operableDocument, m_addedFields, isFile);
+                if (repaired)
+                    *repaired = SchemaRepair::repair(m_operableDocument, *schema);
                 if (schema->loadValidated(m_validatedDocument, m_operableDocument.xml())) {
                     m_rootItem = CDataItem(m_validatedDocument.documentElement(),
                                            std::make_shared<CScriptObject>(CScriptObject{m_engine, schema, m_environment.scriptError}));

@@ -2,6 +2,7 @@
 
 #include "profile/CDataItem.h"
 #include "profile/ProfileEnvironment.h"
+#include "profile/SchemaRepair.h"
 #include "vbscript/ScriptSite.h"
 #include "xml/XmlDocument.h"
 
@@ -24,6 +25,9 @@ public:
     bool Initialize();
     // source is a template path when isFile is true, a profile text otherwise.
     bool LoadProfile(const QString& source, bool isFile);
+    // A profile text made from a radio's memory: values the schema refuses are repaired first
+    // (repaired lists them), then it loads as LoadProfile does.
+    bool loadRadioProfile(const QString& text, QList<SchemaRepair::Repaired>& repaired);
     // Rebuilds the operable document from the edited one in the profile's own version.
     void TakeOffDoc();
 
@@ -35,6 +39,7 @@ public:
     const ProfileEnvironment& Environment() const { return m_environment; }
 
 private:
+    bool load(const QString& source, bool isFile, QList<SchemaRepair::Repaired>* repaired);
     bool InitialOperaDoc(const QString& source, bool isFile);
     bool StartScript();
 

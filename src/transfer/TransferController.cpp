@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "profile/CDataItem.h"
 #include "profile/CKivoCPSDoc.h"
+#include "profile/SchemaRepair.h"
 #include "radio/CableSharing.h"
 #include "settings/ProductCatalog.h"
 #include "transfer/BackupStore.h"
@@ -33,6 +34,13 @@ QString text(int number) { return StringTable::Process().Format(number); }
 bool endsTheJob(const TransferStatus& s)
 {
     return s.kind == TransferStatus::FailureReport || s.kind == TransferStatus::WarningReport;
+}
+
+// A read's profile that had to repair values of the radio's memory says which, once.
+void showRepairs(Prompter& prompter, const CKivoCPSDoc& doc)
+{
+    if (!doc.RepairedValues().isEmpty())
+        prompter.showMessage(Msg::RadioValuesRepaired, SchemaRepair::describe(doc.RepairedValues()), Prompter::Warning);
 }
 
 } // namespace
@@ -544,11 +552,15 @@ void TransferController::readAfterProgress()
                 finish(Failed);
                 return;
             }
+            showRepairs(*m_setup.prompter, *doc);
             m_newDocument = std::move(doc);
             finish(Succeeded);
         } else if (answer == Prompter::No) {
             m_activeDocument->SetModifiedFlag(true);
-            finish(m_activeDocument->SetVirtualCPData(m_image) ? Succeeded : Failed);
+            const bool loaded = m_activeDocument->SetVirtualCPData(m_image);
+            if (loaded)
+                showRepairs(*m_setup.prompter, *m_activeDocument);
+            finish(loaded ? Succeeded : Failed);
         } else {
             finish(Cancelled);
         }

@@ -38,6 +38,11 @@ QString XmlSchemaDeclaration::baseTypeName() const
     return chain.isEmpty() ? QString() : chain.last();
 }
 
+XmlSchemaFacets XmlSchemaDeclaration::facets() const
+{
+    return m_decl ? m_schema->declarations().facets(asNode(m_decl)) : XmlSchemaFacets();
+}
+
 QString XmlSchemaDeclaration::hook(const QString& key) const
 {
     if (!m_decl)

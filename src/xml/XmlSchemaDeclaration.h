@@ -10,6 +10,16 @@ namespace kivo {
 
 class XmlSchema;
 
+// The value facets of a simple type and its base types. Where a facet is given on several steps
+// the most derived one counts; the patterns of every step apply.
+struct XmlSchemaFacets {
+    QString minInclusive; // null: none
+    QString maxInclusive;
+    int maxLength = -1;   // -1: none
+    QStringList patterns;
+    QStringList enumerations;
+};
+
 // One element or attribute declaration of a schema (an xs:element or xs:attribute of the schema
 // document; a ref resolves to the global declaration). Keeps its schema alive.
 class XmlSchemaDeclaration {
@@ -25,6 +35,7 @@ public:
     QStringList typeChain() const;
     // The last entry of typeChain(): the built-in type every value of the declaration has.
     QString baseTypeName() const;
+    XmlSchemaFacets facets() const;
 
     // The function that the declaration's ccps:SchemaExtension annotation names for a hook key;
     // a null string when there is none.

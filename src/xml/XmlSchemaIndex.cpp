@@ -250,11 +250,10 @@ xmlNodePtr XmlSchemaIndex::declarationOf(xmlNodePtr node) const
     return parentDecl ? childDeclaration(parentDecl, node, false) : nullptr;
 }
 
-QStringList XmlSchemaIndex::typeChain(xmlNodePtr decl) const
+void XmlSchemaIndex::walkTypeChain(xmlNodePtr decl, const std::function<void(const QString&, xmlNodePtr)>& visit) const
 {
-    QStringList chain;
     if (!decl)
-        return chain;
+        return;
     const bool attribute = isXsd(decl, "attribute");
     // Either a QName (named or built-in type) or an anonymous type node.
     xmlNodePtr context = decl;
@@ -265,24 +264,22 @@ QStringList XmlSchemaIndex::typeChain(xmlNodePtr decl) const
         if (!typeNode && !attribute)
             typeNode = firstXsdChild(decl, "complexType");
         if (!typeNode)
-            return {attribute ? QStringLiteral("anySimpleType") : QStringLiteral("anyType")};
+            return visit(attribute ? QStringLiteral("anySimpleType") : QStringLiteral("anyType"), nullptr);
     }
     for (int depth = 0; depth <= MaxDepth; ++depth) {
         if (!typeNode) {
             const QName q = resolveQName(context, qname);
             if (q.ns == xsdNs() || q.ns != m_tns) {
-                chain << QString::fromUtf8(q.local);
-                return chain;
+                return visit(QString::fromUtf8(q.local), nullptr);
             }
             typeNode = m_simpleTypes.value(q.local, nullptr);
             if (!typeNode)
                 typeNode = m_complexTypes.value(q.local, nullptr);
             if (!typeNode) {
-                chain << QString::fromUtf8(q.local); // undeclared: report the name, no base
-                return chain;
+                return visit(QString::fromUtf8(q.local), nullptr); // undeclared: report the name, no base
             }
         }
-        chain << QString::fromUtf8(prop(typeNode, "name"));
+        const QString name = QString::fromUtf8(prop(typeNode, "name"));
         xmlNodePtr derivation = nullptr;
         if (isXsd(typeNode, "simpleType")) {
             derivation = firstXsdChild(typeNode, "restriction");
@@ -296,15 +293,51 @@ QStringList XmlSchemaIndex::typeChain(xmlNodePtr decl) const
                     derivation = firstXsdChild(content, "extension");
             }
         }
+        visit(name, derivation);
         if (!derivation)
-            return chain; // list, union or a type derived from anyType: no base type
+            return; // list, union or a type derived from anyType: no base type
         context = derivation;
         qname = prop(derivation, "base");
         typeNode = qname.isEmpty() ? firstXsdChild(derivation, "simpleType") : nullptr;
         if (qname.isEmpty() && !typeNode)
-            return chain;
+            return;
     }
+}
+
+QStringList XmlSchemaIndex::typeChain(xmlNodePtr decl) const
+{
+    QStringList chain;
+    walkTypeChain(decl, [&](const QString& name, xmlNodePtr) { chain << name; });
     return chain;
+}
+
+XmlSchemaFacets XmlSchemaIndex::facets(xmlNodePtr decl) const
+{
+    XmlSchemaFacets facets;
+    walkTypeChain(decl, [&](const QString&, xmlNodePtr derivation) {
+        if (!isXsd(derivation, "restriction"))
+            return;
+        QStringList enumerations;
+        for (xmlNodePtr c = derivation->children; c; c = c->next) {
+            if (!isXsd(c))
+                continue;
+            const QString value = QString::fromUtf8(prop(c, "value"));
+            const QByteArray facet = localName(c);
+            if (facet == "minInclusive" && facets.minInclusive.isNull())
+                facets.minInclusive = value;
+            else if (facet == "maxInclusive" && facets.maxInclusive.isNull())
+                facets.maxInclusive = value;
+            else if (facet == "maxLength" && facets.maxLength < 0)
+                facets.maxLength = value.toInt();
+            else if (facet == "pattern")
+                facets.patterns << value;
+            else if (facet == "enumeration")
+                enumerations << value;
+        }
+        if (facets.enumerations.isEmpty())
+            facets.enumerations = enumerations;
+    });
+    return facets;
 }
 
 xmlNodePtr XmlSchemaIndex::annotation(xmlNodePtr decl) const

@@ -5,11 +5,13 @@
 // anonymous types, refs, groups, derivation).
 
 #include "xml/XmlDocument.h"
+#include "xml/XmlSchemaDeclaration.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <libxml/tree.h>
 
 namespace kivo::detail {
@@ -25,6 +27,7 @@ public:
     // The declaration of an element or attribute node of an instance document, or null.
     xmlNodePtr declarationOf(xmlNodePtr instanceNode) const;
     QStringList typeChain(xmlNodePtr declaration) const;
+    XmlSchemaFacets facets(xmlNodePtr declaration) const;
     // The attributes of the ccps:SchemaExtension element of the declaration's annotation.
     const QHash<QString, QString>& hooks(xmlNodePtr declaration) const;
     xmlNodePtr annotation(xmlNodePtr declaration) const;
@@ -40,6 +43,9 @@ private:
     };
 
     void indexGlobals(xmlNodePtr schemaElement);
+    // Calls visit with each type of the chain from the declared one: its name and its derivation
+    // (xs:restriction or xs:extension), null for a built-in type or one without base.
+    void walkTypeChain(xmlNodePtr declaration, const std::function<void(const QString&, xmlNodePtr)>& visit) const;
     QName resolveQName(xmlNodePtr context, const QByteArray& qname) const;
     xmlNodePtr globalByRef(const QHash<QByteArray, xmlNodePtr>& table, xmlNodePtr context,
                            const QByteArray& ref) const;

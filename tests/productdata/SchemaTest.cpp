@@ -2,6 +2,7 @@
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugMemory.h"
 #include "codeplug/RadioFile.h"
+#include "profile/SchemaRepair.h"
 #include "xml/XmlNames.h"
 #include "xml/XmlSchema.h"
 
@@ -80,8 +81,9 @@ TEST(DataProfileSchema, AcceptsEveryConvertedRadioAndTheNewestTemplates)
     EXPECT_GE(newest, 2);
 }
 
-// The schema states the ranges the radio can hold: one step beyond each is refused.
-TEST(DataProfileSchema, RefusesValuesOutsideTheirRange)
+// The schema states the ranges the radio can hold: one step beyond each is refused, and the repair
+// of a profile read from a radio makes it the nearest value the schema accepts.
+TEST(DataProfileSchema, RefusesValuesOutsideTheirRangeAndRepairsThemToTheNearest)
 {
     const auto schema = installedSchema();
     const QString good = radioProfile(QStringLiteral("../codeplug/data/uhf19.radio"));
@@ -89,30 +91,44 @@ TEST(DataProfileSchema, RefusesValuesOutsideTheirRange)
     struct Case {
         const char* from;
         const char* to;
+        const char* repaired;
     };
     const Case cases[] = {
-        {"maxChannels=\"19\"", "maxChannels=\"20\""},
-        {"max_valid_freqs=\"20\"", "max_valid_freqs=\"100\""},
-        {"firmware_version=\"1\"", "firmware_version=\"16\""},
-        {"side1_but=\"12\"", "side1_but=\"16\""},
-        {"numberChannels=\"19\"", "numberChannels=\"20\""},
-        {"PLcode129=\"65535\"", "PLcode129=\"65536\""},
-        {"disable_scan_mode=\"1\"", "disable_scan_mode=\"true\""},
-        {"disableLED=\"0\"", "disableLED=\"2\""},
-        {"bandwidth=\"3\"", "bandwidth=\"4\""},
-        {"scramble_code=\"3\"", "scramble_code=\"4\""},
-        {"name=\"CALL\"", "name=\"TOOLONGNAME\""},
-        {"<preset channel=\"5\"/>", "<preset channel=\"19\"/>"},
-        {"start_freq=\"450000000\"", "start_freq=\"4294967296\""},
-        {"password=\"1234\"", "password=\"12345\""},
-        {"rx_code=\"0\"", "rx_code=\"-1\""},
+        {"maxChannels=\"19\"", "maxChannels=\"20\"", "19"},
+        {"max_valid_freqs=\"20\"", "max_valid_freqs=\"100\"", "99"},
+        {"firmware_version=\"1\"", "firmware_version=\"16\"", "15"},
+        {"firmware_version=\"1\"", "firmware_version=\"4294967295\"", "15"}, // a digit the radio reported as none
+        {"side1_but=\"12\"", "side1_but=\"16\"", "15"},
+        {"numberChannels=\"19\"", "numberChannels=\"20\"", "19"},
+        {"PLcode129=\"65535\"", "PLcode129=\"65536\"", "65535"},
+        {"disable_scan_mode=\"1\"", "disable_scan_mode=\"true\"", "1"},
+        {"disableLED=\"0\"", "disableLED=\"2\"", "0"},
+        {"bandwidth=\"3\"", "bandwidth=\"4\"", "3"},
+        {"scramble_code=\"3\"", "scramble_code=\"4\"", "3"},
+        {"name=\"CALL\"", "name=\"TOOLONGNAME\"", "TOOLONGN"},
+        {"<preset channel=\"5\"/>", "<preset channel=\"19\"/>", "18"},
+        {"<preset channel=\"5\"/>", "<preset channel=\"x\"/>", "0"},
+        {"start_freq=\"450000000\"", "start_freq=\"4294967296\"", "4294967295"},
+        {"password=\"1234\"", "password=\"12345\"", "1234"},
+        {"rx_code=\"0\"", "rx_code=\"-1\"", "0"},
     };
+    XmlDocument plain;
+    ASSERT_TRUE(plain.loadXml(good));
+    EXPECT_TRUE(SchemaRepair::repair(plain, *schema).isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         QString text = good;
         ASSERT_TRUE(text.contains(QString::fromLatin1(c.from)));
         text.replace(text.indexOf(QString::fromLatin1(c.from)), int(strlen(c.from)), QString::fromLatin1(c.to));
         EXPECT_FALSE(validates(*schema, text));
+
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadXml(text));
+        const QList<SchemaRepair::Repaired> repaired = SchemaRepair::repair(doc, *schema);
+        ASSERT_EQ(repaired.size(), 1);
+        EXPECT_EQ(repaired[0].after, QString::fromLatin1(c.repaired));
+        QString reason;
+        EXPECT_TRUE(validates(*schema, doc.xml(), &reason)) << reason.toStdString();
     }
 }
 
