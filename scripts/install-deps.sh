@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6serialport6-dev
   libxml2-dev libxslt1-dev libftdi1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  qt6-svg-dev qt6-translations-l10n
+  xvfb xauth dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo::app {
+
+// The command line of kivocps.
+struct AppOptions {
+    QString machineHive;        // --machine-hive FILE
+    QString userHive;           // --user-hive FILE
+    QString cable;              // --cable ftdi|tty:PATH|sim:RADIOFILE
+    bool splash = true;         // --no-splash
+    bool help = false;          // -h, --help
+    bool quitWhenShown = false; // --quit-when-shown: end once the main window is on screen
+    QStringList files;          // profiles to open
+    QString error;              // a malformed command line
+
+    static AppOptions Parse(const QStringList& arguments); // without the program name
+    static QString HelpText();
+};
+
+} // namespace kivo::app

@@ -1,0 +1,245 @@
+#include "app/CKivoCPSApp.h"
+
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CNewProfileDlg.h"
+#include "app/CSplashWnd.h"
+#include "app/ProfileViewFactory.h"
+#include "app/UiText.h"
+#include "platform/Languages.h"
+#include "platform/RecentFileList.h"
+#include "profile/CKivoCPSDoc.h"
+#include "radio/Transport.h"
+#include "settings/AppEnvironment.h"
+#include "vbscript/ScriptEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+namespace kivo::app {
+
+namespace {
+
+enum { MsgNoTemplates = 296, MsgSimulatedRadio = 1406 };
+
+const QString kDemoRadio = QStringLiteral("Q5 UHF Display 19 Channels");
+
+} // namespace
+
+CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_views(std::make_unique<PlaceholderViewFactory>())
+{
+    setApplicationName(QStringLiteral("kivocps"));
+    setApplicationDisplayName(AppEnvironment::ApplicationName);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
+}
+
+CKivoCPSApp::~CKivoCPSApp() { ExitInstance(); }
+
+void CKivoCPSApp::setViewFactory(std::unique_ptr<ProfileViewFactory> factory) { m_views = std::move(factory); }
+
+void CKivoCPSApp::showText(const QString& text) { m_prompter.showMessage(0, text, Prompter::Warning); }
+
+void CKivoCPSApp::showMessage(int number, const QList<FormatArg>& args)
+{
+    m_prompter.showMessage(number, UiText::format(number, args), Prompter::Warning);
+}
+
+bool CKivoCPSApp::InitInstance(const AppOptions& options)
+{
+    ExitInstance();
+    AppEnvironment::Options start;
+    start.machineHiveOption = options.machineHive;
+    start.userHiveOption = options.userHive;
+    start.sink = [this](int number, const QString& text) { m_prompter.showMessage(number, text, Prompter::Warning); };
+    start.scriptEngineCheck = VBScriptEngineCheck;
+    m_environment = AppEnvironment::Start(start);
+    if (!m_environment)
+        return false;
+    m_profileEnvironment = ProfileEnvironment::FromApp(*m_environment);
+    loadQtTranslations();
+    m_recentFiles = std::make_unique<RecentFileList>(m_environment->userHive(), 4);
+    chooseCable(options);
+
+    m_mainFrame = new CMainFrame(*this);
+    m_mainFrame->setAttribute(Qt::WA_DeleteOnClose);
+    m_prompter.setParent(m_mainFrame);
+    m_mainFrame->startCableMonitor(m_cableSpec, m_cableNote);
+
+    for (const QString& file : options.files)
+        OpenDocumentFile(QFileInfo(file).absoluteFilePath());
+
+    // A profile named on the command line is what the user asked for: no picture in front of it.
+    if (options.splash && options.files.isEmpty()) {
+        m_splash = new CSplashWnd;
+        if (m_splash->isValid()) {
+            installEventFilter(this);
+            connect(m_splash, &QObject::destroyed, this, [this] {
+                removeEventFilter(this);
+                if (m_mainFrame)
+                    m_mainFrame->update();
+            });
+            m_splash->show();
+        } else {
+            delete m_splash;
+        }
+    }
+    if (QScreen* screen = m_mainFrame->screen())
+        m_mainFrame->setGeometry(screen->availableGeometry()); // where no window manager maximises
+    m_mainFrame->showMaximized();
+    if (m_splash)
+        m_splash->raise();
+    if (options.quitWhenShown)
+        QTimer::singleShot(0, this, [] { QCoreApplication::quit(); });
+    return true;
+}
+
+void CKivoCPSApp::ExitInstance()
+{
+    if (m_splash)
+        delete m_splash;
+    if (m_mainFrame) {
+        // Closing without questions: the documents go with their windows.
+        for (CChildFrame* child : m_mainFrame->childFrames())
+            delete child;
+        delete m_mainFrame;
+    }
+    for (QTranslator* t : m_translators) {
+        removeTranslator(t);
+        delete t;
+    }
+    m_translators.clear();
+    m_prompter.setParent(nullptr);
+    m_recentFiles.reset();
+    m_profileEnvironment = {};
+    m_environment.reset();
+    StringTable::Process().ResetToEnglish();
+    m_untitledCount = 0;
+}
+
+void CKivoCPSApp::loadQtTranslations()
+{
+    const QString language = m_environment->languageKey();
+    if (language == QLatin1String("English"))
+        return;
+    const QLocale locale = Languages::LocaleOf(language);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalog : {"qtbase", "qt"}) {
+        auto* t = new QTranslator(this);
+        if (t->load(locale, QString::fromLatin1(catalog), QStringLiteral("_"), folder)) {
+            installTranslator(t);
+            m_translators << t;
+        } else {
+            delete t;
+        }
+    }
+}
+
+void CKivoCPSApp::chooseCable(const AppOptions& options)
+{
+    m_cableNote.clear();
+    m_cableSpec = options.cable.isEmpty() ? qEnvironmentVariable("KIVOCPS_CABLE") : options.cable;
+    if (!m_cableSpec.isEmpty())
+        return;
+    m_cableSpec = QStringLiteral("ftdi");
+    int count = 0, first = -1;
+    if (auto cable = makeTransport(m_cableSpec); cable && cable->countCables(count, first) == TransportOk && count > 0)
+        return;
+    // No programming cable: a new user can still read and write, with the shipped demo radio.
+    const QString demo = m_environment->installedFile(QStringLiteral("demo"), kDemoRadio + QStringLiteral(".radio"));
+    if (!QFileInfo::exists(demo))
+        return;
+    m_cableSpec = QStringLiteral("sim:") + demo;
+    m_cableNote = kDemoRadio;
+    std::fprintf(stderr, "%s\n", qPrintable(UiText::format(MsgSimulatedRadio, {kDemoRadio, demo})));
+}
+
+CChildFrame* CKivoCPSApp::adopt(std::unique_ptr<CChildFrame> frame)
+{
+    if (!frame->buildPanes())
+        return nullptr;
+    CChildFrame* child = frame.release();
+    m_mainFrame->addChild(child);
+    return child;
+}
+
+CChildFrame* CKivoCPSApp::OpenDocumentFile(const QString& path)
+{
+    if (!m_mainFrame)
+        return nullptr;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (CChildFrame* child : m_mainFrame->childFrames()) {
+        if (!canonical.isEmpty() && QFileInfo(child->document().GetPathName()).canonicalFilePath() == canonical) {
+            m_mainFrame->mdiArea()->setActiveSubWindow(child);
+            return child;
+        }
+    }
+    if (!CKivoCPSDoc::CheckProfileFile(path, m_profileEnvironment))
+        return nullptr;
+    auto frame = std::make_unique<CChildFrame>(*m_mainFrame, *m_views, m_profileEnvironment);
+    if (!frame->document().OnOpenDocument(path))
+        return nullptr;
+    CChildFrame* child = adopt(std::move(frame));
+    if (child)
+        m_recentFiles->add(child->document().GetPathName());
+    return child;
+}
+
+CChildFrame* CKivoCPSApp::FileNew()
+{
+    if (!m_mainFrame)
+        return nullptr;
+    const QString folder = m_environment->installedFile(QStringLiteral("profiletemplate"), QString());
+    const QStringList names = CNewProfileDlg::TemplateNames(folder);
+    CNewProfileDlg dialog(names, m_mainFrame);
+    if (names.isEmpty()) {
+        showMessage(MsgNoTemplates);
+        return nullptr;
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenName().isEmpty())
+        return nullptr;
+    m_chosenTemplate = m_environment->installedFile(QStringLiteral("profiletemplate"), dialog.chosenName() + CKivoCPSDoc::FileExtension);
+    return NewFromTemplate(m_chosenTemplate);
+}
+
+CChildFrame* CKivoCPSApp::NewFromTemplate(const QString& templatePath)
+{
+    if (!CKivoCPSDoc::CheckProfileFile(templatePath, m_profileEnvironment))
+        return nullptr;
+    auto frame = std::make_unique<CChildFrame>(*m_mainFrame, *m_views, m_profileEnvironment);
+    if (!frame->document().OnNewDocument(templatePath))
+        return nullptr;
+    frame->document().SetTitle(QStringLiteral("Profile%1").arg(++m_untitledCount));
+    return adopt(std::move(frame));
+}
+
+void CKivoCPSApp::runReport(CChildFrame&)
+{
+    // The report chooser and viewer plug in here.
+}
+
+bool CKivoCPSApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_splash) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            return true; // discarded while the picture is up
+        default:
+            break;
+        }
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
+} // namespace kivo::app

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/AppOptions.h"
+#include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
+#include "app/MessageBoxPrompter.h"
+#include "platform/StringTable.h"
+#include "profile/ProfileEnvironment.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+class QTranslator;
+
+namespace kivo {
+class AppEnvironment;
+class RecentFileList;
+} // namespace kivo
+
+namespace kivo::app {
+
+class CChildFrame;
+class ProfileViewFactory;
+
+// The application: start-up checks, the main window, opening profiles, and the end.
+class CKivoCPSApp : public QApplication {
+    Q_OBJECT
+public:
+    CKivoCPSApp(int& argc, char** argv);
+    ~CKivoCPSApp() override;
+
+    static CKivoCPSApp* instance() { return static_cast<CKivoCPSApp*>(QCoreApplication::instance()); }
+
+    // The start-up sequence; false when a check failed (its message has been shown).
+    bool InitInstance(const AppOptions& options);
+    // Closes the main window and releases what start-up made; the application may start again.
+    void ExitInstance();
+
+    // Opens a profile file after the acceptance check; null when refused or failed.
+    CChildFrame* OpenDocumentFile(const QString& path);
+    // File New: the template chooser, then a new profile from the chosen template.
+    CChildFrame* FileNew();
+    CChildFrame* NewFromTemplate(const QString& templatePath);
+
+    AppEnvironment& environment() { return *m_environment; }
+    const ProfileEnvironment& profileEnvironment() const { return m_profileEnvironment; }
+    CMainFrame* mainFrame() const { return m_mainFrame; }
+    RecentFileList& recentFiles() { return *m_recentFiles; }
+    ProfileViewFactory& viewFactory() { return *m_views; }
+    // The views' factory for the trees and pages of every profile window opened from now on.
+    void setViewFactory(std::unique_ptr<ProfileViewFactory> factory);
+    MessageBoxPrompter& prompter() { return m_prompter; }
+    const QString& cableSpec() const { return m_cableSpec; }
+    bool splashShown() const { return !m_splash.isNull(); }
+    bool transferRunning() const { return false; }
+
+    void showMessage(int number, const QList<FormatArg>& args = {});
+    void showText(const QString& text);
+    void runReport(CChildFrame& child);
+
+    // The template chosen in the File New chooser (full path).
+    const QString& chosenTemplate() const { return m_chosenTemplate; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void chooseCable(const AppOptions& options);
+    void loadQtTranslations();
+    CChildFrame* adopt(std::unique_ptr<CChildFrame> frame);
+
+    std::unique_ptr<AppEnvironment> m_environment;
+    ProfileEnvironment m_profileEnvironment;
+    std::unique_ptr<RecentFileList> m_recentFiles;
+    std::unique_ptr<ProfileViewFactory> m_views;
+    QPointer<CMainFrame> m_mainFrame;
+    QPointer<CSplashWnd> m_splash;
+    QList<QTranslator*> m_translators;
+    MessageBoxPrompter m_prompter;
+    QString m_cableSpec;
+    QString m_cableNote;
+    QString m_chosenTemplate;
+    int m_untitledCount = 0;
+};
+
+} // namespace kivo::app

@@ -1,0 +1,720 @@
+#include "app/CMainFrame.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CChildFrame.h"
+#include "app/CDealerInfoDialog.h"
+#include "app/CKivoCPSApp.h"
+#include "app/CommandIds.h"
+#include "app/ProfileViewFactory.h"
+#include "app/UiText.h"
+#include "platform/Languages.h"
+#include "platform/RecentFileList.h"
+#include "platform/RegistryConfig.h"
+#include "profile/CKivoCPSDoc.h"
+#include "radio/CableMonitor.h"
+#include "settings/AppEnvironment.h"
+#include "settings/ProductCatalog.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kivo::app {
+
+namespace {
+
+enum {
+    MsgHelpNotInRegistry = 146, MsgHelpFormat = 147, MsgHelpMissing = 148, MsgCaptionFile = 343, MsgCaptionEdit = 344,
+    MsgCaptionView = 345, MsgCaptionDevice = 346, MsgReport = 347, MsgCaptionWindow = 348, MsgCaptionHelp = 349,
+    MsgLanguage = 321, MsgRestart = 330, MsgFilesLabel = 331, MsgCableConnected = 334, MsgCableNotConnected = 336,
+    MsgAllFiles = 337, MsgSeveralCables = 397, MsgRecentFile = 180, MsgIdlePrompt = 57345,
+    MsgCableNote = 1401, MsgCapsLock = 1402, MsgNumLock = 1403, MsgScrollLock = 1404,
+};
+
+// The Language submenu: command and key, in menu order.
+const QList<QPair<int, QString>>& languageCommands()
+{
+    static const QList<QPair<int, QString>> list = {
+        {32797, QStringLiteral("CaFrench")}, {32805, QStringLiteral("Chinese")},   {32791, QStringLiteral("Dutch")},
+        {32789, QStringLiteral("English")},  {32799, QStringLiteral("French")},    {32788, QStringLiteral("German")},
+        {32793, QStringLiteral("Italian")},  {32795, QStringLiteral("LaPortuguese")}, {32782, QStringLiteral("LaSpanish")},
+        {32783, QStringLiteral("Polish")},   {32784, QStringLiteral("Portuguese")}, {32785, QStringLiteral("Russian")},
+        {32802, QStringLiteral("Spanish")},
+    };
+    return list;
+}
+
+// The focused text field as the clipboard commands see it.
+struct EditFocus {
+    QWidget* widget = nullptr;
+    bool readOnly = false;
+    bool hasSelection = false;
+    bool password = false;
+};
+
+EditFocus focusedEdit()
+{
+    EditFocus e;
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        e.widget = w;
+        e.readOnly = line->isReadOnly();
+        e.hasSelection = line->hasSelectedText();
+        // the two codeplug password fields of the general settings page
+        e.password = line->echoMode() != QLineEdit::Normal || w->objectName() == QLatin1String("1059") ||
+                     w->objectName() == QLatin1String("1002");
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        e.widget = w;
+        e.readOnly = plain->isReadOnly();
+        e.hasSelection = plain->textCursor().hasSelection();
+    } else if (auto* text = qobject_cast<QTextEdit*>(w); text && !qobject_cast<QTextBrowser*>(w)) {
+        e.widget = w;
+        e.readOnly = text->isReadOnly();
+        e.hasSelection = text->textCursor().hasSelection();
+    }
+    return e;
+}
+
+bool clipboardHasText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(AppEnvironment::ApplicationName);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
+    setAcceptDrops(true);
+    m_languageKey = app.environment().registry().ReadUserLanguage();
+    m_helpPanePreference = app.environment().registry().HelpPanePreferred();
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setAccessibleName(AppEnvironment::ApplicationName);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        buildMenuBar();
+        updateCaption();
+        updateCommands();
+    });
+
+    createActions();
+    createToolBar();
+    createStatusBar();
+    buildMenuBar();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { trackFocus(now); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updateCommands);
+    updateCommands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (m_monitor)
+        m_monitor->stop();
+    m_app.environment().registry().StoreHelpPanePreference(m_helpPanePreference);
+}
+
+void CMainFrame::startCableMonitor(const QString& cableSpec, const QString& cableNote)
+{
+    m_cableNote = cableNote;
+    m_monitor = std::make_unique<CableMonitor>(cableSpec);
+    m_monitor->setReadyCallback(this, [this](bool ready) { onCableStatus(ready); });
+    m_monitor->start();
+}
+
+QAction* CMainFrame::makeAction(int id, int textNumber, const QKeySequence& key)
+{
+    auto* a = new QAction(this);
+    a->setObjectName(QString::number(id));
+    const QString label = textNumber ? UiText::menuLabel(textNumber) : QString();
+    a->setText(label);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    else if (textNumber && UiText::text(textNumber).contains(u'\t'))
+        a->setText(UiText::text(textNumber)); // the key is the tree's own (Delete)
+    const QString tip = UiText::text(id);     // "description\nshort tip"
+    if (!tip.isEmpty()) {
+        a->setStatusTip(tip.section(u'\n', 0, 0));
+        a->setToolTip(tip.contains(u'\n') ? tip.section(u'\n', 1) : UiText::plain(label));
+    }
+    m_actions.insert(id, a);
+    return a;
+}
+
+void CMainFrame::createActions()
+{
+    connect(makeAction(IdFileNew, 350, QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this, [this] { m_app.FileNew(); });
+    connect(makeAction(IdFileOpen, 351, QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this, &CMainFrame::fileOpen);
+    connect(makeAction(IdFileClose, 352), &QAction::triggered, this, [this] {
+        if (CChildFrame* c = activeChild())
+            c->close();
+    });
+    connect(makeAction(IdFileSave, 353, QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this, [this] { fileSave(false); });
+    connect(makeAction(IdFileSaveAs, 354), &QAction::triggered, this, [this] { fileSave(true); });
+    connect(makeAction(IdAppExit, 355), &QAction::triggered, this, &QWidget::close);
+    for (int id : {IdEditAdd, IdEditCut, IdEditCopy, IdEditPaste, IdEditDelete, IdEditRename}) {
+        static const QHash<int, QPair<int, QKeySequence>> texts = {
+            {IdEditAdd, {356, QKeySequence(Qt::CTRL | Qt::Key_A)}},   {IdEditCut, {357, QKeySequence(QKeySequence::Cut)}},
+            {IdEditCopy, {358, QKeySequence(QKeySequence::Copy)}},    {IdEditPaste, {359, QKeySequence(QKeySequence::Paste)}},
+            {IdEditDelete, {360, QKeySequence()}},                     {IdEditRename, {361, QKeySequence(Qt::Key_F2)}},
+        };
+        connect(makeAction(id, texts[id].first, texts[id].second), &QAction::triggered, this, [this, id] { editCommand(id); });
+    }
+    connect(makeAction(IdDealerInfo, 362), &QAction::triggered, this, &CMainFrame::dealerInfo);
+    QAction* toolbar = makeAction(IdViewToolbar, 363);
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
+    QAction* status = makeAction(IdViewStatusBar, 364);
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    QAction* helpPane = makeAction(IdHelpPane, 399);
+    helpPane->setCheckable(true);
+    connect(helpPane, &QAction::triggered, this, [this] {
+        if (CChildFrame* c = activeChild())
+            c->toggleHelpPane();
+        updateCommands();
+    });
+    makeAction(IdRead, 365, QKeySequence(Qt::CTRL | Qt::Key_R));
+    makeAction(IdWrite, 366, QKeySequence(Qt::CTRL | Qt::Key_W));
+    makeAction(IdReset, 367, QKeySequence(Qt::CTRL | Qt::Key_E));
+    makeAction(IdFactoryReset, 507);
+    connect(makeAction(IdReport, MsgReport), &QAction::triggered, this, &CMainFrame::report);
+    connect(makeAction(IdWindowCascade, 370), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(makeAction(IdWindowTile, 371), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(makeAction(IdHelpContents, 369, QKeySequence(Qt::Key_F1)), &QAction::triggered, this, &CMainFrame::helpContents);
+    QAction* aboutAction = makeAction(IdAppAbout, 368);
+    aboutAction->setText(UiText::menuLabel(368) + QStringLiteral(" Q5 && Q7 CPS..."));
+    connect(aboutAction, &QAction::triggered, this, &CMainFrame::about);
+
+    m_languageGroup = new QActionGroup(this);
+    m_languageGroup->setExclusive(true);
+    for (const auto& [id, key] : languageCommands()) {
+        auto* a = new QAction(key, this);
+        a->setObjectName(QString::number(id));
+        a->setCheckable(true);
+        a->setChecked(key == m_languageKey);
+        m_languageGroup->addAction(a);
+        m_languageActions.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { changeLanguage(key); });
+    }
+    // Every action works from anywhere in the window, menus shown or not.
+    addActions(m_actions.values());
+}
+
+void CMainFrame::createToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_toolBar->setAccessibleName(UiText::plain(UiText::text(363)));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setFloatable(true);
+    m_toolBar->setMovable(true);
+    static const QList<QPair<int, int>> buttons = {
+        {IdFileNew, 249},  {IdFileOpen, 250},  {IdFileSave, 251}, {0, 0},         {IdEditAdd, 252},
+        {IdEditDelete, 253}, {0, 0},           {IdEditCut, 254},  {IdEditCopy, 255}, {IdEditPaste, 256},
+        {0, 0},            {IdRead, 257},      {IdWrite, 258},    {0, 0},         {IdReport, 259},
+        {IdAppAbout, 260},
+    };
+    static const QHash<int, QString> icons = {
+        {IdFileNew, QStringLiteral("new")},    {IdFileOpen, QStringLiteral("open")}, {IdFileSave, QStringLiteral("save")},
+        {IdEditAdd, QStringLiteral("add")},    {IdEditDelete, QStringLiteral("delete")}, {IdEditCut, QStringLiteral("cut")},
+        {IdEditCopy, QStringLiteral("copy")},  {IdEditPaste, QStringLiteral("paste")}, {IdRead, QStringLiteral("read")},
+        {IdWrite, QStringLiteral("write")},    {IdReport, QStringLiteral("report")}, {IdAppAbout, QStringLiteral("about")},
+    };
+    int width = 0;
+    for (const auto& [id, label] : buttons) {
+        if (!id) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_actions.value(id);
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icons.value(id))));
+        a->setIconText(UiText::text(label));
+        m_toolBar->addAction(a);
+        QWidget* button = m_toolBar->widgetForAction(a);
+        button->setObjectName(QString::number(id));
+        button->setAccessibleName(UiText::text(label));
+        width = qMax(width, button->sizeHint().width());
+    }
+    // Every button as wide as the widest with its label, as the toolbar's buttons are of one size.
+    for (QToolButton* b : m_toolBar->findChildren<QToolButton*>())
+        if (m_actions.contains(b->objectName().toInt()))
+            b->setMinimumWidth(width);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setAccessibleName(UiText::plain(UiText::text(364)));
+    bar->showMessage(UiText::text(MsgIdlePrompt));
+    m_cablePane = new QLabel(UiText::text(MsgCableNotConnected), bar);
+    m_cablePane->setObjectName(QStringLiteral("cablePane"));
+    m_cablePane->setAccessibleName(m_cablePane->text());
+    m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(UiText::text(MsgCableNotConnected)) + 16);
+    bar->addPermanentWidget(m_cablePane);
+    int n = 2;
+    for (int number : {MsgCapsLock, MsgNumLock, MsgScrollLock}) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(n++));
+        pane->setAccessibleName(UiText::text(number));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
+        bar->addPermanentWidget(pane);
+    }
+}
+
+QMenu* CMainFrame::addMenu(int captionNumber, const QString& name)
+{
+    QMenu* menu = menuBar()->addMenu(UiText::text(captionNumber));
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
+    return menu;
+}
+
+QMenu* CMainFrame::buildLanguageMenu()
+{
+    const ProductCatalog& catalog = m_app.environment().catalog();
+    const QStringList supported = catalog.GetSupportLanguages();
+    if (RegistryConfig::SupportedLanguageTest(QString(), supported) == -1)
+        return nullptr; // English alone: no Language menu
+    auto* menu = new QMenu(UiText::text(MsgLanguage), menuBar());
+    menu->setObjectName(QStringLiteral("menuLanguage"));
+    menu->menuAction()->setObjectName(QStringLiteral("menuLanguage"));
+    for (const auto& [id, key] : languageCommands()) {
+        if (key != QLatin1String("English") && !supported.contains(key))
+            continue;
+        QAction* a = m_languageActions.value(key);
+        const QString name = catalog.GetLanguageDisplayName(key);
+        a->setText(name.isEmpty() ? key : name);
+        menu->addAction(a);
+    }
+    return menu;
+}
+
+void CMainFrame::buildMenuBar()
+{
+    const bool profile = !m_mdi->subWindowList().isEmpty();
+    if (m_menusBuilt && profile == m_profileMenus)
+        return;
+    m_menusBuilt = true;
+    m_profileMenus = profile;
+    menuBar()->clear();
+    for (QMenu* old : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->setObjectName(QString()); // it may be the menu whose command runs now: deleted later
+        old->menuAction()->setObjectName(QString());
+        old->deleteLater();
+    }
+    const auto a = [this](int id) { return m_actions.value(id); };
+
+    QMenu* file = addMenu(MsgCaptionFile, QStringLiteral("menuFile"));
+    file->addAction(a(IdFileNew));
+    file->addAction(a(IdFileOpen));
+    if (profile) {
+        file->addAction(a(IdFileClose));
+        file->addAction(a(IdFileSave));
+        file->addAction(a(IdFileSaveAs));
+    }
+    file->addSeparator();
+    QAction* recentEnd = file->addSeparator();
+    file->addAction(a(IdAppExit));
+    connect(file, &QMenu::aboutToShow, this, [this, file, recentEnd] { fillRecentFiles(file, recentEnd); });
+    fillRecentFiles(file, recentEnd);
+
+    QMenu* edit = addMenu(MsgCaptionEdit, QStringLiteral("menuEdit"));
+    if (profile) {
+        edit->addAction(a(IdEditAdd));
+        edit->addSeparator();
+        edit->addAction(a(IdEditCut));
+        edit->addAction(a(IdEditCopy));
+        edit->addAction(a(IdEditPaste));
+        edit->addSeparator();
+        edit->addAction(a(IdEditDelete));
+        edit->addAction(a(IdEditRename));
+        edit->addSeparator();
+    }
+    edit->addAction(a(IdDealerInfo));
+    if (QMenu* language = buildLanguageMenu())
+        edit->addMenu(language);
+
+    QMenu* view = addMenu(MsgCaptionView, QStringLiteral("menuView"));
+    view->addAction(a(IdViewToolbar));
+    view->addAction(a(IdViewStatusBar));
+    if (profile) {
+        view->addSeparator();
+        view->addAction(a(IdHelpPane));
+    }
+
+    // Factory Reset is taken out of the Device menu once the menus are adjusted, with its separator.
+    QMenu* device = addMenu(MsgCaptionDevice, QStringLiteral("menuDevice"));
+    device->addAction(a(IdRead));
+    if (profile)
+        device->addAction(a(IdWrite));
+    device->addAction(a(IdReset));
+
+    if (profile) {
+        // The menu bar shows the command by its text alone, so it gets an action without the image.
+        QAction* report = menuBar()->addAction(UiText::text(MsgReport));
+        report->setObjectName(QStringLiteral("menuReport"));
+        report->setEnabled(a(IdReport)->isEnabled());
+        connect(report, &QAction::triggered, a(IdReport), &QAction::trigger);
+        connect(a(IdReport), &QAction::enabledChanged, report, &QAction::setEnabled);
+        QMenu* window = addMenu(MsgCaptionWindow, QStringLiteral("menuWindow"));
+        window->addAction(a(IdWindowCascade));
+        window->addAction(a(IdWindowTile));
+    }
+    QMenu* help = addMenu(MsgCaptionHelp, QStringLiteral("menuHelp"));
+    help->addAction(a(IdHelpContents));
+    help->addSeparator();
+    help->addAction(a(IdAppAbout));
+    for (QAction* top : menuBar()->actions())
+        top->setProperty("accessibleName", UiText::plain(top->text()));
+}
+
+void CMainFrame::fillRecentFiles(QMenu* file, QAction* before)
+{
+    for (QAction* old : m_recentActions) {
+        file->removeAction(old);
+        old->deleteLater();
+    }
+    m_recentActions.clear();
+    const QStringList entries = m_app.recentFiles().entries();
+    if (entries.isEmpty()) {
+        auto* none = new QAction(UiText::text(MsgRecentFile), file);
+        none->setObjectName(QString::number(IdFileMru1));
+        none->setEnabled(false);
+        file->insertAction(before, none);
+        m_recentActions << none;
+        return;
+    }
+    for (int i = 0; i < entries.size(); ++i) {
+        QString shown = entries[i];
+        shown.replace(u'&', QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), file);
+        entry->setObjectName(QString::number(IdFileMru1 + i));
+        connect(entry, &QAction::triggered, this, [this, i] { openRecent(i); });
+        file->insertAction(before, entry);
+        m_recentActions << entry;
+    }
+}
+
+QList<CChildFrame*> CMainFrame::childFrames() const
+{
+    QList<CChildFrame*> frames;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (auto* c = qobject_cast<CChildFrame*>(w))
+            frames << c;
+    return frames;
+}
+
+CChildFrame* CMainFrame::activeChild() const { return qobject_cast<CChildFrame*>(m_mdi->currentSubWindow()); }
+
+void CMainFrame::addChild(CChildFrame* child)
+{
+    m_mdi->addSubWindow(child);
+    connect(child, &QObject::destroyed, this, [this] {
+        buildMenuBar();
+        updateCaption();
+        updateCommands();
+    }, Qt::QueuedConnection);
+    child->resize(qMax(640, m_mdi->width() * 3 / 4), qMax(420, m_mdi->height() * 3 / 4));
+    child->show();
+    m_mdi->setActiveSubWindow(child);
+    buildMenuBar();
+    updateCaption();
+    updateCommands();
+}
+
+void CMainFrame::clearTreeEditFlags()
+{
+    m_flags.addAllowed = m_flags.deleteAllowed = m_flags.renameAllowed = false;
+    updateCommands();
+}
+
+void CMainFrame::updateCaption()
+{
+    CChildFrame* child = activeChild();
+    setWindowTitle(child ? AppEnvironment::ApplicationName + QStringLiteral(" - ") + child->document().GetTitle()
+                         : AppEnvironment::ApplicationName);
+}
+
+void CMainFrame::addRecentFile(const QString& path) { m_app.recentFiles().add(path); }
+
+void CMainFrame::trackFocus(QWidget* now)
+{
+    if (m_trackedEdit)
+        m_trackedEdit->disconnect(this);
+    m_trackedEdit = nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(now)) {
+        connect(line, &QLineEdit::selectionChanged, this, &CMainFrame::updateCommands);
+        connect(line, &QLineEdit::textChanged, this, &CMainFrame::updateCommands);
+        m_trackedEdit = now;
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(now)) {
+        connect(plain, &QPlainTextEdit::selectionChanged, this, &CMainFrame::updateCommands);
+        m_trackedEdit = now;
+    } else if (auto* text = qobject_cast<QTextEdit*>(now)) {
+        connect(text, &QTextEdit::selectionChanged, this, &CMainFrame::updateCommands);
+        m_trackedEdit = now;
+    }
+    updateCommands();
+}
+
+void CMainFrame::updateCommands()
+{
+    const bool profile = activeChild() != nullptr;
+    const bool busy = m_app.transferRunning();
+    const EditFocus edit = focusedEdit();
+    const bool editable = edit.widget && !edit.password;
+    const auto set = [this](int id, bool on) {
+        if (QAction* a = m_actions.value(id))
+            a->setEnabled(on);
+    };
+    set(IdFileClose, profile);
+    set(IdFileSave, profile);
+    set(IdFileSaveAs, profile);
+    set(IdEditAdd, profile && m_flags.addAllowed);
+    set(IdEditCopy, editable && edit.hasSelection);
+    set(IdEditCut, editable && edit.hasSelection && !edit.readOnly);
+    set(IdEditPaste, editable && !edit.readOnly && clipboardHasText());
+    set(IdEditDelete, edit.widget && !edit.readOnly ? edit.hasSelection : profile && m_flags.deleteAllowed);
+    set(IdEditRename, profile && m_flags.renameAllowed);
+    set(IdRead, m_flags.readAllowed && !busy);
+    set(IdWrite, profile && m_flags.readAllowed && !busy);
+    set(IdReset, m_flags.resetAllowed && !busy);
+    set(IdFactoryReset, m_flags.factoryResetAllowed && !busy);
+    set(IdReport, profile);
+    set(IdHelpPane, profile);
+    set(IdWindowCascade, profile);
+    set(IdWindowTile, profile);
+    if (QAction* help = m_actions.value(IdHelpPane))
+        help->setChecked(profile && activeChild()->helpShown());
+    if (QAction* lang = m_languageActions.value(m_languageKey))
+        lang->setChecked(true);
+}
+
+void CMainFrame::onCableStatus(bool ready)
+{
+    const int count = m_monitor ? m_monitor->sharing().deviceCount.load() : 0;
+    if (count > 1 && !m_severalCablesShown) {
+        m_severalCablesShown = true;
+        auto* box = new QMessageBox(QMessageBox::Warning, AppEnvironment::ApplicationName,
+                                    UiText::format(MsgSeveralCables, {count}), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("severalCablesWarning"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QDialog::finished, this, [this] { m_severalCablesShown = false; });
+        box->open();
+    }
+    const bool busy = m_app.transferRunning();
+    QString pane;
+    if (!ready) {
+        m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
+        if (!busy)
+            pane = UiText::text(MsgCableNotConnected);
+    } else if (busy) {
+        m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
+    } else {
+        m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = true;
+        pane = UiText::text(MsgCableConnected);
+    }
+    if (!pane.isEmpty()) {
+        if (!m_cableNote.isEmpty())
+            pane = UiText::format(MsgCableNote, {pane, m_cableNote});
+        m_cablePane->setText(pane);
+        m_cablePane->setAccessibleName(pane);
+    }
+    updateCommands();
+}
+
+void CMainFrame::editCommand(int id)
+{
+    CChildFrame* child = activeChild();
+    const EditFocus edit = focusedEdit();
+    if (id == IdEditAdd || id == IdEditRename || (id == IdEditDelete && !edit.widget)) {
+        if (child)
+            m_app.viewFactory().treeCommand(child->tree(), id);
+        updateCommands();
+        return;
+    }
+    if (!edit.widget || edit.password)
+        return;
+    const auto run = [&](auto* field) {
+        switch (id) {
+        case IdEditCut: field->cut(); break;
+        case IdEditCopy: field->copy(); break;
+        case IdEditPaste: field->paste(); break;
+        case IdEditDelete:
+            if (!field->isReadOnly())
+                field->textCursor().removeSelectedText();
+            break;
+        }
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(edit.widget)) {
+        switch (id) {
+        case IdEditCut: line->cut(); break;
+        case IdEditCopy: line->copy(); break;
+        case IdEditPaste: line->paste(); break;
+        case IdEditDelete: line->del(); break;
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit.widget)) {
+        run(plain);
+    } else if (auto* text = qobject_cast<QTextEdit*>(edit.widget)) {
+        run(text);
+    }
+    updateCommands();
+}
+
+void CMainFrame::fileOpen()
+{
+    const QString filter = AppEnvironment::ApplicationName + QLatin1Char(' ') + UiText::text(MsgFilesLabel) + QStringLiteral(" (*") +
+                           CKivoCPSDoc::FileExtension + QStringLiteral(");;") + UiText::text(MsgAllFiles) + QStringLiteral(" (*)");
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        m_app.OpenDocumentFile(dialog.selectedFiles().first());
+}
+
+void CMainFrame::fileSave(bool saveAs)
+{
+    CChildFrame* child = activeChild();
+    if (!child)
+        return;
+    m_app.viewFactory().treeCommand(child->tree(), saveAs ? IdFileSaveAs : IdFileSave);
+    if (saveAs)
+        child->document().DoSave(QString(), true);
+    else
+        child->document().DoFileSave();
+    child->updateTitle();
+}
+
+void CMainFrame::openRecent(int index)
+{
+    const QStringList entries = m_app.recentFiles().entries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const QString path = entries[index];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_app.recentFiles().removePath(path);
+        m_app.showText(file.errorString().left(1024));
+        return;
+    }
+    file.close();
+    if (!m_app.OpenDocumentFile(path))
+        m_app.recentFiles().removePath(path);
+}
+
+void CMainFrame::dealerInfo()
+{
+    RegistryConfig& registry = m_app.environment().registry();
+    const QString language = m_app.environment().languageKey();
+    const std::optional<DealerTexts> texts = registry.ReadDealerTextsForDialog(language);
+    if (!texts)
+        return; // its message has been shown
+    CDealerInfoDialog dialog(registry, language, *texts, this);
+    dialog.exec();
+}
+
+void CMainFrame::changeLanguage(const QString& key)
+{
+    RegistryConfig& registry = m_app.environment().registry();
+    const QString old = registry.ReadUserLanguage();
+    registry.StoreUserLanguage(key);
+    m_languageKey = key;
+    updateCommands();
+    if (old != key)
+        m_app.showMessage(MsgRestart);
+}
+
+void CMainFrame::helpContents()
+{
+    const QString path = m_app.environment().registry().HelpFilePath(m_app.environment().languageKey());
+    if (path.isEmpty()) {
+        m_app.showMessage(MsgHelpNotInRegistry);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        m_app.showMessage(MsgHelpMissing);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_app.showMessage(MsgHelpFormat);
+}
+
+void CMainFrame::about()
+{
+    CAboutDlg dialog(m_app.environment().catalog().GetProductVersion(), this);
+    dialog.exec();
+}
+
+void CMainFrame::report()
+{
+    CChildFrame* child = activeChild();
+    if (!child)
+        return;
+    m_app.viewFactory().treeCommand(child->tree(), IdReport);
+    if (!child->commitEdits())
+        return;
+    m_app.runReport(*child);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_app.transferRunning()) {
+        event->ignore();
+        return;
+    }
+    for (CChildFrame* child : childFrames()) {
+        m_mdi->setActiveSubWindow(child);
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            m_app.OpenDocumentFile(url.toLocalFile());
+    event->acceptProposedAction();
+}
+
+} // namespace kivo::app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace kivo {
+class CableMonitor;
+}
+
+namespace kivo::app {
+
+class CChildFrame;
+class CKivoCPSApp;
+
+// The command-enable flags: add, delete and rename set by the tree and the pages, the three
+// transfer flags by the cable status.
+struct CommandFlags {
+    bool addAllowed = false;
+    bool deleteAllowed = false;
+    bool renameAllowed = false;
+    bool readAllowed = false;
+    bool resetAllowed = false;
+    bool factoryResetAllowed = false;
+};
+
+// The main window: the profile windows in an MDI area, the two menu bars (without and with an open
+// profile), the toolbar, the status bar with the cable pane, and the commands that belong to no
+// profile page.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CKivoCPSApp& app);
+    ~CMainFrame() override;
+
+    // The cable monitor of this instance; the cable status arrives on the UI thread.
+    void startCableMonitor(const QString& cableSpec, const QString& cableNote);
+
+    QAction* action(int commandId) const { return m_actions.value(commandId); }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QLabel* cablePane() const { return m_cablePane; }
+    QList<CChildFrame*> childFrames() const;
+    // The profile window in front, or null.
+    CChildFrame* activeChild() const;
+    void addChild(CChildFrame* child);
+
+    bool helpPanePreference() const { return m_helpPanePreference; }
+    void setHelpPanePreference(bool shown) { m_helpPanePreference = shown; }
+    const QString& languageKey() const { return m_languageKey; }
+
+    CommandFlags& flags() { return m_flags; }
+    void clearTreeEditFlags();
+    // Runs the enable rules of every command again (the framework's idle update).
+    void updateCommands();
+    void updateCaption();
+    void addRecentFile(const QString& path);
+
+    // The cable status of the monitor: a single cable is ready, or not.
+    void onCableStatus(bool ready);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* makeAction(int id, int textNumber, const QKeySequence& key = {});
+    void createActions();
+    void createToolBar();
+    void createStatusBar();
+    void buildMenuBar();
+    QMenu* addMenu(int captionNumber, const QString& name);
+    QMenu* buildLanguageMenu();
+    void fillRecentFiles(QMenu* file, QAction* before);
+    void trackFocus(QWidget* now);
+    void editCommand(int id);
+
+    void fileOpen();
+    void fileSave(bool saveAs);
+    void openRecent(int index);
+    void dealerInfo();
+    void changeLanguage(const QString& key);
+    void helpContents();
+    void about();
+    void report();
+
+    CKivoCPSApp& m_app;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_cablePane = nullptr;
+    QHash<int, QAction*> m_actions;
+    QHash<QString, QAction*> m_languageActions;
+    QActionGroup* m_languageGroup = nullptr;
+    QList<QAction*> m_recentActions;
+    bool m_profileMenus = false;
+    bool m_menusBuilt = false;
+    QString m_languageKey;
+    bool m_helpPanePreference = false;
+    CommandFlags m_flags;
+    bool m_severalCablesShown = false;
+    QString m_cableNote;
+    QPointer<QWidget> m_trackedEdit;
+    std::unique_ptr<CableMonitor> m_monitor;
+};
+
+} // namespace kivo::app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+
+namespace kivo::app {
+
+// The model template chooser of File New: the template files of the installation by name.
+class CNewProfileDlg : public QDialog {
+    Q_OBJECT
+public:
+    // names: the template names without their extension, in the order the folder lists them.
+    CNewProfileDlg(const QStringList& names, QWidget* parent = nullptr);
+
+    QString chosenName() const;
+    QListWidget* list() const { return m_list; }
+
+    // The ".rc9" files of folder (no sub-folders), without the extension.
+    static QStringList TemplateNames(const QString& folder);
+
+private:
+    QListWidget* m_list;
+};
+
+} // namespace kivo::app

@@ -1,0 +1,44 @@
+#include "app/MessageBoxPrompter.h"
+
+#include "app/CAskPwdDlg.h"
+#include "settings/AppEnvironment.h"
+
+#include <QMessageBox>
+
+namespace kivo::app {
+
+int MessageBoxPrompter::run(int number, const QString& text, Style style, int buttons)
+{
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                              QMessageBox::Question};
+    QMessageBox box(icons[style], AppEnvironment::ApplicationName, text, QMessageBox::StandardButtons(buttons), m_parent);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setProperty("messageNumber", number);
+    return box.exec();
+}
+
+void MessageBoxPrompter::showMessage(int number, const QString& text, Style style) { run(number, text, style, QMessageBox::Ok); }
+
+Prompter::Answer MessageBoxPrompter::askYesNo(int number, const QString& text)
+{
+    return run(number, text, Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? Yes : No;
+}
+
+Prompter::Answer MessageBoxPrompter::askYesNoCancel(int number, const QString& text)
+{
+    switch (run(number, text, Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return Cancel;
+    }
+}
+
+std::optional<QString> MessageBoxPrompter::askPassword(const QString& label)
+{
+    CAskPwdDlg dialog(label, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}
+
+} // namespace kivo::app

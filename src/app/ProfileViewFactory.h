@@ -1,0 +1,34 @@
+#pragma once
+
+class QWidget;
+
+namespace kivo::app {
+
+class CChildFrame;
+
+// What a profile window needs of its navigation tree and its pages. The views plug in by giving
+// the application their factory (CKivoCPSApp::setViewFactory); until then a placeholder tree and an
+// empty page pane are shown.
+class ProfileViewFactory {
+public:
+    virtual ~ProfileViewFactory() = default;
+
+    // The navigation tree of a profile window; it switches pages with frame.showPage(kind).
+    virtual QWidget* createTree(CChildFrame& frame, QWidget* parent) = 0;
+    // The page of a kind (0 radio information .. 9 customized DPL) for the window's document.
+    virtual QWidget* createPage(CChildFrame& frame, int kind, QWidget* parent) = 0;
+    // The page hook before Save, Write and Report: false when the page refuses its pending edits.
+    virtual bool commitEdits(QWidget* page) { (void)page; return true; }
+    // A command of the Edit menu or the tree's own step before Save, Write or Report; true when
+    // the tree carried it out (Add, Delete, Rename).
+    virtual bool treeCommand(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
+};
+
+// The tree and page stand-ins of a window without the views.
+class PlaceholderViewFactory : public ProfileViewFactory {
+public:
+    QWidget* createTree(CChildFrame& frame, QWidget* parent) override;
+    QWidget* createPage(CChildFrame& frame, int kind, QWidget* parent) override;
+};
+
+} // namespace kivo::app

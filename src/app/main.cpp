@@ -1,0 +1,30 @@
+#include "app/AppOptions.h"
+#include "app/CKivoCPSApp.h"
+#include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
+
+#include <cstdio>
+
+using namespace kivo::app;
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const AppOptions options = AppOptions::Parse(arguments);
+    if (options.help) {
+        std::fputs(qPrintable(AppOptions::HelpText()), stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "kivocps: %s\n", qPrintable(options.error));
+        return 2;
+    }
+    CKivoCPSApp app(argc, argv);
+    if (!app.InitInstance(options))
+        return 1;
+    const int code = app.exec();
+    app.ExitInstance();
+    return code;
+}

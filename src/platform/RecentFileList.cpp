@@ -1,0 +1,66 @@
+#include "platform/RecentFileList.h"
+
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+namespace kivo {
+
+namespace {
+
+QString valueName(int i) { return QStringLiteral("File%1").arg(i + 1); }
+
+} // namespace
+
+RecentFileList::RecentFileList(Hive& user, int maxEntries) : m_user(user), m_max(maxEntries) {}
+
+QString RecentFileList::Key()
+{
+    return RegistryConfig::ApplicationKey() + QStringLiteral("\\Q5 & Q7 CPS\\Recent File List");
+}
+
+QStringList RecentFileList::entries() const
+{
+    QStringList paths;
+    for (int i = 0; i < m_max; ++i) {
+        const QString path = m_user.ReadString(Key(), valueName(i));
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}
+
+void RecentFileList::store(const QStringList& paths)
+{
+    if (!m_user.CreateKey(Key()))
+        return;
+    for (int i = 0; i < m_max; ++i)
+        m_user.SetValue(Key(), valueName(i), RegValue::Sz(i < paths.size() ? paths[i] : QString()));
+}
+
+void RecentFileList::add(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QStringList paths = entries();
+    paths.removeAll(path);
+    paths.prepend(path);
+    store(paths.mid(0, m_max));
+}
+
+void RecentFileList::remove(int index)
+{
+    QStringList paths = entries();
+    if (index < 0 || index >= paths.size())
+        return;
+    paths.removeAt(index);
+    store(paths);
+}
+
+void RecentFileList::removePath(const QString& path)
+{
+    QStringList paths = entries();
+    if (paths.removeAll(path))
+        store(paths);
+}
+
+} // namespace kivo

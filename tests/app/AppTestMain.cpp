@@ -1,0 +1,12 @@
+#include "app/CKivoCPSApp.h"
+
+#include <gtest/gtest.h>
+
+// One application object for every test of the window; each test starts and ends it afresh.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    kivo::app::CKivoCPSApp app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,192 @@
+#include "AppRig.h"
+
+#include "app/CommandIds.h"
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace kivo;
+using namespace kivo::app;
+using namespace kivo::test;
+
+namespace {
+
+QStringList topLevel(QMenuBar* bar)
+{
+    QStringList texts;
+    for (QAction* a : bar->actions())
+        texts << a->text();
+    return texts;
+}
+
+QMenu* menu(AppRig& rig, const char* name) { return rig.frame().menuBar()->findChild<QMenu*>(QLatin1String(name)); }
+
+} // namespace
+
+TEST(StartUp, AFailedCheckShowsItsMessageAndEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TestInstallation&)> breakIt;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"no default language", [](TestInstallation& i) { i.setMachineString(QStringLiteral("DefaultLanguage"), QString()); },
+         QStringLiteral("Fatal registry Error, the application will be closed!")},
+        {"rule script missing", [](TestInstallation& i) { i.removeFile(QStringLiteral("profiletemplate/DataProfile.vbs")); },
+         QStringLiteral("Some files needed by CPS are not available.\nPlease reinstall CPS.")},
+        {"setting file missing", [](TestInstallation& i) { i.removeFile(QStringLiteral("lib/Region.stv")); },
+         QStringLiteral("Some files needed by CPS are not available.\nPlease reinstall CPS.")},
+    };
+    for (const Case& c : cases) {
+        AppRig rig(false);
+        c.breakIt(rig.installation);
+        rig.modal.click(QStringLiteral("OK"));
+        EXPECT_FALSE(rig.start()) << c.what;
+        EXPECT_EQ(rig.modal.messages, QStringList{c.message}) << c.what;
+        EXPECT_EQ(rig.app().mainFrame(), nullptr) << c.what;
+    }
+}
+
+TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
+{
+    AppRig rig;
+    QMenuBar* bar = rig.frame().menuBar();
+    EXPECT_EQ(topLevel(bar), (QStringList{"&File", "&Edit", "&View", "&Device", "&Help"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuEdit")), (QStringList{"Dealer &Info", "&Language"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuLanguage")), (QStringList{"English", "Français", "Deutsch"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuHelp")), (QStringList{"&Content and Index...|F1", "-", "&About Q5 && Q7 CPS..."}));
+
+    rig.modal.then([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
+    rig.trigger(IdFileNew);
+    ASSERT_EQ(rig.frame().childFrames().size(), 1);
+    EXPECT_EQ(topLevel(bar), (QStringList{"&File", "&Edit", "&View", "&Device", "&Report", "&Window", "&Help"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Close", "&Save|Ctrl+S", "Save &As...",
+                                                             "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuEdit")),
+              (QStringList{"&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
+                           "Dealer &Info", "&Language"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Help Pane"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuWindow")), (QStringList{"&Cascade", "&Tile"}));
+
+    // The last profile closed: the first bar again.
+    rig.trigger(IdFileClose);
+    ASSERT_TRUE(AppRig::waitFor([&] { return topLevel(bar).size() == 5; }));
+}
+
+TEST(MainFrame, ToolbarButtonsShowTheirLabelsUnderTheirImages)
+{
+    AppRig rig;
+    QToolBar* bar = rig.frame().toolBar();
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QStringList labels;
+    for (QAction* a : bar->actions())
+        labels << (a->isSeparator() ? QStringLiteral("-") : bar->widgetForAction(a)->accessibleName());
+    EXPECT_EQ(labels, (QStringList{"New", "Open", "Save", "-", "Add", "Delete", "-", "Cut", "Copy", "Paste", "-", "Read", "Write", "-",
+                                   "Report", "About"}));
+}
+
+TEST(MainFrame, TransferCommandsFollowTheCableAndAnOpenProfile)
+{
+    AppRig rig;
+    // The simulated cable is counted by the poller and reported by the monitor within two passes.
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.action(IdRead)->isEnabled(); }, 5000));
+    EXPECT_EQ(rig.frame().cablePane()->text(), QStringLiteral("USB Cable Connected"));
+    EXPECT_TRUE(rig.action(IdReset)->isEnabled());
+    EXPECT_FALSE(rig.action(IdWrite)->isEnabled()) << "no profile open";
+    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
+    EXPECT_TRUE(rig.action(IdWrite)->isEnabled());
+    EXPECT_TRUE(rig.action(IdReport)->isEnabled());
+
+    AppRig absent(false);
+    app::AppOptions o = absent.options();
+    o.cable = QStringLiteral("tty:") + absent.temp.file(QStringLiteral("no-such-cable"));
+    ASSERT_TRUE(absent.start(o));
+    QTest::qWait(2500);
+    EXPECT_EQ(absent.frame().cablePane()->text(), QStringLiteral("USB Cable Not Connected"));
+    EXPECT_FALSE(absent.action(IdRead)->isEnabled());
+    EXPECT_FALSE(absent.action(IdReset)->isEnabled());
+}
+
+TEST(MainFrame, ClipboardCommandsFollowTheFocusedField)
+{
+    AppRig rig;
+    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
+    QWidget* page = rig.frame().activeChild()->currentPage();
+    auto* field = new QLineEdit(QStringLiteral("146.520000"), page);
+    auto* readOnly = new QLineEdit(QStringLiteral("fixed"), page);
+    readOnly->setReadOnly(true);
+    auto* password = new QLineEdit(QStringLiteral("1234"), page);
+    password->setObjectName(QStringLiteral("1059"));
+    for (QLineEdit* e : {field, readOnly, password})
+        e->show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("433.125"));
+
+    struct Case {
+        QLineEdit* edit;
+        bool select;
+        bool cut, copy, paste, del;
+    };
+    const QList<Case> cases = {
+        {field, false, false, false, true, false},
+        {field, true, true, true, true, true},
+        {readOnly, true, false, true, false, false},
+        {password, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        rig.frame().activateWindow();
+        c.edit->setFocus();
+        QApplication::setActiveWindow(&rig.frame());
+        c.edit->setFocus();
+        if (c.select)
+            QTest::keyClick(c.edit, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(c.edit, Qt::Key_End);
+        ASSERT_EQ(QApplication::focusWidget(), c.edit);
+        EXPECT_EQ(rig.action(IdEditCut)->isEnabled(), c.cut) << c.edit->text().toStdString();
+        EXPECT_EQ(rig.action(IdEditCopy)->isEnabled(), c.copy) << c.edit->text().toStdString();
+        EXPECT_EQ(rig.action(IdEditPaste)->isEnabled(), c.paste) << c.edit->text().toStdString();
+        EXPECT_EQ(rig.action(IdEditDelete)->isEnabled(), c.del) << c.edit->text().toStdString();
+    }
+    // Cut through the toolbar button takes the selection out of the field.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(rig.frame().toolBar()->widgetForAction(rig.action(IdEditCut)), Qt::LeftButton);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("146.520000"));
+}
+
+TEST(MainFrame, LanguageChangeIsStoredAndAsksForARestartOnlyWhenItChanges)
+{
+    AppRig rig;
+    Hive user(rig.installation.userHive(), Hive::Access::ReadOnly);
+    const QString key = RegistryConfig::ApplicationKey();
+    rig.trigger(32789); // English, already current
+    EXPECT_TRUE(rig.modal.messages.isEmpty());
+
+    rig.modal.click(QStringLiteral("OK"));
+    rig.trigger(32788); // German
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+    EXPECT_EQ(rig.modal.messages, QStringList{"You have to restart the CPS for this change to take effect."});
+    EXPECT_EQ(user.ReadString(key, QStringLiteral("CurrentLanguage")), QStringLiteral("German"));
+    EXPECT_TRUE(rig.frame().findChild<QAction*>(QStringLiteral("32788"))->isChecked());
+    EXPECT_EQ(rig.frame().menuBar()->actions().first()->text(), QStringLiteral("&File")) << "the running instance keeps its language";
+
+    // The next start is in German, with Qt's own texts of the standard dialogs in German too.
+    rig.app().ExitInstance();
+    ASSERT_TRUE(rig.start());
+    EXPECT_EQ(rig.frame().menuBar()->actions().first()->text(), QStringLiteral("&Datei"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
