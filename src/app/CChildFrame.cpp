@@ -28,6 +28,15 @@ CChildFrame::CChildFrame(CMainFrame& mainFrame, ProfileViewFactory& views, const
     setWindowIcon(QIcon(QStringLiteral(":/icons/profile.svg")));
 }
 
+CChildFrame::CChildFrame(CMainFrame& mainFrame, ProfileViewFactory& views, std::unique_ptr<CKivoCPSDoc> document)
+    : QMdiSubWindow(nullptr), m_main(mainFrame), m_views(views), m_doc(std::move(document))
+{
+    setObjectName(QStringLiteral("CChildFrame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/profile.svg")));
+    m_doc->SetUi(this);
+}
+
 CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::buildPanes()
@@ -84,8 +93,8 @@ void CChildFrame::showHelpSplitter(int pageHeight)
 
 void CChildFrame::showPage(int kind)
 {
-    QWidget* parent = m_helpSplitter ? static_cast<QWidget*>(m_helpSplitter.data()) : m_mainSplitter;
-    QWidget* page = makePage(kind, parent);
+    // Made without a parent: a splitter would take a child of its own in as a pane of its own.
+    QWidget* page = makePage(kind, nullptr);
     if (!page)
         return;
     if (m_helpSplitter) {
@@ -108,7 +117,7 @@ void CChildFrame::rebuildViews()
 {
     const QString title = m_doc->GetTitle();
     const QList<int> columns = m_mainSplitter->sizes();
-    QWidget* tree = m_views.createTree(*this, m_mainSplitter);
+    QWidget* tree = m_views.createTree(*this, nullptr);
     if (tree) {
         m_mainSplitter->replaceWidget(0, tree);
         delete m_tree;
@@ -220,7 +229,8 @@ void CChildFrame::AddToRecentFiles(const QString& path)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (!m_doc->SaveModified()) {
+    // A transfer works on the document in front until it has ended.
+    if (m_main.transferRunning() || !m_doc->SaveModified()) {
         event->ignore();
         return;
     }

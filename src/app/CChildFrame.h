@@ -27,6 +27,8 @@ class CChildFrame : public QMdiSubWindow, public CProfileDocumentUi {
     Q_OBJECT
 public:
     CChildFrame(CMainFrame& mainFrame, ProfileViewFactory& views, const ProfileEnvironment& environment);
+    // The window of a document made without one (a completed read).
+    CChildFrame(CMainFrame& mainFrame, ProfileViewFactory& views, std::unique_ptr<CKivoCPSDoc> document);
     ~CChildFrame() override;
 
     CKivoCPSDoc& document() { return *m_doc; }

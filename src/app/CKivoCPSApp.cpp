@@ -18,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QMdiArea>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -69,6 +70,10 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     m_mainFrame = new CMainFrame(*this);
     m_mainFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_prompter.setParent(m_mainFrame);
+    m_prompter.setNoticeSink([this](const QString& text) {
+        if (m_mainFrame)
+            m_mainFrame->statusBar()->showMessage(text, 15000);
+    });
     m_mainFrame->startCableMonitor(m_cableSpec, m_cableNote);
 
     for (const QString& file : options.files)
@@ -115,6 +120,7 @@ void CKivoCPSApp::ExitInstance()
     }
     m_translators.clear();
     m_prompter.setParent(nullptr);
+    m_prompter.setNoticeSink({});
     m_recentFiles.reset();
     m_profileEnvironment = {};
     m_environment.reset();
@@ -214,6 +220,17 @@ CChildFrame* CKivoCPSApp::NewFromTemplate(const QString& templatePath)
     auto frame = std::make_unique<CChildFrame>(*m_mainFrame, *m_views, m_profileEnvironment);
     if (!frame->document().OnNewDocument(templatePath))
         return nullptr;
+    frame->document().SetTitle(QStringLiteral("Profile%1").arg(++m_untitledCount));
+    return adopt(std::move(frame));
+}
+
+bool CKivoCPSApp::transferRunning() const { return m_mainFrame && m_mainFrame->transferRunning(); }
+
+CChildFrame* CKivoCPSApp::AdoptDocument(std::unique_ptr<CKivoCPSDoc> document)
+{
+    if (!m_mainFrame || !document)
+        return nullptr;
+    auto frame = std::make_unique<CChildFrame>(*m_mainFrame, *m_views, std::move(document));
     frame->document().SetTitle(QStringLiteral("Profile%1").arg(++m_untitledCount));
     return adopt(std::move(frame));
 }

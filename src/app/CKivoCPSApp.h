@@ -15,6 +15,7 @@ class QTranslator;
 
 namespace kivo {
 class AppEnvironment;
+class CKivoCPSDoc;
 class RecentFileList;
 } // namespace kivo
 
@@ -42,6 +43,8 @@ public:
     // File New: the template chooser, then a new profile from the chosen template.
     CChildFrame* FileNew();
     CChildFrame* NewFromTemplate(const QString& templatePath);
+    // The window of a profile made by a radio read.
+    CChildFrame* AdoptDocument(std::unique_ptr<CKivoCPSDoc> document);
 
     AppEnvironment& environment() { return *m_environment; }
     const ProfileEnvironment& profileEnvironment() const { return m_profileEnvironment; }
@@ -53,7 +56,7 @@ public:
     MessageBoxPrompter& prompter() { return m_prompter; }
     const QString& cableSpec() const { return m_cableSpec; }
     bool splashShown() const { return !m_splash.isNull(); }
-    bool transferRunning() const { return false; }
+    bool transferRunning() const;
 
     void showMessage(int number, const QList<FormatArg>& args = {});
     void showText(const QString& text);

@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CDealerInfoDialog.h"
 #include "app/CKivoCPSApp.h"
+#include "app/CReadWriteDialog.h"
 #include "app/CommandIds.h"
 #include "app/ProfileViewFactory.h"
 #include "app/UiText.h"
@@ -12,6 +13,9 @@
 #include "platform/RegistryConfig.h"
 #include "profile/CKivoCPSDoc.h"
 #include "radio/CableMonitor.h"
+#include "radio/CableSharing.h"
+#include "transfer/BackupStore.h"
+#include "transfer/TransferController.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
 
@@ -33,6 +37,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kivo::app {
@@ -133,15 +138,102 @@ CMainFrame::~CMainFrame()
 {
     if (m_monitor)
         m_monitor->stop();
+    delete m_progress;
+    m_transfer.reset();
     m_app.environment().registry().StoreHelpPanePreference(m_helpPanePreference);
 }
 
 void CMainFrame::startCableMonitor(const QString& cableSpec, const QString& cableNote)
 {
     m_cableNote = cableNote;
-    m_monitor = std::make_unique<CableMonitor>(cableSpec);
+    m_sharing = std::make_shared<CableSharing>(cableSpec);
+    m_monitor = std::make_unique<CableMonitor>(m_sharing);
     m_monitor->setReadyCallback(this, [this](bool ready) { onCableStatus(ready); });
     m_monitor->start();
+    createTransfer(cableSpec);
+}
+
+void CMainFrame::createTransfer(const QString& cableSpec)
+{
+    const AppEnvironment& env = m_app.environment();
+    m_backups = std::make_unique<BackupStore>();
+    TransferController::Setup setup;
+    setup.catalog = &env.catalog();
+    setup.modelRegions = env.modelRegions();
+    setup.prompter = &m_app.prompter();
+    setup.cableSpec = cableSpec;
+    setup.backups = m_backups.get();
+    setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment()); };
+    setup.confirmByUser = true;
+    setup.cableSharing = m_sharing;
+    m_transfer = std::make_unique<TransferController>(setup);
+    connect(m_transfer.get(), &TransferController::busyChanged, this, &CMainFrame::updateCommands);
+    connect(m_transfer.get(), &TransferController::progressStarted, this, [this](const QString& title, const QString& status) {
+        if (!m_progress) {
+            m_progress = new CReadWriteDialog(this);
+            connect(m_progress, &CReadWriteDialog::confirmed, m_transfer.get(), &TransferController::confirmProgress);
+        }
+        m_progress->start(title, status);
+        m_cablePane->setText(UiText::text(303));
+        m_cablePane->setAccessibleName(m_cablePane->text());
+    });
+    connect(m_transfer.get(), &TransferController::progressChanged, this, [this](int percent, const QString& status) {
+        if (m_progress)
+            m_progress->setProgress(percent, status);
+    });
+    connect(m_transfer.get(), &TransferController::progressConfirmable, this, [this] {
+        if (m_progress)
+            m_progress->setConfirmable();
+    });
+    connect(m_transfer.get(), &TransferController::progressEnded, this, [this](bool) {
+        if (m_progress) {
+            m_progress->finish();
+            m_progress->deleteLater();
+        }
+    });
+    connect(m_transfer.get(), &TransferController::finished, this, &CMainFrame::transferFinished);
+}
+
+bool CMainFrame::transferRunning() const { return m_transfer && (m_transfer->busy() || !m_transfer->idle()); }
+
+void CMainFrame::startTransfer(int id)
+{
+    if (!m_transfer || transferRunning())
+        return;
+    CChildFrame* child = activeChild();
+    m_transferTarget = child;
+    CKivoCPSDoc* doc = child ? &child->document() : nullptr;
+    bool started = false;
+    switch (id) {
+    case IdRead: started = m_transfer->Read(doc); break;
+    case IdWrite:
+        if (!child)
+            return;
+        m_app.viewFactory().treeCommand(child->tree(), IdWrite);
+        if (!child->commitEdits())
+            return;
+        started = m_transfer->Write(doc);
+        break;
+    case IdReset: started = m_transfer->Reset(); break;
+    case IdFactoryReset: started = m_transfer->FactoryReset(); break;
+    }
+    if (started)
+        m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
+    updateCommands();
+}
+
+void CMainFrame::transferFinished()
+{
+    const int operation = m_transfer->currentOperation();
+    if (std::unique_ptr<CKivoCPSDoc> doc = m_transfer->takeNewDocument()) {
+        m_app.AdoptDocument(std::move(doc));
+    } else if (operation == TransferController::ReadOperation && m_transfer->result() == TransferController::Succeeded &&
+               m_transferTarget) {
+        m_transferTarget->rebuildViews(); // the read replaced the open profile
+        m_transferTarget->updateTitle();
+    }
+    m_transferTarget = nullptr;
+    updateCommands();
 }
 
 QAction* CMainFrame::makeAction(int id, int textNumber, const QKeySequence& key)
@@ -152,8 +244,6 @@ QAction* CMainFrame::makeAction(int id, int textNumber, const QKeySequence& key)
     a->setText(label);
     if (!key.isEmpty())
         a->setShortcut(key);
-    else if (textNumber && UiText::text(textNumber).contains(u'\t'))
-        a->setText(UiText::text(textNumber)); // the key is the tree's own (Delete)
     const QString tip = UiText::text(id);     // "description\nshort tip"
     if (!tip.isEmpty()) {
         a->setStatusTip(tip.section(u'\n', 0, 0));
@@ -178,10 +268,12 @@ void CMainFrame::createActions()
         static const QHash<int, QPair<int, QKeySequence>> texts = {
             {IdEditAdd, {356, QKeySequence(Qt::CTRL | Qt::Key_A)}},   {IdEditCut, {357, QKeySequence(QKeySequence::Cut)}},
             {IdEditCopy, {358, QKeySequence(QKeySequence::Copy)}},    {IdEditPaste, {359, QKeySequence(QKeySequence::Paste)}},
-            {IdEditDelete, {360, QKeySequence()}},                     {IdEditRename, {361, QKeySequence(Qt::Key_F2)}},
+            {IdEditDelete, {360, QKeySequence(QKeySequence::Delete)}}, {IdEditRename, {361, QKeySequence(Qt::Key_F2)}},
         };
         connect(makeAction(id, texts[id].first, texts[id].second), &QAction::triggered, this, [this, id] { editCommand(id); });
     }
+    // The Delete key is the tree's own (and every field's); the menu only names it.
+    m_actions.value(IdEditDelete)->setShortcutContext(Qt::WidgetShortcut);
     connect(makeAction(IdDealerInfo, 362), &QAction::triggered, this, &CMainFrame::dealerInfo);
     QAction* toolbar = makeAction(IdViewToolbar, 363);
     toolbar->setCheckable(true);
@@ -198,10 +290,13 @@ void CMainFrame::createActions()
             c->toggleHelpPane();
         updateCommands();
     });
-    makeAction(IdRead, 365, QKeySequence(Qt::CTRL | Qt::Key_R));
-    makeAction(IdWrite, 366, QKeySequence(Qt::CTRL | Qt::Key_W));
-    makeAction(IdReset, 367, QKeySequence(Qt::CTRL | Qt::Key_E));
-    makeAction(IdFactoryReset, 507);
+    for (const auto& [id, text, key] : {std::tuple{IdRead, 365, QKeySequence(Qt::CTRL | Qt::Key_R)},
+                                        std::tuple{IdWrite, 366, QKeySequence(Qt::CTRL | Qt::Key_W)},
+                                        std::tuple{IdReset, 367, QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                        std::tuple{IdFactoryReset, 507, QKeySequence()}}) {
+        const int command = id;
+        connect(makeAction(id, text, key), &QAction::triggered, this, [this, command] { startTransfer(command); });
+    }
     connect(makeAction(IdReport, MsgReport), &QAction::triggered, this, &CMainFrame::report);
     connect(makeAction(IdWindowCascade, 370), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(makeAction(IdWindowTile, 371), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
@@ -401,6 +496,7 @@ void CMainFrame::fillRecentFiles(QMenu* file, QAction* before)
 {
     for (QAction* old : m_recentActions) {
         file->removeAction(old);
+        old->setObjectName(QString());
         old->deleteLater();
     }
     m_recentActions.clear();
@@ -443,7 +539,13 @@ void CMainFrame::addChild(CChildFrame* child)
         updateCaption();
         updateCommands();
     }, Qt::QueuedConnection);
-    child->resize(qMax(640, m_mdi->width() * 3 / 4), qMax(420, m_mdi->height() * 3 / 4));
+    const auto fit = [this, child = QPointer<CChildFrame>(child)] {
+        if (child)
+            child->resize(qMax(640, m_mdi->viewport()->width() * 4 / 5), qMax(420, m_mdi->viewport()->height() * 4 / 5));
+    };
+    fit();
+    if (!isVisible())
+        QTimer::singleShot(0, this, fit); // opened before the window was laid out (the command line)
     child->show();
     m_mdi->setActiveSubWindow(child);
     buildMenuBar();
@@ -488,7 +590,7 @@ void CMainFrame::trackFocus(QWidget* now)
 void CMainFrame::updateCommands()
 {
     const bool profile = activeChild() != nullptr;
-    const bool busy = m_app.transferRunning();
+    const bool busy = transferRunning();
     const EditFocus edit = focusedEdit();
     const bool editable = edit.widget && !edit.password;
     const auto set = [this](int id, bool on) {
@@ -530,7 +632,7 @@ void CMainFrame::onCableStatus(bool ready)
         connect(box, &QDialog::finished, this, [this] { m_severalCablesShown = false; });
         box->open();
     }
-    const bool busy = m_app.transferRunning();
+    const bool busy = transferRunning();
     QString pane;
     if (!ready) {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
@@ -689,7 +791,7 @@ void CMainFrame::report()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_app.transferRunning()) {
+    if (transferRunning()) {
         event->ignore();
         return;
     }

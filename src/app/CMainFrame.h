@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CReadWriteDialog.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,13 +14,17 @@ class QMenu;
 class QToolBar;
 
 namespace kivo {
+class BackupStore;
 class CableMonitor;
-}
+struct CableSharing;
+class TransferController;
+} // namespace kivo
 
 namespace kivo::app {
 
 class CChildFrame;
 class CKivoCPSApp;
+
 
 // The command-enable flags: add, delete and rename set by the tree and the pages, the three
 // transfer flags by the cable status.
@@ -66,6 +72,10 @@ public:
     // The cable status of the monitor: a single cable is ready, or not.
     void onCableStatus(bool ready);
 
+    bool transferRunning() const;
+    TransferController* transfer() const { return m_transfer.get(); }
+    CReadWriteDialog* progressDialog() const { return m_progress; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -91,6 +101,9 @@ private:
     void helpContents();
     void about();
     void report();
+    void createTransfer(const QString& cableSpec);
+    void startTransfer(int id);
+    void transferFinished();
 
     CKivoCPSApp& m_app;
     QMdiArea* m_mdi = nullptr;
@@ -108,7 +121,12 @@ private:
     bool m_severalCablesShown = false;
     QString m_cableNote;
     QPointer<QWidget> m_trackedEdit;
+    std::shared_ptr<CableSharing> m_sharing;
     std::unique_ptr<CableMonitor> m_monitor;
+    std::unique_ptr<BackupStore> m_backups;
+    std::unique_ptr<TransferController> m_transfer;
+    QPointer<CReadWriteDialog> m_progress;
+    QPointer<CChildFrame> m_transferTarget;
 };
 
 } // namespace kivo::app

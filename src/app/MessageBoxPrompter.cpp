@@ -17,7 +17,14 @@ int MessageBoxPrompter::run(int number, const QString& text, Style style, int bu
     return box.exec();
 }
 
-void MessageBoxPrompter::showMessage(int number, const QString& text, Style style) { run(number, text, style, QMessageBox::Ok); }
+void MessageBoxPrompter::showMessage(int number, const QString& text, Style style)
+{
+    if (style == Information && number == 0 && m_notice) {
+        m_notice(text);
+        return;
+    }
+    run(number, text, style, QMessageBox::Ok);
+}
 
 Prompter::Answer MessageBoxPrompter::askYesNo(int number, const QString& text)
 {

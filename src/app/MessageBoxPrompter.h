@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace kivo::app {
 
@@ -11,6 +12,9 @@ namespace kivo::app {
 class MessageBoxPrompter : public Prompter {
 public:
     void setParent(QWidget* parent) { m_parent = parent; }
+    // Where a notice that needs no answer goes (a backup kept, a verification passed): the status
+    // bar, so that a transfer does not end in a row of boxes. Without it notices are boxes too.
+    void setNoticeSink(std::function<void(const QString&)> sink) { m_notice = std::move(sink); }
 
     void showMessage(int number, const QString& text, Style style) override;
     Answer askYesNo(int number, const QString& text) override;
@@ -21,6 +25,7 @@ private:
     int run(int number, const QString& text, Style style, int buttons);
 
     QPointer<QWidget> m_parent;
+    std::function<void(const QString&)> m_notice;
 };
 
 } // namespace kivo::app

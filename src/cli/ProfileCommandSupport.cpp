@@ -57,4 +57,15 @@ std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QS
     return doc;
 }
 
+std::unique_ptr<CKivoCPSDoc> newFromTemplate(const ProfileEnvironment& env, const QString& nameOrPath)
+{
+    const QString path = templatePath(env, nameOrPath);
+    if (!acceptProfile(env, path))
+        return nullptr;
+    auto doc = std::make_unique<CKivoCPSDoc>(env);
+    if (!doc->OnNewDocument(path))
+        return nullptr;
+    return doc;
+}
+
 } // namespace kivo::cli

@@ -25,4 +25,8 @@ bool acceptProfile(const ProfileEnvironment& env, const QString& path);
 // Null after the message was printed.
 std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path);
 
+// A new profile from a template name or path, as File New makes it: the acceptance check, then the
+// new step. Null after the message was printed.
+std::unique_ptr<CKivoCPSDoc> newFromTemplate(const ProfileEnvironment& env, const QString& nameOrPath);
+
 } // namespace kivo::cli

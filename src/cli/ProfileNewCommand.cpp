@@ -16,13 +16,8 @@ int newProfile(CliContext& ctx, const QStringList& arguments)
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
-    const QString path = templatePath(*env, args.first());
-    if (!acceptProfile(*env, path))
-        return ExitFailure;
-    CKivoCPSDoc doc(*env);
-    if (!doc.OnNewDocument(path) || !doc.DoSave(out))
-        return ExitFailure;
-    return ExitOk;
+    const auto doc = newFromTemplate(*env, args.first());
+    return doc && doc->DoSave(out) ? ExitOk : ExitFailure;
 }
 
 CliCommandRegistrar registrar({QStringLiteral("new"), QStringLiteral("TEMPLATE -o FILE"),

@@ -54,6 +54,9 @@ public:
     const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title) { m_title = title; }
 
+    // The window that answers the document's questions (a document made before its window).
+    void SetUi(CProfileDocumentUi* ui) { m_ui = ui; }
+
     CRadioDataModel& DataModel() { return *m_model; }
     CDataItem& RootItem() { return m_model->RootItem(); }
     const QString& ProfileText() const { return m_profileText; }

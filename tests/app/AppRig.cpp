@@ -100,15 +100,15 @@ bool AppRig::start(app::AppOptions o)
 
 void AppRig::trigger(int id)
 {
-    QAction* a = action(id);
-    ASSERT_TRUE(a) << id;
+    const QString name = QString::number(id);
     QMenuBar* bar = frame().menuBar();
-    const auto find = [](QMenu* menu, QAction* item, auto& self) -> QMenu* {
+    // The menu (or submenu) that holds the command; menus may fill themselves when they open.
+    const auto find = [&name](QMenu* menu, auto& self) -> QMenu* {
         for (QAction* entry : menu->actions()) {
-            if (entry == item)
+            if (entry->objectName() == name)
                 return menu;
             if (entry->menu())
-                if (QMenu* sub = self(entry->menu(), item, self))
+                if (QMenu* sub = self(entry->menu(), self))
                     return sub;
         }
         return nullptr;
@@ -119,17 +119,22 @@ void AppRig::trigger(int id)
             return;
         }
         QMenu* menu = top->menu();
-        if (!menu || !find(menu, a, find))
+        if (!menu || !find(menu, find))
             continue;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }, 2000));
-        QMenu* holder = find(menu, a, find);
+        QMenu* holder = find(menu, find);
+        ASSERT_TRUE(holder) << id;
         if (holder != menu) {
             menu->setActiveAction(holder->menuAction());
             QTest::keyClick(menu, Qt::Key_Right);
             ASSERT_TRUE(waitFor([holder] { return holder->isVisible(); }, 2000));
         }
-        ASSERT_TRUE(a->isEnabled()) << "disabled: " << id;
+        QAction* a = nullptr;
+        for (QAction* entry : holder->actions())
+            if (entry->objectName() == name)
+                a = entry;
+        ASSERT_TRUE(a && a->isEnabled()) << "disabled: " << id;
         QTest::mouseClick(holder, Qt::LeftButton, {}, holder->actionGeometry(a).center());
         return;
     }

@@ -1,5 +1,7 @@
 #include "TransferRig.h"
 
+#include "transfer/DemoRadio.h"
+
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
@@ -215,23 +217,7 @@ std::unique_ptr<CKivoCPSDoc> TransferRig::templateDocument(const QString& path)
     return doc;
 }
 
-RadioFile TransferRig::radioFor(const VirtualCP& image)
-{
-    RadioFile radio;
-    const char firmware[3] = {image.firmware_phase, image.firmware_version, image.firmware_revision};
-    radio.firmware = QByteArray(firmware, 3);
-    MemoryMap& m = radio.memory;
-    m.write(address::FactoryBlock, packFactoryBlock(image, QByteArray(address::FactoryBlockLength, '\0')));
-    m.write(address::SynthBaseWord, packSynthBaseWord(image));
-    m.write(address::RangeBlock, packRangeBlock(image));
-    m.write(address::LimitBlock, packLimitBlock(image, QByteArray(address::LimitBlockLength, '\0')));
-    m.write(address::CloneByte, packCloneByte(image));
-    m.write(address::SettingsBlock,
-            packSettingsBlock(image, QByteArray(address::SettingsBlockReadLength, '\0'), address::SettingsBlockReadLength));
-    for (int i = 0; i < image.frequencyCount(); ++i)
-        m.write(address::FrequencyTable + quint32(address::FrequencyEntryLength * i), packFrequencyEntry(image.frequencies[i]));
-    return radio;
-}
+RadioFile TransferRig::radioFor(const VirtualCP& image) { return DemoRadio::FromImage(image); }
 
 void TransferRig::useRadio(const RadioFile& file)
 {

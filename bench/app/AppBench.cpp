@@ -1,0 +1,157 @@
+// Start-up of kivocps against an empty QMainWindow program, run side by side, and opening a profile
+// with 19 channels and 99 frequencies into its window against loading the profile alone.
+
+#include "app/CChildFrame.h"
+#include "app/CKivoCPSApp.h"
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+#include "profile/CKivoCPSDoc.h"
+#include "settings/SettingFileReader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+using namespace kivo;
+using namespace kivo::app;
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A machine hive on the source tree's installation data and a fresh user hive.
+QString machineHive()
+{
+    const QString path = folder().filePath(QStringLiteral("machine.ini"));
+    if (!QFile::exists(path)) {
+        Hive machine(path, Hive::Access::ReadWrite);
+        const QString key = RegistryConfig::ApplicationKey();
+        machine.CreateKey(key);
+        machine.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+        machine.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
+        machine.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
+    }
+    return path;
+}
+
+QString userHive() { return folder().filePath(QStringLiteral("user.ini")); }
+
+QString cable() { return QStringLiteral("sim:" KIVOCPS_DATA_DIR "/demo/Q5 UHF Display 19 Channels.radio"); }
+
+// The 19-channel display template with its frequency table filled to 99 entries.
+QString fullProfile()
+{
+    const QString path = folder().filePath(QStringLiteral("full.rc9"));
+    if (QFile::exists(path))
+        return path;
+    QString text;
+    SettingFileReader::ReadTextFile(QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"), text);
+    text.replace(QRegularExpression(QStringLiteral("max_valid_freqs=\"\\d+\"")), QStringLiteral("max_valid_freqs=\"99\""));
+    const QRegularExpression entry(QStringLiteral("<frequency [^>]*/>"));
+    QStringList entries;
+    for (auto it = entry.globalMatch(text); it.hasNext();)
+        entries << it.next().captured(0);
+    QString grown;
+    for (qsizetype i = entries.size(); i < 99; ++i)
+        grown += QStringLiteral("\r\n\t\t") + entries[i % entries.size()];
+    const qsizetype last = text.lastIndexOf(entries.last()) + entries.last().size();
+    text.insert(last, grown);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(SettingFileReader::EncodeScrambled(text));
+    return path;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double runMs(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_StartUpAgainstEmptyMainWindow(benchmark::State& state)
+{
+    std::vector<double> app, empty;
+    const QStringList args = {QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown"), QStringLiteral("--machine-hive"),
+                              machineHive(), QStringLiteral("--user-hive"), userHive(), QStringLiteral("--cable"), cable()};
+    for (auto _ : state) {
+        empty.push_back(runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}));
+        app.push_back(runMs(QStringLiteral(KIVOCPS_PROGRAM), args));
+    }
+    state.counters["kivocps_ms"] = median(app);
+    state.counters["empty_ms"] = median(empty);
+    state.counters["ratio"] = median(app) / median(empty);
+}
+BENCHMARK(BM_StartUpAgainstEmptyMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileLoadAlone(benchmark::State& state)
+{
+    CKivoCPSApp& app = *CKivoCPSApp::instance();
+    const QString path = fullProfile();
+    for (auto _ : state) {
+        CKivoCPSDoc doc(app.profileEnvironment());
+        if (!doc.OnOpenDocument(path))
+            state.SkipWithError("profile does not open");
+    }
+}
+BENCHMARK(BM_ProfileLoadAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpenProfileIntoItsWindow(benchmark::State& state)
+{
+    CKivoCPSApp& app = *CKivoCPSApp::instance();
+    const QString path = fullProfile();
+    for (auto _ : state) {
+        CChildFrame* child = app.OpenDocumentFile(path);
+        if (!child) {
+            state.SkipWithError("profile does not open");
+            break;
+        }
+        QCoreApplication::processEvents(); // shown and laid out
+        state.PauseTiming();
+        delete child;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenProfileIntoItsWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("bench-app-") + QByteArray::number(getpid()) + '-');
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CKivoCPSApp app(argc, argv);
+    AppOptions options;
+    options.machineHive = machineHive();
+    options.userHive = userHive();
+    options.cable = cable();
+    options.splash = false;
+    if (!app.InitInstance(options))
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    app.ExitInstance();
+    return 0;
+}
