@@ -1,10 +1,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
+#include "platform/CheckedFileReader.h"
 #include "platform/StringTable.h"
 #include "settings/SettingFileReader.h"
-
-#include <QFile>
 
 namespace kivo::cli {
 namespace {
@@ -13,11 +12,8 @@ namespace {
 // where the reader of installed files would take it for scrambled.
 bool readLanguageFile(const QString& path, QString& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
+    QByteArray bytes;
+    if (!CheckedFileReader::read(path, CheckedFileReader::TextFileLimit, bytes).ok() || bytes.startsWith("\xFF\xFE"))
         return false;
     QString content = QString::fromUtf8(bytes);
     if (content.startsWith(QChar(0xFEFF)))

@@ -1,11 +1,19 @@
 #include "transfer/TransferCommandLine.h"
 
-#include <QFile>
-
+#include "platform/CheckedFileReader.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "transfer/TraceTransport.h"
 
 namespace kivo {
+
+namespace {
+
+// A password file holds one short line; anything much larger is no password file.
+constexpr qint64 PasswordFileLimit = 4096;
+
+} // namespace
 
 const char* const TransferCommandLine::OptionHelp =
     "  --password P   the radio's codeplug password, when it has one (other users can see a command\n"
@@ -39,12 +47,15 @@ bool TransferCommandLine::takeOptions(QStringList& args, QString* error)
             if (a == QLatin1String("--password")) {
                 m_prompter.password = args[i + 1];
             } else if (a == QLatin1String("--password-file")) {
-                QFile file(args[i + 1]);
-                if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                    *error = QStringLiteral("Cannot read the password file %1").arg(args[i + 1]);
+                QByteArray bytes;
+                const auto read = CheckedFileReader::read(args[i + 1], PasswordFileLimit, bytes);
+                if (!read.ok()) {
+                    *error = StringTable::Process().Format(Msg::CannotRead, {args[i + 1], read.reason});
                     return false;
                 }
-                m_prompter.password = QString::fromUtf8(file.readLine()).trimmed();
+                if (const qsizetype end = bytes.indexOf('\n'); end >= 0)
+                    bytes.truncate(end);
+                m_prompter.password = QString::fromUtf8(bytes).trimmed();
             } else {
                 m_tracePath = args[i + 1];
             }

@@ -98,6 +98,7 @@ TEST(CliFileSafety, InputsThatAreNoFilesAreRefusedAtOnce)
             {"message", "--strings", input, "5"},
             {"--cable", kSim, "write", input},
             {"--cable", kSim, "restore", input},
+            {"--cable", kSim, "read", "-o", out, "--password-file", input},
             {"simulate", input},
         };
         for (const QStringList& args : commands) {
