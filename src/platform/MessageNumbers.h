@@ -91,6 +91,12 @@ enum : int {
     RadioValuesRepaired = 1103,
     RepairedValue = 1104,
 
+    // profile editing views
+    ViewLoadFailed = 262,
+    OutOfRange = 510,
+    SameFrequencyIndex = 514,
+    PresetChannelDisable = 534,
+
     // the project's own: files and locks (1250-1299)
     CannotWrite = 1250,        // Cannot write "%s": %s
     CannotRead = 1251,         // Cannot read "%s": %s

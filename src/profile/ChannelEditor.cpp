@@ -1,6 +1,7 @@
 #include "profile/ChannelEditor.h"
 
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "profile/ProfileOutline.h"
@@ -11,10 +12,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int MsgLoadFailed = 262;
-constexpr int MsgOutOfRange = 510;
-constexpr int MsgSameIndex = 514;
-constexpr int MsgPresetDisable = 534;
 constexpr int PresetOneFeature = 9, PresetTwoFeature = 10;
 
 // Attribute names per side: frequency, bandwidth, power, code.
@@ -51,7 +48,7 @@ auto reading(const char* operation, F&& f)
         return f();
     } catch (CKivoCPSException& e) {
         e.AddContext(operation, __LINE__, QString());
-        throw CKivoCPSException(MsgLoadFailed, operation, __LINE__, e.Context());
+        throw CKivoCPSException(Msg::ViewLoadFailed, operation, __LINE__, e.Context());
     }
 }
 
@@ -221,7 +218,7 @@ void ChannelEditor::buildFrequencyList(Side side)
         s.entries.append({position, QStringLiteral("%1 - %2").arg(position + 1).arg(mhz), false});
     }
     if (s.frequency < 0 || s.listPositions.value(s.frequency, -1) < 0)
-        s.entries.append({s.frequency, StringTable::Process().LoadString(MsgOutOfRange), true});
+        s.entries.append({s.frequency, StringTable::Process().LoadString(Msg::OutOfRange), true});
 }
 
 int ChannelEditor::selectedFrequencyEntry(Side side) const
@@ -386,7 +383,7 @@ void ChannelEditor::ChooseFrequency(Side side, int entryIndex)
         if (tx.entries.size() < 2) {
             repeaterSafety(m_sides[Receive].frequency, tx.frequency);
         } else if (!isHidden(Repeater) && m_repeater && m_sides[Receive].frequency == tx.frequency) {
-            m_frontend.showMessage(MsgSameIndex);
+            m_frontend.showMessage(Msg::SameFrequencyIndex);
             const int next = nextTransmitEntry();
             if (next >= 0)
                 applyFrequency(Transmit, tx.entries[next].position);
@@ -402,7 +399,7 @@ void ChannelEditor::ChooseFrequency(Side side, int entryIndex)
     }
     int position = chosen.position;
     if (m_repeater && position == m_sides[Receive].frequency) {
-        m_frontend.showMessage(MsgSameIndex);
+        m_frontend.showMessage(Msg::SameFrequencyIndex);
         int next = entryIndex;
         do
             next = (next + 1) % int(entries.size());
@@ -497,7 +494,7 @@ void ChannelEditor::SetDisabled(bool disable)
             }
             return movesPreset.contains(true) && onButton && CDataItem::IsDisplayModel(m_root);
         });
-        if (ask && !m_frontend.askYesNo(MsgPresetDisable))
+        if (ask && !m_frontend.askYesNo(Msg::PresetChannelDisable))
             return;
     }
     if (!write(QStringLiteral("disable_channel"), disable ? 1 : 0))

@@ -1,5 +1,7 @@
 #include "profile/ProfileOutline.h"
 
+#include "codeplug/CustomCodeGroups.h"
+
 #include <algorithm>
 
 namespace kivo {
@@ -36,8 +38,8 @@ ProfileOutline ProfileOutline::Of(const CDataItem& root, bool firstBuild)
     }
     const qlonglong maxCodes = limit.GetAttributeValue(QStringLiteral("maxCodes")).toLongLong();
     outline.scanList = !limit.GetFlagValue(QStringLiteral("disable_scan_mode"));
-    outline.customizedPL = maxCodes > CustomizedPLAbove;
-    outline.customizedDPL = maxCodes > CustomizedDPLAbove;
+    outline.customizedPL = CustomCodeGroups::hasCustomizedPl(quint32(maxCodes));
+    outline.customizedDPL = CustomCodeGroups::hasCustomizedDpl(quint32(maxCodes));
     return outline;
 }
 

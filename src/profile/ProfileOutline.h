@@ -19,10 +19,6 @@ struct ProfileOutline {
     bool customizedPL = false;
     bool customizedDPL = false;
 
-    // The radios whose maxCodes exceeds these have customized PL tones and DPL codes.
-    static constexpr int CustomizedPLAbove = 122;
-    static constexpr int CustomizedDPLAbove = 213;
-
     // firstBuild: a channel shows as disabled only where the radio can disable channels; later
     // refreshes go by the channel's flag alone. Raises CKivoCPSException.
     static ProfileOutline Of(const CDataItem& root, bool firstBuild);

@@ -3,7 +3,6 @@
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
 #include "profile/CKivoCPSDoc.h"
-#include "profile/ProfileOutline.h"
 #include "transfer/Prompter.h"
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
@@ -16,12 +15,7 @@ namespace kivo {
 
 namespace {
 
-// Message-box styles whose buttons ask (OK/Cancel, Yes/No/Cancel, Yes/No).
-bool isQuestion(int style)
-{
-    const int buttons = style & 0x0F;
-    return buttons == 1 || buttons == 3 || buttons == 4;
-}
+constexpr int NameCaption = 429;
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -32,74 +26,55 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a.toLongLong() == b.toLongLong() && a.toDouble() == b.toDouble();
 }
 
-constexpr int MsgNameLabel = 429;
-constexpr int MsgLastValidChannel = 338;
+// The icon bits of a rule's message-box style.
+Prompter::Style promptStyle(int boxStyle)
+{
+    switch (boxStyle & 0xF0) {
+    case 0x10: return Prompter::Error;
+    case 0x20: return Prompter::Question;
+    case 0x40: return Prompter::Information;
+    default: return Prompter::Warning;
+    }
+}
 
 } // namespace
 
-// An added channel: undone by deleting it again, redone by adding it again (the rules name it as
-// before, as nothing after it is left on the stack).
-class ProfileEditSession::StructureCommand : public QUndoCommand {
-public:
-    StructureCommand(ProfileEditSession& session, int index)
-        : QUndoCommand(StringTable::Process().LoadString(230)), m_session(session), m_index(index)
-    {
-    }
-
-    void undo() override
-    {
-        m_session.removeAddedChannel(m_index);
-        emit m_session.profileRestored(ChannelsPage, 0);
-    }
-    void redo() override
-    {
-        if (std::exchange(m_done, false))
-            return;
-        m_session.addChannelAgain();
-        emit m_session.profileRestored(ChannelPage, m_index);
-    }
-
-private:
-    ProfileEditSession& m_session;
-    int m_index;
-    bool m_done = true;
-};
-
-// One user action: the changes it made, undone and redone through the rules.
+// One user action: the edits it made, put back in reverse order and done again in order. Pushing
+// records what was done already.
 class ProfileEditSession::UndoCommand : public QUndoCommand {
 public:
-    UndoCommand(ProfileEditSession& session, const QString& text, EditPlace place, QList<Change> changes)
-        : QUndoCommand(text), m_session(session), m_place(place), m_changes(std::move(changes))
+    UndoCommand(ProfileEditSession& session, const QString& text, EditPlace place, QList<EditOutcome> outcomes)
+        : QUndoCommand(text), m_session(session), m_place(place), m_outcomes(std::move(outcomes))
     {
     }
 
-    void undo() override
-    {
-        m_session.apply(m_changes, true);
-        emit m_session.profileRestored(m_place.kind, m_place.index);
-    }
+    void undo() override { replay(false); }
     void redo() override
     {
-        // pushing records what was done already
-        if (m_done) {
-            m_done = false;
-            return;
-        }
-        m_session.apply(m_changes, false);
-        emit m_session.profileRestored(m_place.kind, m_place.index);
+        if (!std::exchange(m_pushed, false))
+            replay(true);
     }
 
 private:
+    void replay(bool forward)
+    {
+        m_session.replay(m_outcomes, forward);
+        emit m_session.profileRestored(m_place.kind, m_place.index);
+    }
+
     ProfileEditSession& m_session;
     EditPlace m_place;
-    QList<Change> m_changes;
-    bool m_done = true;
+    QList<EditOutcome> m_outcomes;
+    bool m_pushed = true;
 };
 
 ProfileEditSession::ProfileEditSession(CKivoCPSDoc& document, Services services, QObject* parent)
-    : QObject(parent), m_document(document), m_services(std::move(services)), m_undo(new QUndoStack(this))
+    : QObject(parent), m_document(document), m_services(std::move(services)), m_editor(document), m_undo(new QUndoStack(this))
 {
     Q_ASSERT(m_services.prompter);
+    m_editor.setQuestion([this](int number, const QString& text, int) {
+        return m_services.prompter->askYesNo(number, text) == Prompter::Yes;
+    });
     if (m_document.IsModified())
         m_undo->resetClean();
     connect(m_undo, &QUndoStack::indexChanged, this, &ProfileEditSession::updateModified);
@@ -129,61 +104,51 @@ CBaseView* ProfileEditSession::currentPage() const { return m_page; }
 
 bool ProfileEditSession::commitEdits() { return !m_page || m_page->CommitEdits(); }
 
+bool ProfileEditSession::settle(const EditOutcome& outcome, EditPlace place)
+{
+    switch (outcome.result) {
+    case EditOutcome::Accepted:
+        record(outcome, place);
+        updateModified(); // an edit that changed nothing leaves the document as the stack has it
+        return !outcome.change.isEmpty();
+    case EditOutcome::Refused:
+        if (outcome.messageNumber)
+            m_services.prompter->showMessage(outcome.messageNumber, outcome.reasonText(), promptStyle(outcome.style));
+        return false;
+    case EditOutcome::Declined:
+    case EditOutcome::Unchanged:
+        return false;
+    }
+    return false;
+}
+
 ProfileEditSession::Write ProfileEditSession::setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value)
 {
     try {
-        CDataItem target = item;
-        const QVariant before = target.GetAttributeValue(attribute);
-        if (sameValue(before, value))
+        if (sameValue(item.GetAttributeValue(attribute), value))
             return Write::Unchanged;
-        int a = 0, b = 0;
-        int result = target.SetAttributeValue(attribute, value, a, 0, b);
-        if (result == 1 && isQuestion(b)) {
-            const QString text = StringTable::Process().Format(a);
-            if (m_services.prompter->askYesNo(a, text) != Prompter::Yes)
-                return Write::Refused;
-            result = target.SetAttributeValue(attribute, value, a, 1, b);
-        }
-        if (result == 0) {
-            record({pathOf(target), attribute, before, target.GetAttributeValue(attribute)});
-            return Write::Accepted;
-        }
-        if (result == 1 && a != 0)
-            showMessage(a);
+        const EditOutcome o = m_editor.setAttribute(item, attribute, value);
+        settle(o, {m_currentPageKind, m_currentItemIndex});
+        return o.accepted() ? Write::Accepted : Write::Refused;
     } catch (const CKivoCPSException& e) {
         showException(e);
     }
     return Write::Refused;
 }
 
-CDataItem ProfileEditSession::channels()
-{
-    CDataItem item;
-    root().GetChildByName(QStringLiteral("channels"), item);
-    return item;
-}
+bool ProfileEditSession::canAddChannel() { return m_editor.canAddChannel(); }
 
-CDataItem ProfileEditSession::channel(int index)
-{
-    CDataItem item;
-    channels().GetChildByIndex(index, item);
-    return item;
-}
-
-bool ProfileEditSession::canAddChannel() { return channels().CanAddChild(); }
-
-bool ProfileEditSession::canDeleteChannel(int index) { return channel(index).CanDeleteChild(); }
+bool ProfileEditSession::canDeleteChannel(int index) { return m_editor.canDeleteChannel(index); }
 
 int ProfileEditSession::addChannel()
 {
     try {
-        CDataItem list = channels();
-        CDataItem added;
-        if (!list.CanAddChild() || !list.AddNewChild(added))
-            return -1;
-        const int index = ProfileOutline::ChannelCount(root()) - 1;
-        m_undo->push(new StructureCommand(*this, index));
-        return index;
+        const EditOutcome o = m_editor.addChannel();
+        if (o.accepted()) {
+            EditGroup step(*this, StringTable::Process().LoadString(230), {ChannelPage, o.index});
+            settle(o, {ChannelPage, o.index});
+            return o.index;
+        }
     } catch (const CKivoCPSException& e) {
         showException(e);
     }
@@ -193,27 +158,9 @@ int ProfileEditSession::addChannel()
 bool ProfileEditSession::deleteChannel(int index)
 {
     try {
-        CDataItem list = channels();
-        CDataItem target = channel(index);
-        const bool enabled = !target.GetFlagValue(QStringLiteral("disable_channel"));
-        if ((CDataItem::GetEnabledChannelCount(root()) <= 1 && enabled) || !target.CanDeleteChild()) {
-            showMessage(MsgLastValidChannel);
-            return false;
-        }
-        int a = 0, b = 0;
-        int result = list.RemoveChildByIndex(index, a, 0, b);
-        if (result == 2) {
-            if (m_services.prompter->askYesNo(a, StringTable::Process().Format(a)) != Prompter::Yes)
-                return false;
-            result = list.RemoveChildByIndex(index, a, 1, b);
-        }
-        if (result != 0)
-            return false;
-        // a deleted record cannot come back through the rules yet: the steps before it go
-        m_undo->clear();
-        m_undo->resetClean();
-        updateModified();
-        return true;
+        const EditOutcome o = m_editor.deleteChannel(index);
+        EditGroup step(*this, StringTable::Process().LoadString(253), {ChannelPage, index});
+        return settle(o, {ChannelPage, index});
     } catch (const CKivoCPSException& e) {
         showException(e);
     }
@@ -222,8 +169,13 @@ bool ProfileEditSession::deleteChannel(int index)
 
 bool ProfileEditSession::renameChannel(int index, const QString& name)
 {
-    EditGroup step(*this, StringTable::Process().LoadString(MsgNameLabel), {ChannelPage, index});
-    return setAttribute(channel(index), QStringLiteral("name"), name) != Write::Refused;
+    try {
+        EditGroup step(*this, StringTable::Process().LoadString(NameCaption), {ChannelPage, index});
+        return settle(m_editor.renameChannel(index, name), {ChannelPage, index});
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return false;
 }
 
 ProfileEditSession::EditGroup::EditGroup(ProfileEditSession& session, const QString& text, EditPlace place)
@@ -240,99 +192,36 @@ void ProfileEditSession::beginGroup(const QString& text, EditPlace place)
         return;
     m_groupText = text;
     m_groupPlace = place;
-    m_groupChanges.clear();
+    m_groupOutcomes.clear();
 }
 
 void ProfileEditSession::endGroup()
 {
-    if (--m_groupDepth > 0 || m_groupChanges.isEmpty())
+    if (--m_groupDepth > 0 || m_groupOutcomes.isEmpty())
         return;
-    m_undo->push(new UndoCommand(*this, m_groupText, m_groupPlace, std::exchange(m_groupChanges, {})));
+    m_undo->push(new UndoCommand(*this, m_groupText, m_groupPlace, std::exchange(m_groupOutcomes, {})));
 }
 
-void ProfileEditSession::record(const Change& change)
+void ProfileEditSession::record(const EditOutcome& outcome, EditPlace place)
 {
-    if (m_applying)
+    if (outcome.change.isEmpty())
         return;
-    // one step keeps the first value before and the last value after of each attribute
-    for (Change& known : m_groupChanges) {
-        if (known.path == change.path && known.attribute == change.attribute) {
-            known.after = change.after;
-            return;
+    if (m_groupDepth > 0)
+        m_groupOutcomes << outcome;
+    else
+        m_undo->push(new UndoCommand(*this, QString(), place, {outcome}));
+}
+
+void ProfileEditSession::replay(const QList<EditOutcome>& outcomes, bool forward)
+{
+    try {
+        if (forward) {
+            for (const EditOutcome& o : outcomes)
+                m_editor.redo(o);
+        } else {
+            for (auto it = outcomes.rbegin(); it != outcomes.rend(); ++it)
+                m_editor.undo(*it);
         }
-    }
-    if (m_groupDepth > 0) {
-        m_groupChanges << change;
-        return;
-    }
-    m_undo->push(new UndoCommand(*this, change.attribute, {m_currentPageKind, m_currentItemIndex}, {change}));
-}
-
-// Both ways apply the values in the order they were first changed: later changes depend on the
-// earlier ones (options follow the frequency entry, presets follow an enabled channel).
-bool ProfileEditSession::apply(const QList<Change>& changes, bool toBefore)
-{
-    m_applying = true;
-    bool complete = true;
-    try {
-        for (const Change& change : changes) {
-            CDataItem item = itemAt(change.path);
-            int a = 0, b = 0;
-            const QVariant& value = toBefore ? change.before : change.after;
-            if (item.SetAttributeValue(change.attribute, value, a, 1, b) != 0) {
-                complete = false;
-                if (a != 0)
-                    showMessage(a);
-            }
-        }
-    } catch (const CKivoCPSException& e) {
-        complete = false;
-        showException(e);
-    }
-    m_applying = false;
-    return complete;
-}
-
-CDataItem ProfileEditSession::itemAt(const QList<int>& path)
-{
-    CDataItem item = root();
-    for (int position : path) {
-        CDataItem child;
-        item.GetChildByIndex(position, child);
-        item = child;
-    }
-    return item;
-}
-
-QList<int> ProfileEditSession::pathOf(const CDataItem& item) const
-{
-    QList<int> path;
-    const XmlNode top = m_document.RootItem().Element();
-    for (XmlNode node = item.Element(); node && node != top; node = node.parentNode()) {
-        int position = 0;
-        for (XmlNode sibling = node.parentNode().firstChild(); sibling && sibling != node; sibling = sibling.nextSibling())
-            ++position;
-        path.prepend(position);
-    }
-    return path;
-}
-
-void ProfileEditSession::removeAddedChannel(int index)
-{
-    try {
-        int a = 0, b = 0;
-        if (channels().RemoveChildByIndex(index, a, 1, b) != 0 && a != 0)
-            showMessage(a);
-    } catch (const CKivoCPSException& e) {
-        showException(e);
-    }
-}
-
-void ProfileEditSession::addChannelAgain()
-{
-    try {
-        CDataItem added;
-        channels().AddNewChild(added);
     } catch (const CKivoCPSException& e) {
         showException(e);
     }
@@ -351,6 +240,7 @@ void ProfileEditSession::resetUndo()
         m_undo->resetClean();
 }
 
+// The document is modified exactly while the undo stack stands away from the saved state.
 void ProfileEditSession::updateModified()
 {
     const bool modified = !m_undo->isClean();

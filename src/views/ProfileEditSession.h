@@ -1,6 +1,8 @@
 #pragma once
 
 #include "profile/CDataItem.h"
+#include "profile/EditOutcome.h"
+#include "profile/ProfileEditor.h"
 #include "views/PageKind.h"
 
 #include <QList>
@@ -112,15 +114,6 @@ public:
     void showMessage(int number);
     void showException(const CKivoCPSException& e);
 
-    // One recorded attribute change, addressed by its place in the profile so that it survives
-    // records moving and coming back.
-    struct Change {
-        QList<int> path; // child positions from the root element down to the changed element
-        QString attribute;
-        QVariant before;
-        QVariant after;
-    };
-
 signals:
     // An undo or redo changed the profile at this place; the tree and the page show it afresh.
     void profileRestored(int kind, int index);
@@ -128,24 +121,19 @@ signals:
 
 private:
     class UndoCommand;
-    class StructureCommand;
     friend class UndoCommand;
-    friend class StructureCommand;
 
+    // Shows a refusal or records an accepted edit; false for anything but an accepted change.
+    bool settle(const EditOutcome& outcome, EditPlace place);
     void beginGroup(const QString& text, EditPlace place);
     void endGroup();
-    void record(const Change& change);
-    bool apply(const QList<Change>& changes, bool toBefore);
-    CDataItem itemAt(const QList<int>& path);
-    void removeAddedChannel(int index);
-    void addChannelAgain();
-    CDataItem channels();
-    CDataItem channel(int index);
-    QList<int> pathOf(const CDataItem& item) const;
+    void record(const EditOutcome& outcome, EditPlace place);
+    void replay(const QList<EditOutcome>& outcomes, bool forward);
     void updateModified();
 
     CKivoCPSDoc& m_document;
     Services m_services;
+    ProfileEditor m_editor;
     Host* m_host = nullptr;
     QPointer<CKivoCPSTreeView> m_tree;
     QPointer<CBaseView> m_page;
@@ -156,8 +144,7 @@ private:
     int m_groupDepth = 0;
     QString m_groupText;
     EditPlace m_groupPlace;
-    QList<Change> m_groupChanges;
-    bool m_applying = false;
+    QList<EditOutcome> m_groupOutcomes;
 };
 
 } // namespace kivo

@@ -123,4 +123,17 @@ TEST(Undo, TreeChangesComeBackToo)
     EXPECT_EQ(rig.tree->channelsItem()->childCount(), 7);
     EXPECT_EQ(rig.tree->channelsItem()->child(6)->text(0), "CHAN 3");
     EXPECT_EQ(rig.tree->channelsItem()->child(2)->text(0), "DOCK");
+
+    // a deleted preset channel comes back in its place, with the preset on it
+    rig.prompter.answers = {Prompter::Yes};
+    rig.select(ChannelPage, 1);
+    QTest::keyClick(rig.tree, Qt::Key_Delete);
+    ASSERT_EQ(rig.tree->channelsItem()->childCount(), 6);
+    ASSERT_NE(rig.value("preset[2]", "channel"), "1");
+    undo(rig);
+    EXPECT_EQ(rig.tree->channelsItem()->childCount(), 7);
+    EXPECT_EQ(rig.tree->channelsItem()->child(1)->text(0), "CHAN 2");
+    EXPECT_EQ(rig.value("channel[2]", "name"), "CHAN 2");
+    EXPECT_EQ(rig.value("preset[2]", "channel"), "1");
+    EXPECT_EQ(rig.tree->currentItem(), rig.tree->channelsItem()->child(1));
 }
