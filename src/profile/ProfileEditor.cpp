@@ -6,6 +6,7 @@
 #include "profile/CKivoCPSDoc.h"
 
 #include <limits>
+#include <utility>
 
 namespace kivo {
 
@@ -217,6 +218,23 @@ bool ProfileEditor::canAddFrequency() const { return child(QStringLiteral("frequ
 bool ProfileEditor::canDeleteFrequency(int index) const
 {
     return index >= 0 && child(QStringLiteral("frequencies")).CanDeleteFrequency(quint32(index));
+}
+
+void ProfileEditor::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        m_batchStart = ProfileChange::stateOf(root());
+}
+
+EditOutcome ProfileEditor::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return outcome(EditOutcome::Unchanged);
+    EditOutcome o = accepted();
+    o.change = ProfileChange::between(std::exchange(m_batchStart, {}), ProfileChange::stateOf(root()));
+    if (o.change.isEmpty())
+        o.result = EditOutcome::Unchanged;
+    return o;
 }
 
 EditOutcome ProfileEditor::undo(const EditOutcome& done) { return replay(done, false); }

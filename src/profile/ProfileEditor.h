@@ -58,6 +58,12 @@ public:
     bool canAddFrequency() const;
     bool canDeleteFrequency(int index) const;
 
+    // The edits made between beginBatch and endBatch count as one, for one undo step (a page that
+    // writes two attributes for one choice): endBatch answers Accepted with the change of them all,
+    // or Unchanged when the profile ended as it began. Batches nest; the outermost counts.
+    void beginBatch();
+    EditOutcome endBatch();
+
     // Puts back the profile as it was before an accepted edit, or as the edit left it: an undo
     // stack calls these in its order. The outcome returned is Accepted with the change applied.
     EditOutcome undo(const EditOutcome& done);
@@ -81,6 +87,8 @@ private:
 
     CKivoCPSDoc& m_document;
     Question m_ask;
+    int m_batchDepth = 0;
+    ProfileChange::State m_batchStart;
 };
 
 } // namespace kivo

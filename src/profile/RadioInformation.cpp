@@ -30,7 +30,7 @@ RadioInformation RadioInformation::Of(const CDataItem& root, const QString& deci
     root.GetChildByName(QStringLiteral("factory_setting"), factory);
     root.GetChildByName(QStringLiteral("limit"), limit);
     RadioInformation info;
-    info.regionCode = factory.GetAttributeValue(QStringLiteral("model")).toString().right(2);
+    info.regionCode = CDataItem::modelCodeOf(root).trailingRegionCode();
     info.serial = factory.GetAttributeValue(QStringLiteral("serial")).toString();
     info.firmware = versionText(factory, "firmware_phase", "firmware_version", "firmware_revision");
     info.codeplug = versionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version");

@@ -76,6 +76,14 @@ TEST_F(ProfileEditorTest, EveryEditUndoesAndRedoesExactly)
         {"delete channel", {}, [](ProfileEditor& e, const CDataItem&) { return e.deleteChannel(0); }, "setting[0]", "numberChannels"},
         {"add frequency", {}, [](ProfileEditor& e, const CDataItem&) { return e.addFrequency(460000000, 1, 2, 3); }, "limit[0]", "max_valid_freqs"},
         {"delete frequency", {}, [](ProfileEditor& e, const CDataItem&) { return e.deleteFrequency(12); }, "limit[0]", "max_valid_freqs"},
+        {"two edits as one step", {},
+         [](ProfileEditor& e, const CDataItem& root) {
+             e.beginBatch();
+             e.renameChannel(0, QStringLiteral("DOCK"));
+             e.setAttribute(itemAt(root, QStringLiteral("setting")), QStringLiteral("vox_level"), 1);
+             return e.endBatch();
+         },
+         "setting[0]", "vox_level"},
         {"set frequency", {}, [](ProfileEditor& e, const CDataItem&) { return e.setFrequency(0, 446100000, 0, 1, 2); }, "channels[0]/channel[0]", "talkaround_power"},
     };
     for (const Case& c : cases) {
