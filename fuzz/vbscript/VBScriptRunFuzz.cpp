@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const XmlNode channel = root.selectSingleNode(QStringLiteral("dfns:channels/dfns:channel"));
 
     VBScriptEngine engine;
-    engine.setBudget({20000, std::chrono::milliseconds(200)});
+    engine.setBudget({20000, std::chrono::milliseconds(200), qint64(32) << 20});
     engine.setErrorSink([](const ScriptError&) {});
     if (!engine.parseScriptText(text))
         return 0;

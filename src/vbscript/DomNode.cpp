@@ -3,6 +3,7 @@
 #include "vbscript/DomCall.h"
 #include "vbscript/DomNamedNodeMap.h"
 #include "vbscript/DomNodeList.h"
+#include "vbscript/ScriptBudget.h"
 #include "vbscript/VariantOps.h"
 #include "xml/XmlDocument.h"
 
@@ -103,6 +104,42 @@ QString DomNode::typeName() const
     }
 }
 
+namespace {
+
+// What a node costs the script's memory budget, about: libxml2's record and its names.
+constexpr qint64 NodeBytes = 128;
+
+// Nodes and attributes of the subtree, walked without recursion: a script can build any depth.
+qint64 subtreeNodes(const XmlNode& top)
+{
+    qint64 count = 0;
+    XmlNode n = top;
+    for (;;) {
+        count += 1 + (n.nodeType() == XmlNodeType::Element ? n.attributes().length() : 0);
+        if (const XmlNode child = n.firstChild(); !child.isNull()) {
+            n = child;
+            continue;
+        }
+        while (!(n == top) && n.nextSibling().isNull())
+            n = n.parentNode();
+        if (n == top)
+            return count;
+        n = n.nextSibling();
+    }
+}
+
+// Whatever text a call stores or returns, and the nodes it makes, count against the budget.
+void spendOnCall(std::span<const Variant> args)
+{
+    qint64 bytes = NodeBytes;
+    for (const Variant& a : args)
+        if (a.isString())
+            bytes += qint64(a.stringValue().size()) * 2;
+    spendMemory(bytes);
+}
+
+} // namespace
+
 Variant DomNode::get(const QString& member, std::span<const Variant> args)
 {
     auto it = members().constFind(member);
@@ -111,7 +148,10 @@ Variant DomNode::get(const QString& member, std::span<const Variant> args)
     XmlNode n = m_node;
     const XmlNodeType type = n.nodeType();
     const bool isDocument = type == XmlNodeType::Document;
-    return domCall([&]() -> Variant {
+    spendOnCall(args);
+    if (*it == M::CloneNode && args.size() == 1 && toBool(args[0]))
+        spendMemory(subtreeNodes(n) * NodeBytes);
+    Variant result = domCall([&]() -> Variant {
         switch (*it) {
         case M::NodeName: argCount(args, 0); return Variant::string(n.nodeName());
         case M::BaseName: argCount(args, 0); return Variant::string(n.baseName());
@@ -200,6 +240,9 @@ Variant DomNode::get(const QString& member, std::span<const Variant> args)
         default: raise(ErrNoSuchMember);
         }
     });
+    if (result.isString())
+        spendMemory(qint64(result.stringValue().size()) * 2);
+    return result;
 }
 
 void DomNode::put(const QString& member, std::span<const Variant> args, const Variant& value, bool isSet)
@@ -210,6 +253,7 @@ void DomNode::put(const QString& member, std::span<const Variant> args, const Va
     if (!args.empty() || isSet)
         raise(ErrWrongArgCount);
     const QString text = value.isNull() ? QString() : toString(value);
+    spendMemory(NodeBytes + qint64(text.size()) * 2);
     domCall([&] {
         switch (*it) {
         case M::NodeValue:

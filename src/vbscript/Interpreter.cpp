@@ -49,31 +49,46 @@ void Interpreter::checkStack()
 
 // The outermost entry into the interpreter marks the stack position and starts the budget; calls
 // the script makes from its global code are inner entries and spend from the same budget.
+namespace {
+thread_local Interpreter* running = nullptr; // whose budget the DOM bridge and the built-ins spend
+constexpr int ClockEvery = 1024;
+} // namespace
+
 struct Interpreter::Entry {
     explicit Entry(Interpreter& in) : in(in)
     {
         if (in.m_entered++ == 0) {
             in.m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
             in.startBudget();
+            in.m_outerRunning = running;
+            running = &in;
         }
     }
     ~Entry()
     {
-        if (--in.m_entered == 0)
+        if (--in.m_entered == 0) {
             in.m_stackBase = nullptr;
+            running = in.m_outerRunning;
+        }
     }
     Interpreter& in;
 };
 
-namespace {
-constexpr int ClockEvery = 1024;
-} // namespace
+void spendMemory(qint64 bytes)
+{
+    if (!running)
+        return;
+    running->m_memoryLeft -= bytes;
+    if (running->m_memoryLeft < 0)
+        raise(ErrOutOfMemory);
+}
 
 void Interpreter::startBudget()
 {
     m_deadline = std::chrono::steady_clock::now() + m_budget.time;
     m_countdown = int(std::min<qint64>(ClockEvery, std::max<qint64>(m_budget.steps, 0)));
     m_stepsLeft = std::max<qint64>(m_budget.steps, 0) - m_countdown;
+    m_memoryLeft = m_budget.memory;
 }
 
 void Interpreter::spend()
@@ -504,6 +519,7 @@ Variant Interpreter::eval(const Expr& e, Frame& f)
             const qint64 len = qint64(a.isString() ? a.stringValue().size() : 0) + (b.isString() ? b.stringValue().size() : 0);
             if (len > (qint64(1) << 26))
                 raise(ErrOutOfMemory);
+            spendMemory(len * 2);
         }
         return binary(e.op, a, b, e.a->literal, e.b->literal);
     }
@@ -666,7 +682,10 @@ Variant Interpreter::callBuiltin(int index, std::span<const Variant> args)
     const Builtin& b = builtin(index);
     if (int(args.size()) < b.minArgs || int(args.size()) > b.maxArgs)
         raise(ErrWrongArgCount);
-    return b.fn(args);
+    Variant result = b.fn(args);
+    if (result.isString())
+        spendMemory(qint64(result.stringValue().size()) * 2);
+    return result;
 }
 
 } // namespace kivo::vbs

@@ -74,6 +74,7 @@ private:
     }
     void startBudget();
     void spend();
+    friend void spendMemory(qint64 bytes);
 
     GlobalScope m_scope;
     std::deque<Variant> m_globals;
@@ -86,6 +87,8 @@ private:
     qint64 m_stepsLeft = 0; // beyond the countdown
     int m_countdown = 0;    // steps until the next check
     std::chrono::steady_clock::time_point m_deadline;
+    qint64 m_memoryLeft = 0;
+    Interpreter* m_outerRunning = nullptr; // the interpreter that ran before this one's entry
 };
 
 } // namespace kivo::vbs

@@ -6,12 +6,17 @@
 namespace kivo::vbs {
 
 // What one entry from the host (the global code of a block, one function call) may spend: steps
-// (statements and loop rounds) and time. A runaway loop ends with a script error that
-// On Error Resume Next cannot hold back.
+// (statements and loop rounds) and time, past which the script ends with an error that
+// On Error Resume Next cannot hold back; and the bytes of the strings and nodes it makes, past which
+// making more fails with "Out of memory". A runaway loop ends instead of hanging or exhausting memory.
 struct ScriptBudget {
-    qint64 steps = 0;
-    std::chrono::milliseconds time{0};
+    qint64 steps = 10'000'000;
+    std::chrono::milliseconds time{3000};
+    qint64 memory = qint64(256) << 20;
 };
-inline constexpr ScriptBudget DefaultScriptBudget{10'000'000, std::chrono::milliseconds(3000)};
+inline constexpr ScriptBudget DefaultScriptBudget{};
+
+// Counts bytes a script makes against the budget of the running entry (none outside one).
+void spendMemory(qint64 bytes);
 
 } // namespace kivo::vbs

@@ -1,6 +1,7 @@
 #include "vbscript/Variant.h"
 
 #include "vbscript/HostObject.h"
+#include "vbscript/ScriptBudget.h"
 #include "vbscript/ScriptErrors.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ std::shared_ptr<VBArray> VBArray::create(const std::vector<qint32>& upper)
         if (count > MaxElements)
             raise(ErrOutOfMemory);
     }
+    spendMemory(count * qint64(sizeof(Variant)));
     auto a = std::make_shared<VBArray>();
     a->upper = upper;
     a->data.resize(size_t(count));

@@ -2,6 +2,7 @@
 #include "ScriptTestSupport.h"
 
 #include "vbscript/ScriptErrors.h"
+#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,7 +14,10 @@ using namespace std::chrono_literals;
 namespace {
 
 struct BudgetFixture : ScriptFixture {
-    explicit BudgetFixture(qint64 steps, std::chrono::milliseconds time = 60s) { engine.setBudget({steps, time}); }
+    explicit BudgetFixture(qint64 steps, std::chrono::milliseconds time = 60s, qint64 memory = qint64(256) << 20)
+    {
+        engine.setBudget({steps, time, memory});
+    }
 };
 
 QString tooLong(int line)
@@ -81,4 +85,24 @@ TEST(VBScriptBudget, SlowStepsAreStoppedByTheClock)
     EXPECT_TRUE(result == tooLong(3) || result == tooLong(4)) << result.toStdString();
     ASSERT_EQ(f.errors.size(), 1u);
     EXPECT_EQ(f.errors[0].description, QStringLiteral("Script ran too long and was stopped after 50 ms"));
+}
+
+TEST(VBScriptBudget, WhatACallMakesIsBoundedToo)
+{
+    // A few steps that double a document or keep large strings would exhaust memory long before
+    // the step budget ends them.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadXml(QStringLiteral("<a><b x=\"1\"/></a>")));
+    BudgetFixture f(100000, 60s, qint64(1) << 20);
+    ASSERT_TRUE(f.load(QStringLiteral("Function Grow(e)\n Dim i\n For i = 1 To 40\n  e.appendChild e.cloneNode(True)\n Next\n"
+                                      "End Function\n"
+                                      "Function Keep()\n Dim a(100), i\n For i = 0 To 100\n  a(i) = Space(100000) & i\n Next\n"
+                                      "End Function\n")));
+    QVector<ScriptArg> args{ScriptArg::fromNode(doc.documentElement())};
+    EXPECT_FALSE(f.engine.call(QStringLiteral("Grow"), args).ok);
+    EXPECT_LT(doc.documentElement().xml().size(), 200000);
+    EXPECT_EQ(f.run(QStringLiteral("Keep")), QStringLiteral("error 7 line 10"));
+    ASSERT_EQ(f.errors.size(), 2u);
+    EXPECT_EQ(f.errors[0].number, vbs::ErrOutOfMemory);
+    EXPECT_EQ(f.errors[0].line, 4);
 }
