@@ -539,9 +539,14 @@ void CMainFrame::addChild(CChildFrame* child)
         updateCaption();
         updateCommands();
     }, Qt::QueuedConnection);
-    const auto fit = [this, child = QPointer<CChildFrame>(child)] {
-        if (child)
-            child->resize(qMax(640, m_mdi->viewport()->width() * 4 / 5), qMax(420, m_mdi->viewport()->height() * 4 / 5));
+    // Each new window a step below and right of the one before, as cascaded windows are.
+    const int step = 26 * ((m_mdi->subWindowList().size() - 1) % 8);
+    const auto fit = [this, step, child = QPointer<CChildFrame>(child)] {
+        if (!child)
+            return;
+        const QSize area = m_mdi->viewport()->size();
+        child->resize(qMin(area.width(), qMax(640, area.width() * 4 / 5)), qMin(area.height(), qMax(420, area.height() * 4 / 5)));
+        child->move(step, step);
     };
     fit();
     if (!isVisible())

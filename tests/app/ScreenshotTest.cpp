@@ -1,0 +1,73 @@
+#include "AppRig.h"
+
+#include "app/CDealerInfoDialog.h"
+#include "app/CReadWriteDialog.h"
+#include "app/CommandIds.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::app;
+using namespace kivo::test;
+
+namespace {
+
+QString shotFolder() { return qEnvironmentVariable("KIVOCPS_SCREENSHOTS"); }
+
+// The whole screen as the user sees it (under Xvfb: the main window fills it).
+void shoot(const QString& name)
+{
+    QTest::qWait(300);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    ASSERT_TRUE(shot.save(QDir(shotFolder()).filePath(name + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+// Screenshots for the README, taken only under a real display: KIVOCPS_SCREENSHOTS=DIR with
+// QT_QPA_PLATFORM=xcb (scripts/screenshots.sh).
+TEST(Screenshots, MainWindowProgressAndDialogs)
+{
+    if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
+    QDir().mkpath(shotFolder());
+    AppRig rig(false);
+    rig.radioFile = rig.temp.write(QStringLiteral("demo.radio"),
+                                   readAll(rig.installation.file(QStringLiteral("demo/Q5 UHF Display 19 Channels.radio"))));
+    app::AppOptions o = rig.options();
+    o.cable += QStringLiteral(",timing");
+    o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};
+    ASSERT_TRUE(rig.start(o));
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.action(IdRead)->isEnabled(); }, 5000));
+    shoot(QStringLiteral("main-window"));
+
+    rig.modal.then([&](QWidget* d) {
+        auto* dialog = qobject_cast<CReadWriteDialog*>(d);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->bar()->value() >= 40; }, 20000));
+        shoot(QStringLiteral("progress-read"));
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->okButton()->isEnabled(); }, 20000));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    rig.modal.click(QStringLiteral("Yes")); // a new profile
+    rig.trigger(IdRead);
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done() && !rig.frame().transferRunning(); }, 30000));
+
+    rig.modal.then([](QWidget* d) {
+        shoot(QStringLiteral("dealer-information"));
+        d->close();
+    });
+    rig.trigger(IdDealerInfo);
+    rig.modal.then([](QWidget* d) {
+        shoot(QStringLiteral("new-profile"));
+        d->close();
+    });
+    rig.trigger(IdFileNew);
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+}
