@@ -19,6 +19,9 @@ struct CliCommand {
     QString summary; // one line for --help
     QString details; // further lines for "help NAME" (options, outputs)
     std::function<int(CliContext&, const QStringList& args)> run;
+    // True when the command paints (a PDF, say) with these arguments: it then runs in a
+    // QGuiApplication on the offscreen platform instead of a QCoreApplication.
+    std::function<bool(const QStringList& args)> paints = {};
 };
 
 class CliCommandRegistrar {

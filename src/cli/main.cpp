@@ -3,7 +3,9 @@
 #include "vbscript/ScriptEngine.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <memory>
 
 using namespace kivo::cli;
 
@@ -53,11 +55,29 @@ CliCommandRegistrar helpRegistrar({QStringLiteral("help"), QStringLiteral("[COMM
 
 } // namespace
 
+// Only a command that paints gets a graphical application, and never a window: the offscreen
+// platform works without a display and lays out the same pages on every machine.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    for (const char* global : {"--machine-hive", "--user-hive", "--cable"})
+        takeOption(args, {QString::fromLatin1(global)});
+    const CliCommand* command = args.isEmpty() ? nullptr : findCommand(args.first());
+    if (command && command->paints && command->paints(args.mid(1))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kivocps-cli"));
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
 
     CliContext ctx;
     ctx.scriptEngineCheck = kivo::VBScriptEngineCheck;

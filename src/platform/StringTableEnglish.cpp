@@ -440,6 +440,13 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1404, u"Scroll Lock"},
     {1405, u"Free software for the programming of Q5 and Q7 radios and repeaters. It comes with no warranty; use it at your own risk."},
     {1406, u"No programming cable is connected: the simulated radio \"%s\" (%s) answers instead."},
+    // Report viewer
+    {1600, u"The report could not be saved as \"%s\".\n%s"},
+    {1601, u"Page Setup"},
+    {1602, u"Web page (*.htm *.html)"},
+    {1603, u"The folder %s cannot be created: %s."},
+    {1604, u"%s is not a report file."},
+    {1605, u"The report could not be printed."},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,13 @@ public:
     static QStringList SetReportMargins(Hive& user);
     // Writes the remembered strings back as string values.
     static void Restore(Hive& user, const QStringList& remembered);
+
+    // The margins printing uses, in inches: the four values, each one that is absent or no
+    // usable length replaced by the report's.
+    static QMarginsF Current(const Hive& user);
+    static QMarginsF ReportMargins();
+    // Page Setup's choice, written as the four string values.
+    static void Store(Hive& user, const QMarginsF& inches);
 };
 
 } // namespace kivo

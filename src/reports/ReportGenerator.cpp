@@ -1,6 +1,7 @@
 #include "reports/ReportGenerator.h"
 
 #include "platform/CKivoCPSException.h"
+#include "platform/CodePage.h"
 #include "platform/MessageNumbers.h"
 #include "platform/CheckedFileWriter.h"
 #include "platform/StringTable.h"
@@ -8,6 +9,7 @@
 #include "reports/ReportFileNames.h"
 #include "reports/ReportLabels.h"
 #include "reports/ReportPictures.h"
+#include "settings/AppEnvironment.h"
 #include "settings/SettingDocuments.h"
 #include "xml/XmlException.h"
 #include "xml/XmlNames.h"
@@ -70,6 +72,16 @@ std::optional<QString> reported(const MessageSink& sink, const std::function<std
 }
 
 } // namespace
+
+ReportSettings ReportSettings::FromApp(const AppEnvironment& app)
+{
+    ReportSettings settings;
+    settings.installPath = app.installPath();
+    settings.languageKey = app.languageKey();
+    settings.decimalSeparator = app.decimalSeparator();
+    settings.systemCodePage = CodePage::SystemCodePage(app.machineHive());
+    return settings;
+}
 
 ReportGenerator::ReportGenerator(ReportSettings settings, const RegistryConfig& registry, MessageSink sink)
     : m_settings(std::move(settings)), m_registry(registry), m_sink(std::move(sink))
@@ -190,6 +202,19 @@ QByteArray ReportGenerator::EncodeReport(const QString& text)
     for (QChar c : text)
         bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
+}
+
+std::optional<QString> ReportGenerator::DecodeReport(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xFF\xFE") || bytes.size() % 2 != 0)
+        return std::nullopt;
+    QString text;
+    text.reserve((bytes.size() - 2) / 2);
+    for (qsizetype i = 2; i < bytes.size(); i += 2)
+        text.append(QChar(char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8))));
+    if (text.endsWith(QChar(u'\0')))
+        text.chop(1);
+    return text;
 }
 
 std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const QString& text,

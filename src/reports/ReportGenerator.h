@@ -9,6 +9,7 @@
 
 namespace kivo {
 
+class AppEnvironment;
 class StringTable;
 
 // What a report depends on besides the profile: the installation, the user-interface language
@@ -19,6 +20,9 @@ struct ReportSettings {
     QString decimalSeparator = QStringLiteral(".");
     int systemCodePage = 1252;
     const StringTable* strings = nullptr; // null: the process table
+
+    // The installation, language and code page as start-up left them.
+    static ReportSettings FromApp(const AppEnvironment& app);
 };
 
 // A report file written by Save: what the viewer needs to show, print and e-mail it.
@@ -56,6 +60,8 @@ public:
                                     const QString& fallbackFolder = FallbackFolder()) const;
     // The bytes of a report file: FF FE and the text as UTF-16LE.
     static QByteArray EncodeReport(const QString& text);
+    // The text of such bytes (a terminating zero character dropped); null when they are not.
+    static std::optional<QString> DecodeReport(const QByteArray& bytes);
     // "$XDG_CACHE_HOME/kivocps/Report" (or below ~/.cache); the temporary folder without a home.
     static QString FallbackFolder();
 

@@ -3,6 +3,8 @@
 #include "reports/ReportPictures.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace kivo {
 
@@ -29,5 +31,34 @@ QStringList ReportMail::XdgEmailArguments(const QStringList& attachments)
 }
 
 QString ReportMail::XdgEmailProgram() { return QStringLiteral("xdg-email"); }
+
+bool ReportMail::MailProgramFound() { return !QStandardPaths::findExecutable(XdgEmailProgram()).isEmpty(); }
+
+void ReportMail::Send(const QStringList& attachments, std::function<void(bool noMailProgram)> done)
+{
+    enum { NoMethodExitCode = 3 };
+    const QString program = QStandardPaths::findExecutable(XdgEmailProgram());
+    if (program.isEmpty()) {
+        done(true);
+        return;
+    }
+    // Not parented: the mail program must outlive the window that started it.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(XdgEmailArguments(attachments));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        done(true);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
+        done(status == QProcess::NormalExit && code == NoMethodExitCode);
+        process->deleteLater();
+    });
+    process->start();
+}
 
 } // namespace kivo

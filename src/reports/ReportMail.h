@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kivo {
@@ -19,6 +20,13 @@ public:
     // "--utf8", then "--attach" and the path for every attachment: no subject, no recipients.
     static QStringList XdgEmailArguments(const QStringList& attachments);
     static QString XdgEmailProgram(); // "xdg-email"
+    static bool MailProgramFound();   // xdg-email on the path
+
+    // Hands the attachments to the mail program and returns at once: the program may keep running
+    // while the user writes the e-mail. done(true) when there is no mail program: xdg-email is not
+    // on the path, cannot be started, or found no way to send (its exit code 3). A failed or
+    // cancelled sending is no error. done may be called before Send returns.
+    static void Send(const QStringList& attachments, std::function<void(bool noMailProgram)> done);
 };
 
 } // namespace kivo

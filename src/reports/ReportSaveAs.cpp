@@ -1,0 +1,103 @@
+#include "reports/ReportSaveAs.h"
+
+#include "platform/StringTable.h"
+#include "reports/ReportGenerator.h"
+#include "reports/ReportPictures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <filesystem>
+
+namespace kivo {
+namespace {
+
+enum { MsgNoFolder = 1603, MsgNotAReport = 1604 };
+
+QString writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString readWhole(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return {};
+}
+
+// The picture references of the img tags, src="NAME" for one of pictures, prefixed by folder.
+QString pointedAt(const QString& html, const QStringList& pictures, const QString& folder)
+{
+    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(QStringLiteral("(\\bsrc\\s*=\\s*)([\"'])([^\"'>]*)\\2"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (const auto& tag : img.globalMatch(html)) {
+        const auto ref = src.match(html, tag.capturedStart());
+        if (!ref.hasMatch() || ref.capturedEnd() > tag.capturedEnd() || !pictures.contains(ref.captured(3)))
+            continue;
+        out += QStringView(html).mid(done, ref.capturedStart(3) - done);
+        out += folder;
+        done = ref.capturedStart(3);
+    }
+    out += QStringView(html).mid(done);
+    return out;
+}
+
+} // namespace
+
+QString ReportSaveAs::PictureFolder(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_files");
+}
+
+QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
+{
+    QByteArray bytes;
+    if (QString reason = readWhole(report.path, bytes); !reason.isEmpty())
+        return reason;
+    if (!report.hasPictures)
+        return writeWhole(target, bytes);
+
+    auto text = ReportGenerator::DecodeReport(bytes);
+    if (!text)
+        return StringTable::Process().Format(MsgNotAReport, {report.path});
+    const QString folder = PictureFolder(target);
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        return StringTable::Process().Format(MsgNoFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
+    const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
+    // Pictures first, so that a saved page never points at pictures that are not there.
+    const QStringList pictures = ReportPictures::Found(report.folder, report.displayModel);
+    for (const QString& name : pictures) {
+        QByteArray picture;
+        QString reason = readWhole(report.folder + QLatin1Char('/') + name, picture);
+        if (reason.isEmpty())
+            reason = writeWhole(folder + QLatin1Char('/') + name, picture);
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return writeWhole(target, ReportGenerator::EncodeReport(pointedAt(*text, pictures, reference)));
+}
+
+} // namespace kivo
