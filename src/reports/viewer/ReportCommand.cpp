@@ -1,0 +1,63 @@
+#include "reports/viewer/ReportCommand.h"
+
+#include "platform/CKivoCPSException.h"
+#include "platform/StringTable.h"
+#include "profile/CKivoCPSDoc.h"
+#include "reports/PageMargins.h"
+#include "reports/viewer/CReportDlg.h"
+#include "reports/viewer/CReportOptionDlg.h"
+#include "reports/viewer/ViewerText.h"
+#include "settings/AppEnvironment.h"
+
+#include <QPointer>
+
+namespace kivo {
+namespace {
+
+// Puts the user's margins back however the viewer ends.
+class ReportMarginsScope {
+public:
+    explicit ReportMarginsScope(Hive& user) : m_user(user), m_remembered(PageMargins::SetReportMargins(user)) {}
+    ~ReportMarginsScope() { PageMargins::Restore(m_user, m_remembered); }
+    ReportMarginsScope(const ReportMarginsScope&) = delete;
+    ReportMarginsScope& operator=(const ReportMarginsScope&) = delete;
+
+private:
+    Hive& m_user;
+    QStringList m_remembered;
+};
+
+} // namespace
+
+void ShowReport(QWidget* parent, const SavedReport& report, Hive& user)
+{
+    const ReportMarginsScope margins(user);
+    CReportDlg viewer(report, user, parent);
+    viewer.exec();
+}
+
+void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc& document,
+                      const std::function<bool()>& commitEdits)
+{
+    QPointer<QWidget> owner(parent);
+    const MessageSink messages = [owner](int number, const QString& text) {
+        ViewerText::showMessage(owner, number, text);
+    };
+    try {
+        if (commitEdits && !commitEdits())
+            return;
+        CReportOptionDlg chooser(parent);
+        if (chooser.exec() != QDialog::Accepted)
+            return;
+
+        const ReportSettings settings = ReportSettings::FromApp(environment);
+        const ReportGenerator generator(settings, environment.registry(), messages);
+        const auto saved = generator.Produce(chooser.SelectedKind(), document.DataModel().ValidatedDocument().xml());
+        if (saved)
+            ShowReport(parent, *saved, environment.userHive());
+    } catch (const CKivoCPSException& e) {
+        ShowMessage(messages, e.MessageNumber());
+    }
+}
+
+} // namespace kivo
