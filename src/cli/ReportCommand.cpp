@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/PageMargins.h"
 #include "reports/ReportGenerator.h"
@@ -78,7 +79,7 @@ int report(CliContext& ctx, QStringList args)
     }
     if (!pdfPath.isEmpty()) {
         const QPageSize pageSize(paper == QLatin1String("letter") ? QPageSize::Letter : QPageSize::A4);
-        const QString title = StringTable::Process().LoadString(reportKind == ReportGenerator::Kind::Handout ? 323 : 322);
+        const QString title = StringTable::Process().LoadString(reportKind == ReportGenerator::Kind::Handout ? Msg::CustomerHandout : Msg::DetailedReport);
         // The pictures are the installation's; the PDF holds its own copies.
         if (!writePdf(ctx, pdfPath, *text, generator.ReportFolder(), pageSize, title))
             return ExitFailure;

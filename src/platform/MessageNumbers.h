@@ -79,9 +79,21 @@ enum : int {
     FactoryResetQuestion = 508,
     LowerCodeplugVersion = 530,
 
+    // dialog buttons
+    Ok = 140,
+    Cancel = 141,
+
     // reports
+    ChooseReportTemplate = 320,
     DetailedReport = 322,
     CustomerHandout = 323,
+    Reports = 326,
+    Print = 328,
+    PrintPreview = 382,
+    SaveAs = 383,
+    Close = 384,
+    Email = 392,
+    NoMailProgram = 393,
     ReportFailed = 420,
 
     // the project's own: profile edits and repairs (1100-1199)
@@ -107,6 +119,14 @@ enum : int {
     LockFolderUnusable = 1256, // with the lock folder
     CannotCreateFolder = 1257, // with the folder and the reason
     NoBackupNoWrite = 1258,    // a write stopped for want of a backup
+
+    // the project's own: the report viewer (1600-1649)
+    ReportSaveFailed = 1600,
+    PageSetup = 1601,
+    WebPageFilter = 1602,
+    FolderNotCreated = 1603,
+    NotAReport = 1604,
+    ReportPrintFailed = 1605,
 };
 } // namespace Msg
 

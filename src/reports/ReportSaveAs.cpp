@@ -1,5 +1,6 @@
 #include "reports/ReportSaveAs.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPictures.h"
@@ -13,8 +14,6 @@
 
 namespace kivo {
 namespace {
-
-enum { MsgNoFolder = 1603, MsgNotAReport = 1604 };
 
 QString writeWhole(const QString& path, const QByteArray& bytes)
 {
@@ -80,12 +79,12 @@ QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
 
     auto text = ReportGenerator::DecodeReport(bytes);
     if (!text)
-        return StringTable::Process().Format(MsgNotAReport, {report.path});
+        return StringTable::Process().Format(Msg::NotAReport, {report.path});
     const QString folder = PictureFolder(target);
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
-        return StringTable::Process().Format(MsgNoFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
+        return StringTable::Process().Format(Msg::FolderNotCreated, {folder, QString::fromLocal8Bit(error.message().c_str())});
     const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
     // Pictures first, so that a saved page never points at pictures that are not there.
     const QStringList pictures = ReportPictures::Found(report.folder, report.displayModel);

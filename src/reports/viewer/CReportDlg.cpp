@@ -1,6 +1,7 @@
 #include "reports/viewer/CReportDlg.h"
 
 #include "platform/Hive.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/PageMargins.h"
 #include "reports/ReportMail.h"
@@ -27,12 +28,6 @@
 
 namespace kivo {
 namespace {
-
-enum {
-    MsgFilesMissing = 315, MsgPrint = 328, MsgReports = 326, MsgPrintPreview = 382, MsgSaveAs = 383,
-    MsgClose = 384, MsgEmail = 392, MsgNoMail = 393,
-    MsgSaveFailed = 1600, MsgPageSetup = 1601, MsgWebPage = 1602, MsgPrintFailed = 1605
-};
 
 constexpr int kEdge = 10;    // from the last button to the right edge
 constexpr int kSpacing = 6;  // between buttons
@@ -68,7 +63,7 @@ CReportDlg::CReportDlg(SavedReport report, Hive& user, QWidget* parent)
     : QDialog(parent), m_report(std::move(report)), m_user(user)
 {
     setObjectName(QStringLiteral("CReportDlg"));
-    setWindowTitle(ViewerText::text(MsgReports));
+    setWindowTitle(ViewerText::text(Msg::Reports));
     setSizeGripEnabled(true);
 
     m_browser = new QTextBrowser(this);
@@ -81,12 +76,12 @@ CReportDlg::CReportDlg(SavedReport report, Hive& user, QWidget* parent)
     m_browser->moveCursor(QTextCursor::Start); // the top of the report, not where filling it ended
     m_browser->setAccessibleName(m_browser->documentTitle());
 
-    addButton(QStringLiteral("1104"), MsgPrintPreview, &CReportDlg::OnPrintPreview);
-    addButton(QStringLiteral("1098"), MsgPrint, &CReportDlg::OnPrint);
-    addButton(QStringLiteral("pageSetup"), MsgPageSetup, &CReportDlg::OnPageSetup);
-    addButton(QStringLiteral("1099"), MsgEmail, &CReportDlg::OnEmail);
-    addButton(QStringLiteral("1105"), MsgSaveAs, &CReportDlg::OnSaveAs);
-    QPushButton* close = addButton(QStringLiteral("2"), MsgClose, nullptr);
+    addButton(QStringLiteral("1104"), Msg::PrintPreview, &CReportDlg::OnPrintPreview);
+    addButton(QStringLiteral("1098"), Msg::Print, &CReportDlg::OnPrint);
+    addButton(QStringLiteral("pageSetup"), Msg::PageSetup, &CReportDlg::OnPageSetup);
+    addButton(QStringLiteral("1099"), Msg::Email, &CReportDlg::OnEmail);
+    addButton(QStringLiteral("1105"), Msg::SaveAs, &CReportDlg::OnSaveAs);
+    QPushButton* close = addButton(QStringLiteral("2"), Msg::Close, nullptr);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     // A page of the report wide, most of the screen high.
@@ -145,7 +140,7 @@ void CReportDlg::checkPictures()
                          && ReportPictures::Found(m_report.folder, m_report.displayModel).size()
                                 < ReportPictures::Names(m_report.displayModel).size();
     if (m_html.isEmpty() || missing)
-        showMessage(this, MsgFilesMissing);
+        showMessage(this, Msg::FilesMissing);
 }
 
 QPrinter& CReportDlg::printer()
@@ -166,14 +161,14 @@ void CReportDlg::keepMargins()
 void CReportDlg::print(QPrinter& target)
 {
     if (ReportPrinter::Print(m_html, m_report.folder, target) < 0)
-        showMessage(this, MsgPrintFailed);
+        showMessage(this, Msg::ReportPrintFailed);
 }
 
 void CReportDlg::OnPrintPreview()
 {
     QPrintPreviewDialog preview(&printer(), this);
     preview.setObjectName(QStringLiteral("printPreview"));
-    preview.setWindowTitle(ViewerText::text(MsgPrintPreview));
+    preview.setWindowTitle(ViewerText::text(Msg::PrintPreview));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* p) { ReportPrinter::Print(m_html, m_report.folder, *p); });
     preview.resize(size());
@@ -205,7 +200,7 @@ void CReportDlg::OnSaveAs()
 {
     if (lastSaveFolder.isEmpty())
         lastSaveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(this, ViewerText::text(MsgSaveAs), lastSaveFolder, ViewerText::text(MsgWebPage));
+    QFileDialog dialog(this, ViewerText::text(Msg::SaveAs), lastSaveFolder, ViewerText::text(Msg::WebPageFilter));
     dialog.setObjectName(QStringLiteral("saveAsDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
@@ -215,26 +210,26 @@ void CReportDlg::OnSaveAs()
     const QString target = dialog.selectedFiles().first();
     lastSaveFolder = QFileInfo(target).absolutePath();
     if (const QString reason = ReportSaveAs::Save(m_report, target); !reason.isEmpty())
-        showMessage(this, MsgSaveFailed, {QDir::toNativeSeparators(target), reason});
+        showMessage(this, Msg::ReportSaveFailed, {QDir::toNativeSeparators(target), reason});
 }
 
 void CReportDlg::OnEmail()
 {
     if (!ReportMail::MailProgramFound()) {
-        showMessage(this, MsgNoMail);
+        showMessage(this, Msg::NoMailProgram);
         return;
     }
     const auto attachments = ReportMail::Attachments(m_report.path, m_report.folder, m_report.hasPictures,
                                                      m_report.displayModel);
     if (!attachments) {
-        showMessage(this, MsgFilesMissing);
+        showMessage(this, Msg::FilesMissing);
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<CReportDlg> self(this);
     ReportMail::Send(*attachments, [self](bool noMailProgram) {
         if (noMailProgram && self)
-            QTimer::singleShot(0, self, [self] { showMessage(self, MsgNoMail); });
+            QTimer::singleShot(0, self, [self] { showMessage(self, Msg::NoMailProgram); });
     });
     QGuiApplication::restoreOverrideCursor();
 }

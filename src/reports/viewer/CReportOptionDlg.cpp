@@ -1,5 +1,6 @@
 #include "reports/viewer/CReportOptionDlg.h"
 
+#include "platform/MessageNumbers.h"
 #include "reports/viewer/ViewerText.h"
 
 #include <QDialogButtonBox>
@@ -12,10 +13,6 @@
 
 namespace kivo {
 namespace {
-
-enum {
-    MsgOk = 140, MsgCancel = 141, MsgChoose = 320, MsgDetailed = 322, MsgHandout = 323, MsgReports = 326
-};
 
 constexpr QSize kPictureSize(25, 20);
 
@@ -54,9 +51,9 @@ QPixmap reportPicture(ReportGenerator::Kind kind, qreal ratio)
 CReportOptionDlg::CReportOptionDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CReportOptionDlg"));
-    setWindowTitle(ViewerText::text(MsgReports));
+    setWindowTitle(ViewerText::text(Msg::Reports));
 
-    auto* label = new QLabel(ViewerText::text(MsgChoose), this);
+    auto* label = new QLabel(ViewerText::text(Msg::ChooseReportTemplate), this);
     ViewerText::name(label, QStringLiteral("1083"), label->text());
 
     m_list = new QListWidget(this);
@@ -67,17 +64,17 @@ CReportOptionDlg::CReportOptionDlg(QWidget* parent) : QDialog(parent)
     m_list->setIconSize(kPictureSize);
     m_list->setUniformItemSizes(true);
     const qreal ratio = parent ? parent->devicePixelRatioF() : qGuiApp->devicePixelRatio();
-    for (const auto& [kind, text] : {std::pair{ReportGenerator::Kind::Handout, MsgHandout},
-                                     std::pair{ReportGenerator::Kind::Detailed, MsgDetailed}}) {
+    for (const auto& [kind, text] : {std::pair{ReportGenerator::Kind::Handout, Msg::CustomerHandout},
+                                     std::pair{ReportGenerator::Kind::Detailed, Msg::DetailedReport}}) {
         auto* item = new QListWidgetItem(QIcon(reportPicture(kind, ratio)), ViewerText::text(text), m_list);
         item->setData(Qt::UserRole, int(kind));
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(ViewerText::text(MsgOk), QDialogButtonBox::AcceptRole);
+    m_ok = buttons->addButton(ViewerText::text(Msg::Ok), QDialogButtonBox::AcceptRole);
     ViewerText::name(m_ok, QStringLiteral("1"), m_ok->text());
     m_ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(ViewerText::text(MsgCancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(ViewerText::text(Msg::Cancel), QDialogButtonBox::RejectRole);
     ViewerText::name(cancel, QStringLiteral("2"), cancel->text());
 
     auto* layout = new QVBoxLayout(this);
