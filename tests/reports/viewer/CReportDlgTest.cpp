@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -228,6 +230,23 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
         for (const QString& name : PageMargins::ValueNames())
             EXPECT_EQ(nextRun.ReadString(key, name), "0.5") << name.toStdString();
     }
+}
+
+TEST_F(CReportDlgTest, PrintPreviewShowsThePagesThatPrint)
+{
+    const SavedReport report = bench.produce(Kind::Detailed, ReportBench::displayModel());
+    CReportDlg viewer(report, bench.user);
+    viewer.show();
+    int pages = 0;
+    test::onNextModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* preview) {
+        auto* widget = preview->findChild<QPrintPreviewWidget*>();
+        QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 5000);
+        pages = widget->pageCount();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    click(viewer, "1104");
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(viewer.isVisible());
 }
 
 TEST_F(CReportDlgTest, SaveAsKeepsThePicturesOrTellsWhyNot)
