@@ -124,7 +124,6 @@ enum : int {
     ReportSaveFailed = 1600,
     PageSetup = 1601,
     WebPageFilter = 1602,
-    FolderNotCreated = 1603,
     NotAReport = 1604,
     ReportPrintFailed = 1605,
 };

@@ -444,7 +444,6 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1600, u"The report could not be saved as \"%s\".\n%s"},
     {1601, u"Page Setup"},
     {1602, u"Web page (*.htm *.html)"},
-    {1603, u"The folder %s cannot be created: %s."},
     {1604, u"%s is not a report file."},
     {1605, u"The report could not be printed."},
     {32771, u"Add a tree item\nAdd"},

@@ -1,5 +1,7 @@
 #include "reports/ReportSaveAs.h"
 
+#include "platform/CheckedFileReader.h"
+#include "platform/CheckedFileWriter.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/ReportGenerator.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <filesystem>
 
@@ -17,28 +18,14 @@ namespace {
 
 QString writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    QString reason;
+    return CheckedFileWriter::write(path, bytes, &reason) ? QString() : reason;
 }
 
+// The report and its pictures are the program's own files, far smaller than a text file may be.
 QString readWhole(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return {};
+    return CheckedFileReader::read(path, CheckedFileReader::TextFileLimit, bytes).reason;
 }
 
 // The picture references of the img tags, src="NAME" for one of pictures, prefixed by folder.
@@ -84,7 +71,7 @@ QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
-        return StringTable::Process().Format(Msg::FolderNotCreated, {folder, QString::fromLocal8Bit(error.message().c_str())});
+        return StringTable::Process().Format(Msg::CannotCreateFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
     const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
     // Pictures first, so that a saved page never points at pictures that are not there.
     const QStringList pictures = ReportPictures::Found(report.folder, report.displayModel);

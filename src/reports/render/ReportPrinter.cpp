@@ -1,11 +1,10 @@
 #include "reports/render/ReportPrinter.h"
 
+#include "platform/CheckedFileReader.h"
 #include "reports/ReportGenerator.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPageRanges>
@@ -144,10 +143,10 @@ int ReportPrinter::Print(const QString& html, const QString& folder, QPagedPaint
 
 std::optional<QString> ReportPrinter::ReadReport(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kLargestReport)
+    QByteArray bytes;
+    if (!CheckedFileReader::read(path, kLargestReport, bytes).ok())
         return std::nullopt;
-    return ReportGenerator::DecodeReport(file.readAll());
+    return ReportGenerator::DecodeReport(bytes);
 }
 
 } // namespace kivo
