@@ -10,6 +10,7 @@
 #include "platform/RecentFileList.h"
 #include "profile/CKivoCPSDoc.h"
 #include "radio/Transport.h"
+#include "reports/viewer/ReportCommand.h"
 #include "settings/AppEnvironment.h"
 #include "vbscript/ScriptEngine.h"
 
@@ -235,9 +236,10 @@ CChildFrame* CKivoCPSApp::AdoptDocument(std::unique_ptr<CKivoCPSDoc> document)
     return adopt(std::move(frame));
 }
 
-void CKivoCPSApp::runReport(CChildFrame&)
+void CKivoCPSApp::runReport(CChildFrame& frame)
 {
-    // The report chooser and viewer plug in here.
+    // the frame has had the page commit its edits
+    RunReportCommand(m_mainFrame, *m_environment, frame.document());
 }
 
 bool CKivoCPSApp::eventFilter(QObject* watched, QEvent* event)

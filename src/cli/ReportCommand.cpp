@@ -14,7 +14,7 @@
 namespace kivo::cli {
 namespace {
 
-const QString kUsage = QStringLiteral("FILE --kind handout|detailed [-o OUT] [--pdf PDF [--paper a4|letter]]");
+const QString kUsage = QStringLiteral("FILE --kind handout|detailed [options]");
 
 // The report printed as the viewer prints it with the report's margins, into memory first so that
 // a failed print leaves an existing PDF as it was.
@@ -91,7 +91,8 @@ int report(CliContext& ctx, QStringList args)
 CliCommandRegistrar registrar(
     {QStringLiteral("report"), kUsage,
      QStringLiteral("Produce the customer handout or the detailed report of a profile file as HTML or PDF."),
-     QStringLiteral("FILE is a profile file or model template (plain or scrambled). The report is written as "
+     QStringLiteral("Options: -o OUT (the HTML file), --pdf PDF (a PDF file), --paper a4|letter (with --pdf).\n"
+                    "FILE is a profile file or model template (plain or scrambled). The report is written as "
                     "UTF-16LE HTML with a byte-order mark, in the user's language, and its path is printed. "
                     "Without -o and --pdf it goes to the installation's Report folder beside the pictures, or, "
                     "when that folder cannot be written, to $XDG_CACHE_HOME/kivocps/Report with copies of the "

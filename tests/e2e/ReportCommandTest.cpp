@@ -127,6 +127,7 @@ TEST(ReportCommandTest, PdfWithTheHtmlOnLetterPaperAndItsErrors)
                                           "--paper", "a3"}).code, 2);
     const CliRun help = cli(install, cache.path(), {"help", "report"});
     EXPECT_TRUE(help.out.contains("--pdf PDF")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--paper a4|letter")) << help.out.toStdString();
 }
 
 } // namespace

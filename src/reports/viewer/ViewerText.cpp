@@ -22,6 +22,7 @@ void showMessage(QWidget* parent, int number, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, AppEnvironment::ApplicationName, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("message%1").arg(number));
+    box.setProperty("messageNumber", number);
     box.exec();
 }
 
