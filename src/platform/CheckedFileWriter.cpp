@@ -152,8 +152,8 @@ bool renameOver(const QByteArray& from, const QByteArray& to, bool noReplace)
 bool syncFolder(const QByteArray& path, QString* reason)
 {
     const int fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return failErrno(reason, errno);
+    if (fd < 0) // a folder we may write in but not read cannot be synced; the file itself is
+        return errno == EACCES || errno == EPERM || failErrno(reason, errno);
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a folder
     const int error = errno;
     ::close(fd);
@@ -181,6 +181,9 @@ bool CheckedFileWriter::write(const QString& path, const QByteArray& bytes, cons
         return failErrno(reason, errno);
     if (exists && options.noReplace)
         return failErrno(reason, EEXIST);
+    // A file its owner made read-only is not replaced behind their back.
+    if (exists && S_ISREG(st.st_mode) && ::access(target.constData(), W_OK) != 0)
+        return failErrno(reason, errno);
     if (exists && !S_ISREG(st.st_mode)) {
         const bool writable = S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
         if (options.special == Special::WriteInto && writable)

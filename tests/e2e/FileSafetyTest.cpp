@@ -205,6 +205,13 @@ TEST(CliFileSafety, ARefusedSaveNamesTheCause)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("File format error. Failed to save.\nCannot write \"/sys/profile.rc9\": ")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(qt_error_string(EACCES))) << r.err.toStdString();
+
+    TempFolder tmp;
+    const CliRun full = runCli(install, {"new", kTemplate, "-o", tmp.file("disk/profile.rc9")}, {.fullDisk = tmp.file("disk")});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_TRUE(full.err.contains("File format error. Failed to save.\nCannot write \"" + tmp.file("disk/profile.rc9") + "\": " +
+                                  qt_error_string(fullDiskIsTmpfs() ? ENOSPC : EFBIG)))
+        << full.err.toStdString();
 }
 
 // When the cable lock cannot be taken the cable cannot be kept from other instances: no transfer starts.

@@ -82,6 +82,13 @@ TEST(CheckedFileWriter, ReplacesAFileKeepingItsModeAndMakesPrivateOnesPrivate)
     ASSERT_TRUE(CheckedFileWriter::write(kept, "new"));
     EXPECT_EQ(modeOf(kept) & 07777, 0640u);
     EXPECT_EQ(test::readAll(kept), "new");
+    if (::geteuid() != 0) { // root may write anything
+        ::chmod(QFile::encodeName(kept).constData(), 0440);
+        QString reason;
+        EXPECT_FALSE(CheckedFileWriter::write(kept, "newer", &reason));
+        EXPECT_EQ(reason, qt_error_string(EACCES));
+        EXPECT_EQ(test::readAll(kept), "new");
+    }
 
     // Not even an open umask or an existing file readable by all makes a private file readable.
     const mode_t umaskBefore = ::umask(0);

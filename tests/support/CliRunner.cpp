@@ -63,6 +63,11 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
     if (options.fullDisk.isEmpty()) {
         p.start(cliProgram(), cliArgs);
     } else if (fullDiskIsTmpfs()) {
+        // Inside the namespace the program runs as root: the lock folder of the test's user is not its own.
+        const QString runtime = options.fullDisk + QStringLiteral(".run");
+        QDir().mkpath(runtime);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        p.setProcessEnvironment(env);
         QDir().mkpath(options.fullDisk);
         QDir().rename(options.fullDisk, seed);
         QDir().mkpath(options.fullDisk);
