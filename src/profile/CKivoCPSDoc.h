@@ -27,7 +27,7 @@ public:
     // New from a profile text converted from a radio read: names the channels, loads, modified.
     bool OnNewDocumentFromText(QString profileText);
     // The values of the radio's memory that the last profile made from it had to repair.
-    const QList<SchemaRepair::Repaired>& RepairedValues() const { return m_repaired; }
+    const QList<SchemaRepair::Repaired>& repairedValues() const { return m_repaired; }
     // New from the image of a completed radio read.
     bool OnNewDocumentFromImage(VirtualCP& image);
     bool OnOpenDocument(const QString& path);

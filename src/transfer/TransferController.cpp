@@ -39,8 +39,8 @@ bool endsTheJob(const TransferStatus& s)
 // A read's profile that had to repair values of the radio's memory says which, once.
 void showRepairs(Prompter& prompter, const CKivoCPSDoc& doc)
 {
-    if (!doc.RepairedValues().isEmpty())
-        prompter.showMessage(Msg::RadioValuesRepaired, SchemaRepair::describe(doc.RepairedValues()), Prompter::Warning);
+    if (!doc.repairedValues().isEmpty())
+        prompter.showMessage(Msg::RadioValuesRepaired, SchemaRepair::describe(doc.repairedValues()), Prompter::Warning);
 }
 
 } // namespace

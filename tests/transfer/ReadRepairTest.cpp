@@ -33,7 +33,7 @@ TEST(TransferRead, ValuesNoProfileHoldsAreRepairedAndNamed)
         ASSERT_EQ(repairs.size(), 1);
         EXPECT_TRUE(repairs[0].contains(QStringLiteral("preset 2 channel: 255 changed to 18"))) << repairs[0].toStdString();
         EXPECT_TRUE(repairs[0].contains(QStringLiteral("setting numberChannels: 40 changed to 19"))) << repairs[0].toStdString();
-        EXPECT_EQ(doc.RepairedValues().size(), 2);
+        EXPECT_EQ(doc.repairedValues().size(), 2);
 
         CDataItem setting, preset;
         doc.RootItem().GetChildByName(QStringLiteral("setting"), setting);
