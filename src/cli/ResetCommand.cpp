@@ -1,6 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandLine.h"
 
 namespace kivo::cli {
 namespace {

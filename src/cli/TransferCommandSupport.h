@@ -1,7 +1,7 @@
 #pragma once
 
 #include "profile/ProfileEnvironment.h"
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandLine.h"
 
 #include <QStringList>
 #include <optional>

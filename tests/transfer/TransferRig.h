@@ -7,7 +7,7 @@
 #include "radio/SimulatedRadio.h"
 #include "settings/AppEnvironment.h"
 #include "transfer/BackupStore.h"
-#include "transfer/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "transfer/TransferController.h"
 
 #include <functional>

@@ -1,4 +1,6 @@
-#include "transfer/TransferCommandLine.h"
+#include "cli/TransferCommandLine.h"
+
+#include "cli/CliCommand.h"
 
 #include "platform/CheckedFileReader.h"
 #include "platform/MessageNumbers.h"
@@ -6,7 +8,7 @@
 #include "settings/AppEnvironment.h"
 #include "transfer/TraceTransport.h"
 
-namespace kivo {
+namespace kivo::cli {
 
 namespace {
 
@@ -103,8 +105,8 @@ int TransferCommandLine::exitCode(TransferController::Result result)
 {
     m_prompter.endBar();
     if (result == TransferController::Succeeded)
-        return 0;
-    return m_prompter.unanswered() ? 2 : 1;
+        return ExitOk;
+    return m_prompter.unanswered() ? ExitUsage : ExitFailure;
 }
 
-} // namespace kivo
+} // namespace kivo::cli

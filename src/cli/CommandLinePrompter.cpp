@@ -1,4 +1,5 @@
-#include "transfer/CommandLinePrompter.h"
+#include "cli/CommandLinePrompter.h"
+
 #include "platform/MessageNumbers.h"
 
 #include <termios.h>
@@ -7,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace kivo {
+namespace kivo::cli {
 
 namespace {
 
@@ -124,4 +125,4 @@ void CommandLinePrompter::showProgress(int percent, const QString& status)
     m_barShown = true;
 }
 
-} // namespace kivo
+} // namespace kivo::cli

@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <optional>
 
-namespace kivo {
+namespace kivo::cli {
 
 // The prompter of the command line: questions are answered by options; a question no option
 // answers is asked on the terminal when one is attached and allowed, otherwise its text is
@@ -43,4 +43,4 @@ private:
     bool m_barShown = false;
 };
 
-} // namespace kivo
+} // namespace kivo::cli

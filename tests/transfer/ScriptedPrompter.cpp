@@ -1,4 +1,4 @@
-#include "transfer/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "profile/ProfileEnvironment.h"
 #include "transfer/BackupStore.h"
-#include "transfer/CommandLinePrompter.h"
+#include "cli/CommandLinePrompter.h"
 #include "transfer/TransferController.h"
 
 #include <QStringList>
@@ -10,8 +10,10 @@
 #include <memory>
 
 namespace kivo {
-
 class AppEnvironment;
+}
+
+namespace kivo::cli {
 
 // What the transfer commands of the command line share: the options --password P, --yes, --no,
 // --ask (questions on the terminal) and --trace FILE, the prompter they set up, the controller
@@ -44,4 +46,4 @@ private:
     std::unique_ptr<TransferController> m_controller;
 };
 
-} // namespace kivo
+} // namespace kivo::cli
