@@ -438,6 +438,68 @@ void unpackIdentityFactoryBytes(RadioIdentity& identity, const QByteArray& bytes
     identity.codeplugVersion = u8(b, 9);
 }
 
+namespace {
+
+// String numbers of the block names.
+enum BlockName {
+    SettingsName = 1020,
+    FrequencyTableName,
+    RangeName,
+    LimitName,
+    CloneName,
+    CompanderMarkerName,
+    PatchAreaName,
+    SynthBaseName,
+    FactoryName,
+    PatchWordName,
+};
+
+QList<MemoryBlock> mapBlocks(int frequencyEntries)
+{
+    return {
+        {address::SettingsBlock, address::SettingsBlockReadLength, SettingsName},
+        {address::FrequencyTable, address::FrequencyEntryLength * frequencyEntries, FrequencyTableName},
+        {address::RangeBlock, address::RangeBlockLength, RangeName},
+        {address::LimitBlock, address::LimitBlockLength, LimitName},
+        {address::CloneByte, 1, CloneName},
+        {address::CompanderMarker, 1, CompanderMarkerName},
+        {address::PatchArea, address::PatchAreaLength, PatchAreaName},
+        {address::SynthBaseWord, address::SynthBaseWordLength, SynthBaseName},
+        {address::FactoryBlock, address::FactoryBlockLength, FactoryName},
+        {address::PatchWord, address::PatchWordLength, PatchWordName},
+    };
+}
+
+} // namespace
+
+QList<MemoryBlock> memoryMapBlocks() { return mapBlocks(VirtualCP::FrequencyCount); }
+
+QList<MemoryBlock> readSequenceBlocks(const MemoryMap& memory)
+{
+    const int entries = std::min<int>(quint8(memory.read(address::FrequencyCount, 1)[0]), VirtualCP::FrequencyCount);
+    QList<MemoryBlock> blocks;
+    for (const MemoryBlock& b : mapBlocks(entries))
+        if (b.name != CompanderMarkerName && b.name != PatchAreaName && b.name != PatchWordName)
+            blocks << b;
+    return blocks;
+}
+
+MemoryBlock blockAt(quint32 at)
+{
+    for (const MemoryBlock& b : memoryMapBlocks())
+        if (at >= b.address && at - b.address < quint32(b.length))
+            return b;
+    return {at, 0, 0};
+}
+
+bool holdsBlock(const MemoryMap& memory, const MemoryBlock& block)
+{
+    for (int i = 0; i < block.length; ++i)
+        if (!memory.isListed(block.address + quint32(i)))
+            return false;
+    return true;
+}
+
 void adaptImageToRadio(VirtualCP& image, const RadioIdentity& identity)
 {
     image.firmware_phase = identity.firmwarePhase;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "codeplug/MemoryMap.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 
 #include <QByteArray>
+#include <QList>
 
 // Byte packing of the radio's memory blocks into and out of the codeplug image. The programming
 // engine only moves bytes: it reads a block by address and hands it to the unpack function, or asks
@@ -18,8 +20,10 @@
 //   0x10A8C  20                limits               unpackLimitBlock         -
 //   0x10C01  1                 clone byte           unpackCloneByte          -
 //   0x10C8E  1                 compander marker     -                        companderMarkerAfterWrite
+//   0x10C9C  196               patch area           -                        the engine's patch step
 //   0x10D80  2                 synthesizer base     unpackSynthBaseWord      -
 //   0x10E18  32                factory block        unpackFactoryBlock       -
+//   0x20466  2                 patch word           -                        the engine's patch step
 //
 // Identification reads 0x10E22 (10 bytes, unpackIdentityFactoryBytes), 0x10009 (4, password),
 // 0x10A91 or 0x10A9E (1, see identifyMaxCodesAddress / identityMaxCodes), 0x10A92 (8, first byte is
@@ -54,7 +58,24 @@ inline constexpr int FactoryBlockLength = 32;
 inline constexpr quint32 IdentityFactoryBytes = 0x10E22; // factory bytes 10-19
 inline constexpr int IdentityFactoryLength = 10;
 inline constexpr quint32 PatchWord = 0x20466;
+inline constexpr int PatchWordLength = 2;
 } // namespace address
+
+// A block of radio memory: where it starts, how long it is, and the string number of its name.
+struct MemoryBlock {
+    quint32 address;
+    int length;
+    int name;
+};
+// Every block of the memory map, the frequency table with all 99 entries: what a backup holds.
+QList<MemoryBlock> memoryMapBlocks();
+// The blocks the read sequence reads, the frequency table as long as memory's limit block says:
+// what every backup has held.
+QList<MemoryBlock> readSequenceBlocks(const MemoryMap& memory);
+// The block of the map that holds address; name 0 when none does.
+MemoryBlock blockAt(quint32 address);
+// Whether every byte of block is listed in memory.
+bool holdsBlock(const MemoryMap& memory, const MemoryBlock& block);
 
 // Factory block: serial, model, codeplug phase and versions.
 void unpackFactoryBlock(VirtualCP& image, const QByteArray& block);

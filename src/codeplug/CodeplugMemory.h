@@ -4,18 +4,50 @@
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <optional>
+
 namespace kivo {
 
-// The read, identification and write sequences of the programming engine run on a radio's memory
-// without a cable: what the radio would deliver, and what its memory would hold after a write.
+// What the programming engine's sequences read and write, as memory: the decoding of the blocks a
+// read or an identification delivered (the engine decodes its own reads with these, and a radio
+// file is decoded the same way), and the plan of what a write or a restore puts into the radio,
+// which the engine sends and an offline write applies to a radio file.
 class CodeplugMemory {
 public:
-    // A cleared image filled block by block in the read sequence's order.
+    // The image a read delivers, from the blocks it read (firmware characters from radio.firmware).
     static VirtualCP ReadImage(const RadioFile& radio);
+    // The identity the identification reads, from its blocks.
     static RadioIdentity Identify(const RadioFile& radio);
-    // The settings block, the frequency entries and the compander marker as the write sequence
-    // sends them (the firmware patch step is not part of it).
-    static void WriteImage(const VirtualCP& image, RadioFile& radio);
+    // The frequency entries a read takes: the count of the limit block, at most 99.
+    static int FrequencyEntries(const MemoryMap& memory);
+
+    // The memory content of a write, in the order the engine sends it.
+    struct WritePlan {
+        struct Patch {
+            std::function<char(char asRead)> limitByte; // limit byte 13
+            QByteArray word;                            // the patch word; empty: not written
+            QByteArray area;                            // the patch area; empty: not written
+        };
+        int settingsLength = 0;
+        std::function<QByteArray(const QByteArray& asRead)> settings; // the settings block to send
+        std::optional<Patch> patch;                                   // the firmware patch step
+        QList<QByteArray> entries;                                    // frequency entries 0, 1, ...
+        std::function<char(char asRead)> marker;                      // the compander marker to hold
+        int committedEntries = 0;                                     // the table's count afterwards
+        quint8 commitFlag = 0;
+    };
+    // A write of image (the firmware patch is the engine's to add).
+    static WritePlan PlanWrite(const VirtualCP& image);
+    // Puts back into a radio that holds present what a write may have changed of backup: the
+    // settings block (settingsLength bytes, as the write sends it), the frequency entries either
+    // table holds, and the patch bytes and compander marker where they differ.
+    static WritePlan PlanRestore(const RadioFile& backup, const RadioFile& present, int settingsLength);
+    // The radio's memory after the plan (the firmware patch left out).
+    static void Apply(const WritePlan& plan, RadioFile& radio);
+    static void WriteImage(const VirtualCP& image, RadioFile& radio) { Apply(PlanWrite(image), radio); }
 };
 
 } // namespace kivo

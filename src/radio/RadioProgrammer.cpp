@@ -102,12 +102,21 @@ public:
             return failStep(r);
         if (m_p.m_sink)
             m_p.m_sink(address, bytes);
+        if (dump)
+            dump->memory.write(address, bytes);
         return true;
     }
     bool write(quint32 address, const QByteArray& bytes)
     {
+        intend(address, bytes);
         const int r = m_link->writeMemory(address, int(bytes.size()), reinterpret_cast<const quint8*>(bytes.constData()));
         return r >= 0 || failStep(r);
+    }
+    // What the radio is meant to hold after the operation.
+    void intend(quint32 address, const QByteArray& bytes)
+    {
+        if (m_p.m_writeSink)
+            m_p.m_writeSink(address, bytes);
     }
     bool control(quint8 p2, quint8 p3)
     {
@@ -125,10 +134,14 @@ public:
             return failStep(-1); // no room for the three characters
         std::memcpy(fw, data + 1, 3);
         m_p.m_firmware = QByteArray(fw, 3);
+        if (dump)
+            dump->firmware = m_p.m_firmware;
         return true;
     }
     void progress(int percent) { m_p.report(TransferStatus::ProgressReport, percent); }
     RadioLink& link() { return *m_link; }
+
+    RadioFile* dump = nullptr; // every block read goes here too
 
 private:
     RadioProgrammer& m_p;
@@ -207,35 +220,28 @@ bool RadioProgrammer::prepare()
 bool RadioProgrammer::identify(RadioIdentity& identity)
 {
     std::lock_guard section(engineSection());
+    RadioFile read;
     Run run(*this);
+    run.dump = &read;
     if (!run.open() || !run.statusCheck())
         return false;
     QByteArray bytes;
     if (!run.read(address::IdentityFactoryBytes, address::IdentityFactoryLength, bytes))
         return false;
-    unpackIdentityFactoryBytes(identity, bytes);
     run.progress(20);
     char fw[3];
     if (!run.firmware(fw))
         return false;
-    identity.firmwarePhase = fw[0];
-    identity.firmwareVersion = fw[1];
-    identity.firmwareRevision = fw[2];
     run.progress(40);
-    if (!run.read(identifyMaxCodesAddress(fw[0], fw[1], fw[2]), 1, bytes))
+    if (!run.read(identifyMaxCodesAddress(fw[0], fw[1], fw[2]), 1, bytes) || !run.read(address::Password, 4, bytes))
         return false;
-    identity.maxCodes = identityMaxCodes(fw[0], fw[1], fw[2], quint8(bytes[0]));
-    if (!run.read(address::Password, 4, bytes))
-        return false;
-    std::memcpy(identity.password, bytes.constData(), 4);
     run.progress(60);
     if (!run.read(address::FrequencyCount, 8, bytes))
         return false;
-    identity.frequencyCount = quint8(bytes[0]);
     run.progress(80);
     if (!run.read(address::CloneByte, 1, bytes))
         return false;
-    identity.cloneClass = quint8(bytes[0]);
+    identity = CodeplugMemory::Identify(read);
     run.progress(100);
     return run.finish();
 }
@@ -244,102 +250,131 @@ bool RadioProgrammer::readRadio(VirtualCP& image)
 {
     std::lock_guard section(engineSection());
     image = VirtualCP::cleared();
+    RadioFile read;
     Run run(*this);
+    run.dump = &read;
     if (!run.open() || !run.statusCheck())
         return false;
     run.progress(10);
     QByteArray bytes;
     if (!run.read(address::FactoryBlock, address::FactoryBlockLength, bytes))
         return false;
-    unpackFactoryBlock(image, bytes);
     run.progress(20);
     if (!run.read(address::SynthBaseWord, address::SynthBaseWordLength, bytes))
         return false;
-    unpackSynthBaseWord(image, bytes);
     run.progress(30);
     char fw[3];
     if (!run.firmware(fw))
         return false;
-    image.firmware_phase = fw[0];
-    image.firmware_version = fw[1];
-    image.firmware_revision = fw[2];
     run.progress(40);
     if (!run.read(address::LimitBlock, address::LimitBlockLength, bytes))
         return false;
-    unpackLimitBlock(image, bytes); // also the maxCodes byte choice and the repeater-flag rule
     run.progress(50);
     if (!run.read(address::CloneByte, 1, bytes))
         return false;
-    unpackCloneByte(image, bytes);
     run.progress(60);
     if (!run.read(address::SettingsBlock, address::SettingsBlockReadLength, bytes))
         return false;
-    unpackSettingsBlock(image, bytes);
     run.progress(70);
     // No more entries than the image holds; a count of 0 delivers nothing and fails the read.
-    if (!run.read(address::FrequencyTable, address::FrequencyEntryLength * image.frequencyCount(), bytes))
+    const int entries = CodeplugMemory::FrequencyEntries(read.memory);
+    if (!run.read(address::FrequencyTable, address::FrequencyEntryLength * entries, bytes))
         return false;
-    unpackFrequencyTable(image, bytes);
     run.progress(80);
     if (!run.read(address::RangeBlock, address::RangeBlockLength, bytes))
         return false;
-    unpackRangeBlock(image, bytes);
+    image = CodeplugMemory::ReadImage(read);
     run.progress(100);
     return run.finish();
 }
 
+bool RadioProgrammer::needsPatch(const VirtualCP& image)
+{
+    const ModelCode model = image.modelCode();
+    const int modelDigit = model.modelDigit();
+    return (modelDigit == 4 || modelDigit == 5) && !model.isDisplay() && image.firmware_phase == 'R'
+        && image.firmware_version == '1' && image.firmware_revision == '6';
+}
+
+QByteArray RadioProgrammer::patchTable(const VirtualCP& image)
+{
+    const ModelCode model = image.modelCode();
+    const bool bandV = model.bandLetter() == QLatin1Char('V');
+    const int modelDigit = model.modelDigit();
+    QByteArray table;
+    if (bandV && modelDigit == 5) {
+        table = QByteArray(reinterpret_cast<const char*>(PatchTableA), address::PatchAreaLength);
+    } else if (!bandV && modelDigit == 4) {
+        table.resize(address::PatchAreaLength);
+        for (int i = 0; i < address::PatchAreaLength; ++i)
+            table[i] = char(patchTableB(i));
+    }
+    return table;
+}
+
 bool RadioProgrammer::writeRadio(const VirtualCP& image)
+{
+    CodeplugMemory::WritePlan plan = CodeplugMemory::PlanWrite(image);
+    if (needsPatch(image)) {
+        CodeplugMemory::WritePlan::Patch patch;
+        patch.limitByte = [](char asRead) { return char(quint8(asRead) & 0x7F); };
+        patch.word = QByteArray(address::PatchWordLength, '\0');
+        patch.area = patchTable(image);
+        plan.patch = patch;
+    }
+    return writePlan(plan);
+}
+
+// Limit byte 13, the patch word and the patch area, each between the control frames the radio
+// expects; an area that already holds the table is not sent again.
+bool RadioProgrammer::patchStep(Run& run, const CodeplugMemory::WritePlan::Patch& patch)
+{
+    QByteArray limit;
+    if (!run.read(address::PatchLimitByte, 1, limit))
+        return false;
+    limit[0] = patch.limitByte(limit[0]);
+    if (!run.write(address::PatchLimitByte, limit) || !run.control(4, 0))
+        return false;
+    if (!patch.word.isEmpty() && !run.write(address::PatchWord, patch.word))
+        return false;
+    if (!patch.area.isEmpty()) {
+        QByteArray area;
+        if (!run.read(address::PatchArea, address::PatchAreaLength, area))
+            return false;
+        if (area == patch.area)
+            run.intend(address::PatchArea, area);
+        else if (!run.write(address::PatchArea, patch.area))
+            return false;
+    }
+    return run.control(0, 0);
+}
+
+bool RadioProgrammer::companderMarkerStep(Run& run, char marker)
+{
+    return run.write(address::CompanderMarker, QByteArray(1, marker)) && run.control(0, 0);
+}
+
+bool RadioProgrammer::writePlan(const CodeplugMemory::WritePlan& plan)
 {
     std::lock_guard section(engineSection());
     Run run(*this);
     if (!run.open() || !run.statusCheck())
         return false;
-    const int length = settingsWriteLength(image.maxCodes);
     QByteArray asRead;
-    if (!run.read(address::SettingsBlock, length, asRead, true))
+    if (!run.read(address::SettingsBlock, plan.settingsLength, asRead, true))
         return false;
     run.progress(10);
-    if (!run.write(address::SettingsBlock, packSettingsBlock(image, asRead, length)) || !run.control(3, 0))
+    if (!run.write(address::SettingsBlock, plan.settings(asRead)) || !run.control(3, 0))
         return false;
     run.progress(20);
-
-    const ModelCode model = image.modelCode();
-    const bool bandV = model.bandLetter() == QLatin1Char('V');
-    const int modelDigit = model.modelDigit();
-    if ((modelDigit == 4 || modelDigit == 5) && !model.isDisplay() && image.firmware_phase == 'R'
-        && image.firmware_version == '1' && image.firmware_revision == '6') {
-        QByteArray limit;
-        if (!run.read(address::PatchLimitByte, 1, limit))
-            return false;
-        limit[0] = char(quint8(limit[0]) & 0x7F);
-        if (!run.write(address::PatchLimitByte, limit) || !run.control(4, 0)
-            || !run.write(address::PatchWord, QByteArray(2, '\0')))
-            return false;
-        QByteArray table;
-        if (bandV && modelDigit == 5)
-            table = QByteArray(reinterpret_cast<const char*>(PatchTableA), address::PatchAreaLength);
-        else if (!bandV && modelDigit == 4) {
-            table.resize(address::PatchAreaLength);
-            for (int i = 0; i < address::PatchAreaLength; ++i)
-                table[i] = char(patchTableB(i));
-        }
-        if (!table.isEmpty()) {
-            QByteArray area;
-            if (!run.read(address::PatchArea, address::PatchAreaLength, area))
-                return false;
-            if (area != table && !run.write(address::PatchArea, table))
-                return false;
-        }
-        if (!run.control(0, 0))
-            return false;
-    }
+    if (plan.patch && !patchStep(run, *plan.patch))
+        return false;
     run.progress(30);
 
-    const int n = image.frequencyCount();
-    bool compander3 = false;
+    const int n = int(plan.entries.size());
     for (int i = 0; i < n; ++i) {
-        const QByteArray entry = packFrequencyEntry(image.frequencies[i]);
-        compander3 = compander3 || image.frequencies[i].compander_lle_mode == 3;
+        const QByteArray& entry = plan.entries[i];
+        run.intend(address::FrequencyTable + quint32(address::FrequencyEntryLength * i), entry);
         const int r = run.link().writeFrequencyEntry(quint8(i), reinterpret_cast<const quint8*>(entry.constData()));
         if (r <= 0)
             return run.failStep(r);
@@ -355,15 +390,46 @@ bool RadioProgrammer::writeRadio(const VirtualCP& image)
     if (!run.read(address::CompanderMarker, 1, marker))
         return false;
     run.progress(80);
-    if (marker[0] == '/' && compander3) {
-        if (!run.write(address::CompanderMarker, QByteArray(1, 'o')) || !run.control(0, 0))
-            return false;
-    }
+    if (const char after = plan.marker(marker[0]); after != marker[0] && !companderMarkerStep(run, after))
+        return false;
     run.progress(90);
-    const int r = run.link().commitFrequencyTable(quint8(n), image.programming_mode_enabled);
+    const int r = run.link().commitFrequencyTable(quint8(plan.committedEntries), plan.commitFlag);
     if (r <= 0)
         return run.failStep(r);
     run.progress(100);
+    return run.finish();
+}
+
+bool RadioProgrammer::dumpMemory(const QList<MemoryBlock>& blocks, RadioFile& dump)
+{
+    std::lock_guard section(engineSection());
+    dump = RadioFile{};
+    Run run(*this);
+    run.dump = &dump;
+    if (!run.open() || !run.statusCheck())
+        return false;
+    char fw[3];
+    if (!run.firmware(fw))
+        return false;
+    qint64 total = 0;
+    for (const MemoryBlock& b : blocks)
+        total += b.length;
+    qint64 done = 0;
+    int shown = 0;
+    QByteArray bytes;
+    for (const MemoryBlock& b : blocks) {
+        if (b.length <= 0)
+            continue;
+        if (!run.read(b.address, b.length, bytes))
+            return false;
+        done += b.length;
+        // 100 only at the end, after the last block.
+        const int percent = done == total ? 100 : int(99 * done / total);
+        if (percent > shown)
+            run.progress(shown = percent);
+    }
+    if (shown < 100)
+        run.progress(100);
     return run.finish();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 namespace kivo {
 
 // What an engine operation reports: progress in percent, done, a failure with its code
@@ -14,9 +12,6 @@ struct TransferStatus {
     int value = 0;
 
     bool operator==(const TransferStatus& o) const { return kind == o.kind && value == o.value; }
-
-    // A one-line account of an outcome, for logs and the command line.
-    QString describe() const;
 };
 
 } // namespace kivo
