@@ -56,15 +56,20 @@ void CommandLinePrompter::showMessage(int number, const QString& text, Style sty
 
 std::optional<Prompter::Answer> CommandLinePrompter::ask(int number, const QString& text, bool withCancel)
 {
+    // Going on without a backup is never a blanket --yes: only --no-backup or the terminal say so.
+    const bool withoutBackup = number == Msg::GoOnWithoutBackup;
     if (answerOf.contains(number))
         return answerOf.value(number);
-    if (answerAll)
+    if (answerAll && !withoutBackup)
         return answerAll;
     endBar();
     if (!interactive) {
-        m_err << "question: " << text << Qt::endl
-              << "(not answered; give --yes or --no" << (number == Msg::NewOrOverwriteProfile ? ", or read with -o or --into" : "") << ")"
-              << Qt::endl;
+        m_err << "question: " << text << Qt::endl;
+        if (withoutBackup)
+            m_err << "(not answered; give --no-backup to go on without one)" << Qt::endl;
+        else
+            m_err << "(not answered; give --yes or --no" << (number == Msg::NewOrOverwriteProfile ? ", or read with -o or --into" : "") << ")"
+                  << Qt::endl;
         m_unanswered = true;
         return std::nullopt;
     }

@@ -1,56 +1,45 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/TransferCommandLine.h"
 #include "codeplug/RadioFile.h"
-#include "radio/RadioProgrammer.h"
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace kivo::cli {
 namespace {
 
 int dump(CliContext& ctx, QStringList args)
 {
-    const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
-    if (!args.isEmpty() || outPath.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli dump -o RADIOFILE"));
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error)) {
+        ctx.error(error);
         return ExitUsage;
     }
-    RadioFile file;
-    RadioProgrammer programmer(ctx.cable);
-    programmer.setBlockSink([&](quint32 address, const QByteArray& bytes) { file.memory.write(address, bytes); });
-    const bool bar = isatty(STDERR_FILENO);
-    const TransferStatus outcome = programmer.runToEnd(
-        [](RadioProgrammer& p) {
-            VirtualCP image;
-            if (p.prepare() && p.readRadio(image))
-                p.resetRadio();
-        },
-        [bar](TransferStatus s) {
-            if (bar && s.kind == TransferStatus::ProgressReport)
-                std::fprintf(stderr, "\rreading %3d%%", s.value);
-        });
-    if (bar)
-        std::fprintf(stderr, "\n");
-    if (outcome.kind != TransferStatus::DoneReport) {
-        ctx.error(QStringLiteral("Read failed: %1").arg(outcome.describe()));
-        return ExitFailure;
+    const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    if (!args.isEmpty() || outPath.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli dump -o RADIOFILE [--password P] [--trace FILE]"));
+        return ExitUsage;
     }
-    file.firmware = programmer.firmware();
-    QString error;
-    if (!file.save(outPath, &error)) {
+    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
+        return ExitFailure;
+    transfer.controller().Dump();
+    if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)
+        return code;
+    if (!transfer.controller().dumped().save(outPath, &error)) {
         ctx.error(error);
         return ExitFailure;
     }
     return ExitOk;
 }
 
-CliCommandRegistrar registrar({QStringLiteral("dump"), QStringLiteral("-o RADIOFILE"),
-                               QStringLiteral("Read the radio on the cable and write its memory as a radio file."),
-                               QStringLiteral("Runs the read sequence (preparation, read, restart of the radio) and "
-                                              "writes every block it read, with the firmware characters, as a radio "
-                                              "file. Nothing is written when the read fails."),
-                               dump});
+CliCommandRegistrar registrar(
+    {QStringLiteral("dump"), QStringLiteral("-o RADIOFILE [options]"),
+     QStringLiteral("Read every block of the radio's memory and write it as a radio file."),
+     QStringLiteral("Identifies the radio, asks for its password as 'read' does, reads every block of the memory "
+                    "map (settings, frequency table, limits, factory data, compander marker, patch area and "
+                    "word) with the firmware characters, restarts the radio and writes the radio file. Nothing "
+                    "is written when the read fails.\n") +
+         QString::fromLatin1(TransferCommandLine::OptionHelp),
+     dump});
 
 } // namespace
 } // namespace kivo::cli

@@ -9,24 +9,31 @@ int factoryReset(CliContext& ctx, QStringList args)
 {
     TransferCommandLine transfer(ctx.err());
     QString error;
+    TransferWriteOptions options;
+    options.backup = !takeFlag(args, {QStringLiteral("--no-backup")});
     if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes [--trace FILE]"));
+        ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes [--no-backup] [--password P] [--trace FILE]"));
         return ExitUsage;
     }
     if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
         return ExitFailure;
-    transfer.controller().FactoryReset();
+    transfer.controller().FactoryReset(options);
     const TransferController::Result result = transfer.controller().waitForEnd();
     if (result == TransferController::Cancelled)
         return ExitUsage; // not confirmed
     return transfer.exitCode(result);
 }
 
-CliCommandRegistrar registrar({QStringLiteral("factory-reset"), QStringLiteral("--yes [--trace FILE]"),
+CliCommandRegistrar registrar({QStringLiteral("factory-reset"), QStringLiteral("--yes [--no-backup] [options]"),
                                QStringLiteral("Return the radio on the cable to its factory settings."),
                                QStringLiteral("Asks first; --yes answers (without it the command stops with exit code 2). "
-                                              "Sends the factory-reset control frame, waits 2 seconds, then restarts "
-                                              "the radio as 'reset' does."),
+                                              "Then identifies the radio, asks for its password and keeps every block "
+                                              "of its memory as a backup, as a write does; when that backup cannot be "
+                                              "taken it says why and stops unless --no-backup is given (or --ask lets "
+                                              "you answer). Sends the factory-reset control frame, waits 2 seconds, "
+                                              "then restarts the radio as 'reset' does.\n"
+                                              "--no-backup   reset without taking a backup first\n") +
+                                   QString::fromLatin1(TransferCommandLine::OptionHelp),
                                factoryReset});
 
 } // namespace

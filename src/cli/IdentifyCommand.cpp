@@ -1,24 +1,24 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "radio/RadioProgrammer.h"
-
+#include "cli/TransferCommandLine.h"
 
 namespace kivo::cli {
 namespace {
 
 int identify(CliContext& ctx, QStringList args)
 {
-    if (!args.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli identify"));
+    TransferCommandLine transfer(ctx.err());
+    QString error;
+    if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
+        ctx.error(error.isEmpty() ? QStringLiteral("usage: kivocps-cli identify [--trace FILE]") : error);
         return ExitUsage;
     }
-    RadioProgrammer programmer(ctx.cable);
-    RadioIdentity id;
-    const TransferStatus outcome = programmer.runToEnd([&](RadioProgrammer& p) { p.identify(id); });
-    if (outcome.kind != TransferStatus::DoneReport) {
-        ctx.error(QStringLiteral("Identification failed: %1").arg(outcome.describe()));
+    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
         return ExitFailure;
-    }
+    transfer.controller().Identify();
+    if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)
+        return code;
+    const RadioIdentity& id = transfer.controller().identity();
     const bool password = QByteArray(id.password, 4) != QByteArray(4, '\0');
     ctx.out() << "model: " << id.modelCode().text() << '\n'
               << "firmware: " << QString::fromLatin1(QByteArray() + id.firmwarePhase + id.firmwareVersion + id.firmwareRevision) << '\n'
@@ -30,12 +30,13 @@ int identify(CliContext& ctx, QStringList args)
     return ExitOk;
 }
 
-CliCommandRegistrar registrar({QStringLiteral("identify"), QString(),
+CliCommandRegistrar registrar({QStringLiteral("identify"), QStringLiteral("[--trace FILE]"),
                                QStringLiteral("Identify the radio on the cable (model, firmware, codeplug version)."),
                                QStringLiteral("Runs the identification the Read and Write commands start with and prints "
                                               "model, firmware, codeplug version, whether a password is set, the "
                                               "frequency count, clone class and max codes, one per line. A radio "
-                                              "reporting a memory fault, or no answer, exits 1 with the reason."),
+                                              "reporting a memory fault, or no answer, shows the warning or error of "
+                                              "the Read command and exits 1."),
                                identify});
 
 } // namespace

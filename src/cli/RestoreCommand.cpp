@@ -12,7 +12,7 @@ int restore(CliContext& ctx, const QStringList& arguments)
     if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
     TransferWriteOptions options;
-    options.verify = takeFlag(args, {QStringLiteral("--verify")});
+    takeFlag(args, {QStringLiteral("--verify")}); // every restore is verified
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         ctx.error(QStringLiteral("usage: kivocps-cli restore RADIOFILE [--verify] [--password P] [--trace FILE]"));
         return ExitUsage;
@@ -33,8 +33,11 @@ int restore(CliContext& ctx, const QStringList& arguments)
 CliCommandRegistrar registrar(
     {QStringLiteral("restore"), QStringLiteral("RADIOFILE [--verify] [options]"),
      QStringLiteral("Write a backup's memory back to the radio it was taken of."),
-     QStringLiteral("RADIOFILE is a backup listed by 'backups' (or any radio file). The radio on the cable must "
-                    "have the backup's model and serial number; its present memory is backed up first.\n") +
+     QStringLiteral("RADIOFILE is a backup listed by 'backups' (or any radio file holding at least the blocks a read "
+                    "takes). The radio on the cable must have the backup's model and serial number; its present "
+                    "memory is backed up first. Every block a write can change is written back and every block of "
+                    "the backup is read back: \"Verified\" only when the radio's memory equals the backup, "
+                    "otherwise the blocks that differ and exit code 1. --verify is accepted and changes nothing.\n") +
          QString::fromLatin1(TransferCommandLine::OptionHelp),
      restore});
 

@@ -32,8 +32,9 @@ int write(CliContext& ctx, const QStringList& arguments)
 CliCommandRegistrar registrar(
     {QStringLiteral("write"), QStringLiteral("FILE [--verify] [--no-backup] [options]"),
      QStringLiteral("Write a profile file to the radio on the cable."),
-     QStringLiteral("--verify      read the radio back afterwards; any difference in what was written fails\n"
-                    "--no-backup   skip the read of the radio's memory that is kept before the write\n") +
+     QStringLiteral("--verify      read back every block the write sent; a byte the radio does not hold as meant fails\n"
+                    "--no-backup   skip the backup of the radio's memory that is kept before the write; without it a\n"
+                    "              backup that cannot be taken stops the write (--yes does not answer that question)\n") +
          QString::fromLatin1(TransferCommandLine::OptionHelp) +
          QStringLiteral("\nThe radio must match the profile's region, clone class and band; a lower-tier radio or "
                         "a display profile on a radio without display asks first (--yes to go on)."),

@@ -1,5 +1,7 @@
 #include "codeplug/CodeplugBlocks.h"
 
+#include "platform/MessageNumbers.h"
+
 #include "codeplug/CustomCodeGroups.h"
 
 #include <QList>
@@ -440,33 +442,19 @@ void unpackIdentityFactoryBytes(RadioIdentity& identity, const QByteArray& bytes
 
 namespace {
 
-// String numbers of the block names.
-enum BlockName {
-    SettingsName = 1020,
-    FrequencyTableName,
-    RangeName,
-    LimitName,
-    CloneName,
-    CompanderMarkerName,
-    PatchAreaName,
-    SynthBaseName,
-    FactoryName,
-    PatchWordName,
-};
-
 QList<MemoryBlock> mapBlocks(int frequencyEntries)
 {
     return {
-        {address::SettingsBlock, address::SettingsBlockReadLength, SettingsName},
-        {address::FrequencyTable, address::FrequencyEntryLength * frequencyEntries, FrequencyTableName},
-        {address::RangeBlock, address::RangeBlockLength, RangeName},
-        {address::LimitBlock, address::LimitBlockLength, LimitName},
-        {address::CloneByte, 1, CloneName},
-        {address::CompanderMarker, 1, CompanderMarkerName},
-        {address::PatchArea, address::PatchAreaLength, PatchAreaName},
-        {address::SynthBaseWord, address::SynthBaseWordLength, SynthBaseName},
-        {address::FactoryBlock, address::FactoryBlockLength, FactoryName},
-        {address::PatchWord, address::PatchWordLength, PatchWordName},
+        {address::SettingsBlock, address::SettingsBlockReadLength, Msg::SettingsBlockName},
+        {address::FrequencyTable, address::FrequencyEntryLength * frequencyEntries, Msg::FrequencyTableName},
+        {address::RangeBlock, address::RangeBlockLength, Msg::RangeBlockName},
+        {address::LimitBlock, address::LimitBlockLength, Msg::LimitBlockName},
+        {address::CloneByte, 1, Msg::CloneByteName},
+        {address::CompanderMarker, 1, Msg::CompanderMarkerName},
+        {address::PatchArea, address::PatchAreaLength, Msg::PatchAreaName},
+        {address::SynthBaseWord, address::SynthBaseWordLength, Msg::SynthBaseName},
+        {address::FactoryBlock, address::FactoryBlockLength, Msg::FactoryBlockName},
+        {address::PatchWord, address::PatchWordLength, Msg::PatchWordName},
     };
 }
 
@@ -479,7 +467,7 @@ QList<MemoryBlock> readSequenceBlocks(const MemoryMap& memory)
     const int entries = std::min<int>(quint8(memory.read(address::FrequencyCount, 1)[0]), VirtualCP::FrequencyCount);
     QList<MemoryBlock> blocks;
     for (const MemoryBlock& b : mapBlocks(entries))
-        if (b.name != CompanderMarkerName && b.name != PatchAreaName && b.name != PatchWordName)
+        if (b.name != Msg::CompanderMarkerName && b.name != Msg::PatchAreaName && b.name != Msg::PatchWordName)
             blocks << b;
     return blocks;
 }

@@ -96,6 +96,36 @@ enum : int {
     NoMailProgram = 393,
     ReportFailed = 420,
 
+    // the project's own: transfers, backups and verification (1000-1099)
+    BackupSaved = 1000,          // path
+    BackupFailed = 1001,         // the reason
+    GoOnWithoutBackup = 1002,    // question, Yes/No
+    BackupOfAnotherRadio = 1003, // model, serial of the backup; model, serial of the radio
+    ReadBackFailed = 1004,
+    VerificationFailed = 1005,   // the differences, one a line
+    Verified = 1006,
+    WroteButHolds = 1007,        // place, byte written, byte held
+    WroteNotReadBack = 1008,     // place, byte written
+    ChannelByte = 1009,          // channel, byte
+    FrequencyByte = 1010,        // entry, byte
+    BlockByte = 1011,            // block name, byte
+    RadioFileLacksBlock = 1012,  // block name, address range
+    RestoreVerified = 1013,
+    RestoreIncomplete = 1014,    // the block names
+    BackupRemoved = 1017,        // path
+    PasswordNotGiven = 1018,
+    // names of the memory blocks
+    SettingsBlockName = 1020,
+    FrequencyTableName = 1021,
+    RangeBlockName = 1022,
+    LimitBlockName = 1023,
+    CloneByteName = 1024,
+    CompanderMarkerName = 1025,
+    PatchAreaName = 1026,
+    SynthBaseName = 1027,
+    FactoryBlockName = 1028,
+    PatchWordName = 1029,
+
     // the project's own: profile edits and repairs (1100-1199)
     NoFurtherChannel = 1100,
     NoFurtherFrequency = 1101,

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -71,7 +72,6 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
     // Radio memory is private; a folder the user named and that already exists keeps its own permissions.
     if (made)
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    prune(now);
     const QString base = now.toString(TimeFormat) + QLatin1Char('_') + safePart(image.modelCode().text()) + QLatin1Char('_') +
                          safePart(serialText(image.serial)) + QLatin1Char('_') + kind;
     QString path = m_folder + QLatin1Char('/') + base + QStringLiteral(".radio");
@@ -110,13 +110,18 @@ QList<BackupStore::Entry> BackupStore::list() const
     return entries;
 }
 
-int BackupStore::prune(const QDateTime& now) const
+QStringList BackupStore::prune(int days, const QDateTime& now) const
 {
-    int removed = 0;
-    const QDateTime limit = now.addDays(-KeepDays);
-    for (const Entry& e : list())
-        if (e.taken < limit && QFile::remove(e.path))
-            ++removed;
+    QStringList removed;
+    const QDateTime limit = now.addDays(-days);
+    QSet<QString> radios; // those whose newest backup has been seen (the list is newest first)
+    for (const Entry& e : list()) {
+        const QString radio = e.model + QLatin1Char('_') + e.serial;
+        const bool newest = !radios.contains(radio);
+        radios.insert(radio);
+        if (!newest && e.taken < limit && QFile::remove(e.path))
+            removed << e.path;
+    }
     return removed;
 }
 

@@ -6,17 +6,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kivo {
 
 // The radio files kept of every completed read and of the radio's memory before every write, so
 // that a dealer can put a radio back as it was. Names carry the date, time, model and serial:
 //   YYYYMMDD-HHMMSS_MODEL_SERIAL_KIND.radio   (KIND "read" or "before-write")
-// Files older than a year are removed whenever a backup is saved.
+// Nothing is removed but by prune, which always keeps the newest backup of each radio.
 class BackupStore {
 public:
-    static constexpr int KeepDays = 365;
-
     struct Entry {
         QString path;
         QDateTime taken;
@@ -35,8 +34,9 @@ public:
                  const QDateTime& now = QDateTime::currentDateTime());
     // Newest first.
     QList<Entry> list() const;
-    // Removes the backups taken before now minus KeepDays; returns how many.
-    int prune(const QDateTime& now = QDateTime::currentDateTime()) const;
+    // Removes the backups taken more than days before now, except the newest of each radio (model
+    // and serial); returns the paths removed.
+    QStringList prune(int days, const QDateTime& now = QDateTime::currentDateTime()) const;
 
     // The serial as names carry it.
     static QString serialText(const char serial[10]);

@@ -1,9 +1,9 @@
 #include "transfer/MemoryVerification.h"
 
 #include "codeplug/CodeplugBlocks.h"
-#include "codeplug/CodeplugMemory.h"
-
-#include <QPair>
+#include "codeplug/VirtualCP.h"
+#include "platform/StringTable.h"
+#include "platform/MessageNumbers.h"
 
 namespace kivo::MemoryVerification {
 
@@ -12,49 +12,72 @@ namespace {
 constexpr int ChannelRecordsAt = 36; // in the settings block
 constexpr int ChannelRecordLength = 14;
 
+QString hexAddress(quint32 a) { return QStringLiteral("0x") + QStringLiteral("%1").arg(a, 5, 16, QLatin1Char('0')).toUpper(); }
+
 QString where(quint32 a)
 {
-    QString text = QStringLiteral("0x%1").arg(a, 5, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
-    const qint64 s = qint64(a) - address::SettingsBlock;
-    const qint64 f = qint64(a) - address::FrequencyTable;
-    if (s >= ChannelRecordsAt && s < ChannelRecordsAt + ChannelRecordLength * VirtualCP::ChannelCount)
-        text += QStringLiteral(" (channel %1, byte %2)").arg((s - ChannelRecordsAt) / ChannelRecordLength + 1).arg((s - ChannelRecordsAt) % ChannelRecordLength);
-    else if (s >= 0 && s < address::SettingsBlockReadLength)
-        text += QStringLiteral(" (settings byte %1)").arg(s);
-    else if (f >= 0 && f < address::FrequencyEntryLength * VirtualCP::FrequencyCount)
-        text += QStringLiteral(" (frequency %1, byte %2)").arg(f / address::FrequencyEntryLength + 1).arg(f % address::FrequencyEntryLength);
-    return text;
+    const StringTable& t = StringTable::Process();
+    const MemoryBlock block = blockAt(a);
+    if (!block.name)
+        return hexAddress(a);
+    const int offset = int(a - block.address);
+    QString detail;
+    if (block.address == address::SettingsBlock && offset >= ChannelRecordsAt
+        && offset < ChannelRecordsAt + ChannelRecordLength * VirtualCP::ChannelCount)
+        detail = t.Format(Msg::ChannelByte,
+                          {(offset - ChannelRecordsAt) / ChannelRecordLength + 1, (offset - ChannelRecordsAt) % ChannelRecordLength});
+    else if (block.address == address::FrequencyTable)
+        detail = t.Format(Msg::FrequencyByte,
+                          {offset / address::FrequencyEntryLength + 1, offset % address::FrequencyEntryLength});
+    else
+        detail = t.Format(Msg::BlockByte, {t.Format(block.name), offset});
+    return QStringLiteral("%1 (%2)").arg(hexAddress(a), detail);
+}
+
+// Calls found(address, expected byte) for each listed byte of expected that readBack lacks or
+// holds otherwise, until it returns false. An unread byte reads as zero; a short read-back must
+// not pass for a written zero.
+template <typename Found>
+void eachDifference(const MemoryMap& expected, const MemoryMap& readBack, Found found)
+{
+    for (const auto& [start, bytes] : expected.runs()) {
+        for (int i = 0; i < bytes.size(); ++i) {
+            const quint32 a = start + quint32(i);
+            if ((!readBack.isListed(a) || readBack.read(a, 1)[0] != bytes[i]) && !found(a, bytes[i]))
+                return;
+        }
+    }
 }
 
 } // namespace
 
-RadioFile ExpectedAfterWrite(const RadioFile& before, const VirtualCP& image)
+QStringList Differences(const MemoryMap& intended, const MemoryMap& readBack, int max)
 {
-    RadioFile expected = before;
-    CodeplugMemory::WriteImage(image, expected);
-    return expected;
+    const StringTable& t = StringTable::Process();
+    QStringList out;
+    if (max <= 0)
+        return out;
+    eachDifference(intended, readBack, [&](quint32 a, char wrote) {
+        if (!readBack.isListed(a))
+            out << t.Format(Msg::WroteNotReadBack, {where(a), quint8(wrote)});
+        else
+            out << t.Format(Msg::WroteButHolds, {where(a), quint8(wrote), quint8(readBack.read(a, 1)[0])});
+        return out.size() < max;
+    });
+    return out;
 }
 
-QStringList Differences(const RadioFile& expected, const RadioFile& readBack, const VirtualCP& image, int max)
+QStringList DifferingBlocks(const MemoryMap& expected, const MemoryMap& readBack)
 {
-    const QList<QPair<quint32, int>> sent = {
-        {address::SettingsBlock, settingsWriteLength(image.maxCodes)},
-        {address::FrequencyTable, address::FrequencyEntryLength * image.frequencyCount()},
-    };
+    const StringTable& t = StringTable::Process();
     QStringList out;
-    for (const auto& [start, length] : sent) {
-        const QByteArray want = expected.memory.read(start, length);
-        const QByteArray got = readBack.memory.read(start, length);
-        for (int i = 0; i < length && out.size() < max; ++i) {
-            const quint32 a = start + quint32(i);
-            const QString wrote = QStringLiteral("%1: wrote %2").arg(where(a)).arg(quint8(want[i]), 2, 16, QLatin1Char('0'));
-            // An unread byte reads as zero; a short read-back must not pass for a written zero.
-            if (!readBack.memory.isListed(a))
-                out << wrote + QStringLiteral(", not read back");
-            else if (want[i] != got[i])
-                out << wrote + QStringLiteral(", radio holds %1").arg(quint8(got[i]), 2, 16, QLatin1Char('0'));
-        }
-    }
+    eachDifference(expected, readBack, [&](quint32 a, char) {
+        const MemoryBlock block = blockAt(a);
+        const QString name = block.name ? t.Format(block.name) : hexAddress(a);
+        if (!out.contains(name))
+            out << name;
+        return true;
+    });
     return out;
 }
 

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "codeplug/RadioFile.h"
-#include "codeplug/VirtualCP.h"
+#include "codeplug/MemoryMap.h"
 
 #include <QStringList>
 
 namespace kivo {
 
-// The read-back check after a write: what the radio must hold in every byte the write sent
-// (settings block, channel records, code groups and frequency entries; the read sequence
-// does not see the compander marker), compared
+// The read-back checks after a write or a restore: what the radio was meant to hold, compared
 // with what a read of it now delivered.
 namespace MemoryVerification {
 
-// The memory before the write with the image written over it.
-RadioFile ExpectedAfterWrite(const RadioFile& before, const VirtualCP& image);
-// "0x10024 (channel 1, byte 0): wrote 05, radio holds 00" for the first differences, at most max.
-QStringList Differences(const RadioFile& expected, const RadioFile& readBack, const VirtualCP& image, int max = 8);
+// "0x10024 (channel 1, byte 0): wrote 05, the radio holds 00" for the first differences in the
+// listed bytes of intended, at most max; a byte the read-back never delivered is a difference too.
+QStringList Differences(const MemoryMap& intended, const MemoryMap& readBack, int max = 8);
+// The names of the memory map's blocks (an address for bytes outside them) in which readBack
+// differs from the listed bytes of expected.
+QStringList DifferingBlocks(const MemoryMap& expected, const MemoryMap& readBack);
 
 } // namespace MemoryVerification
 

@@ -30,6 +30,7 @@ using namespace WritePreparation;
 namespace {
 
 QString text(int number) { return StringTable::Process().Format(number); }
+QString text(int number, const QList<FormatArg>& args) { return StringTable::Process().Format(number, args); }
 
 bool endsTheJob(const TransferStatus& s)
 {
@@ -101,7 +102,7 @@ void TransferController::setState(State state)
     emit stateChanged(state);
 }
 
-void TransferController::startJob(State state, Job job, std::function<void(const TransferStatus&)> onReport, Step then)
+void TransferController::startJob(State state, Job job, Outcome onReport, Step then)
 {
     setState(state);
     m_jobReports = std::move(onReport);
@@ -203,13 +204,18 @@ TransferController::Result TransferController::waitForEnd()
     return m_result;
 }
 
+QString TransferController::failureText(const TransferStatus& status)
+{
+    return status.kind == TransferStatus::WarningReport ? TransferProgress::warningText(status.value)
+                                                        : TransferProgress::failureText(status.value);
+}
+
 void TransferController::showFailure(const TransferStatus& status)
 {
     if (status.kind == TransferStatus::WarningReport)
-        m_setup.prompter->showMessage(Msg::Warning, TransferProgress::warningText(status.value), Prompter::Warning);
+        m_setup.prompter->showMessage(Msg::Warning, failureText(status), Prompter::Warning);
     else
-        m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status.value),
-                                      TransferProgress::failureText(status.value), Prompter::Error);
+        m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status.value), failureText(status), Prompter::Error);
 }
 
 void TransferController::showNotice(const TransferProgress::Notice& notice)
@@ -253,31 +259,21 @@ void TransferController::identifyThen(Step then)
         });
 }
 
-// The progress dialog and its thread: preparation, the read or write, and the restart of the
-// radio. then runs once the transfer succeeded, its thread has ended and OK was pressed.
-void TransferController::runProgress(TransferProgress::Mode mode, Step then)
+// The progress dialog and its thread: preparation, the transfer, and the restart of the radio.
+// then runs once the transfer succeeded, its thread has ended and OK was pressed.
+void TransferController::runProgress(TransferProgress::Mode mode, Transfer transfer, Step then)
 {
     m_progress = std::make_unique<TransferProgress>(mode, m_flags, [this] { endTransfer(); });
     markBusy();
     m_progress->start();
     emit progressStarted(m_progress->title(), m_progress->statusText());
     emit progressChanged(0, m_progress->statusText());
-    const bool reading = mode == TransferProgress::ReadMode;
-    m_readMemory = RadioFile{};
-    if (reading)
-        m_engine->setBlockSink([this](quint32 a, const QByteArray& bytes) { m_readMemory.memory.write(a, bytes); });
     startJob(
         State::Transferring,
-        [this, reading](RadioProgrammer& p) {
+        [this, transfer = std::move(transfer)](RadioProgrammer& p) {
             // A failed step ends the sequence: nothing runs on a radio in an unknown state.
-            if (reading)
-                m_image = VirtualCP::cleared();
-            bool ok = p.prepare() && m_flags.continueFlag;
-            if (ok)
-                ok = reading ? p.readRadio(m_image) : p.writeRadio(m_image);
-            if (ok && m_flags.continueFlag)
+            if (p.prepare() && m_flags.continueFlag && transfer(p) && m_flags.continueFlag)
                 p.resetRadio();
-            m_readMemory.firmware = p.firmware();
         },
         [this](const TransferStatus& s) {
             TransferProgress& dialog = *m_progress;
@@ -293,12 +289,8 @@ void TransferController::runProgress(TransferProgress::Mode mode, Step then)
                 emit progressConfirmable();
             }
         },
-        [this, reading, then = std::move(then)] {
-            m_engine->setBlockSink({});
-            // The thread ends the transfer; a write that went through leaves its password remembered.
-            endTransfer();
-            if (!reading && m_progress->okEnabled())
-                m_rememberedPassword = imagePassword(m_image);
+        [this, then = std::move(then)] {
+            endTransfer(); // the thread ends the transfer
             afterProgress(then);
         });
 }
@@ -339,22 +331,9 @@ void TransferController::confirmProgress()
 }
 
 // A job without a dialog; then gets its first failure or warning, or the done report.
-void TransferController::runQuiet(State state, Job job, RadioFile* capture, std::function<void(const TransferStatus&)> then)
+void TransferController::runQuiet(State state, Job job, Outcome then)
 {
-    if (capture)
-        m_engine->setBlockSink([capture](quint32 a, const QByteArray& bytes) { capture->memory.write(a, bytes); });
-    startJob(
-        state,
-        [job = std::move(job), capture](RadioProgrammer& p) {
-            job(p);
-            if (capture)
-                capture->firmware = p.firmware();
-        },
-        {},
-        [this, then = std::move(then)] {
-            m_engine->setBlockSink({});
-            then(m_jobOutcome);
-        });
+    startJob(state, std::move(job), {}, [this, then = std::move(then)] { then(m_jobOutcome); });
 }
 
 // ---- commands
@@ -363,7 +342,6 @@ bool TransferController::Read(CKivoCPSDoc* activeDocument)
 {
     return startCommand(ReadOperation, [this, activeDocument] {
         m_activeDocument = activeDocument;
-        m_restoreImage.reset();
         begin(ReadOperation);
         identifyThen([this] { afterIdentification(); });
     });
@@ -379,7 +357,7 @@ bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options
         }
         m_activeDocument = activeDocument;
         m_writeOptions = options;
-        m_restoreImage.reset();
+        m_restoreFrom.reset();
         begin(WriteOperation);
         identifyThen([this] { afterIdentification(); });
     });
@@ -387,10 +365,22 @@ bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options
 
 bool TransferController::Restore(const RadioFile& backup, WriteOptions options)
 {
-    return startCommand(WriteOperation, [this, image = CodeplugMemory::ReadImage(backup), options] {
+    return startCommand(WriteOperation, [this, backup, options] {
+        // Writing what a backup lacks would put zeros over channels, names and the password.
+        for (const MemoryBlock& b : readSequenceBlocks(backup.memory)) {
+            if (!holdsBlock(backup.memory, b)) {
+                const QString range = QStringLiteral("0x%1-0x%2")
+                                          .arg(b.address, 5, 16, QLatin1Char('0'))
+                                          .arg(b.address + quint32(b.length) - 1, 5, 16, QLatin1Char('0'))
+                                          .toUpper()
+                                          .replace(QLatin1String("0X"), QLatin1String("0x"));
+                refuse(Msg::RadioFileLacksBlock, text(Msg::RadioFileLacksBlock, {text(b.name), range}));
+                return;
+            }
+        }
         m_activeDocument = nullptr;
         m_writeOptions = options;
-        m_restoreImage = image;
+        m_restoreFrom = backup;
         begin(WriteOperation);
         identifyThen([this] { afterIdentification(); });
     });
@@ -400,34 +390,36 @@ bool TransferController::Reset()
 {
     return startCommand(ResetOperation, [this] {
         begin(ResetOperation);
-        resetThen([this] {
-            endTransfer();
-            if (m_setup.pauseAfterResetMs <= 0) {
-                finish(Succeeded);
-                return;
-            }
-            setState(State::Pausing);
-            m_pause.start(m_setup.pauseAfterResetMs);
-        });
+        resetThen([this] { endAfterReset(); });
     });
 }
 
-bool TransferController::FactoryReset()
+bool TransferController::FactoryReset(WriteOptions options)
 {
-    return startCommand(FactoryResetOperation, [this] {
+    return startCommand(FactoryResetOperation, [this, options] {
         if (m_setup.prompter->askYesNo(Msg::FactoryResetQuestion, text(Msg::FactoryResetQuestion)) != Prompter::Yes) {
             finish(Cancelled);
             return;
         }
         begin(FactoryResetOperation);
-        resetThen([this] {
-            // The radio restarts as after the Reset command; the transfer stays busy.
-            m_operation = ResetOperation;
-            resetThen([this] {
-                endTransfer();
-                finish(Succeeded);
-            });
-        });
+        factoryResetAfterQuestion(options.backup && m_setup.backups);
+    });
+}
+
+bool TransferController::Identify()
+{
+    return startCommand(IdentifyOperation, [this] {
+        begin(IdentifyOperation);
+        identifyThen([this] { finish(Succeeded); });
+    });
+}
+
+bool TransferController::Dump()
+{
+    return startCommand(DumpOperation, [this] {
+        m_dumped = RadioFile{};
+        begin(DumpOperation);
+        identifyThen([this] { afterIdentification(); });
     });
 }
 
@@ -456,10 +448,63 @@ void TransferController::resetThen(Step then)
         });
 }
 
+void TransferController::endAfterReset()
+{
+    endTransfer();
+    if (m_setup.pauseAfterResetMs <= 0) {
+        finish(Succeeded);
+        return;
+    }
+    setState(State::Pausing);
+    m_pause.start(m_setup.pauseAfterResetMs);
+}
+
+void TransferController::factoryResetAfterQuestion(bool backup)
+{
+    const Step reset = [this] {
+        resetThen([this] {
+            // The radio restarts as after the Reset command; the transfer stays busy.
+            m_operation = ResetOperation;
+            resetThen([this] { endAfterReset(); });
+        });
+    };
+    if (!backup) {
+        reset();
+        return;
+    }
+    // A radio that cannot be identified (a memory fault is why one is reset) cannot be backed up.
+    runQuiet(
+        State::Identifying,
+        [this](RadioProgrammer& p) {
+            m_identity = RadioIdentity{};
+            p.identify(m_identity);
+        },
+        [this, reset](const TransferStatus& outcome) {
+            setState(State::Checking);
+            if (outcome.kind != TransferStatus::DoneReport)
+                goOnWithoutBackup(failureText(outcome), reset);
+            else if (!passwordLoop())
+                goOnWithoutBackup(text(Msg::PasswordNotGiven), reset);
+            else
+                backUpThen(reset);
+        });
+}
+
 // ---- after the identification
 
 void TransferController::afterIdentification()
 {
+    if (m_operation == DumpOperation) {
+        // The whole memory holds the password too.
+        if (!passwordLoop()) {
+            finish(Cancelled);
+            return;
+        }
+        runProgress(
+            TransferProgress::ReadMode, [this](RadioProgrammer& p) { return p.dumpMemory(memoryMapBlocks(), m_dumped); },
+            [this] { finish(Succeeded); });
+        return;
+    }
     if (!identificationChecksPass())
         return;
     if (m_operation == ReadOperation) {
@@ -467,7 +512,18 @@ void TransferController::afterIdentification()
             finish(Cancelled);
             return;
         }
-        runProgress(TransferProgress::ReadMode, [this] { readAfterProgress(); });
+        m_readMemory = RadioFile{};
+        m_engine->setBlockSink([this](quint32 a, const QByteArray& bytes) { m_readMemory.memory.write(a, bytes); });
+        runProgress(
+            TransferProgress::ReadMode,
+            [this](RadioProgrammer& p) {
+                const bool read = p.readRadio(m_image);
+                m_readMemory.firmware = p.firmware();
+                return read;
+            },
+            [this] { readAfterProgress(); });
+    } else if (m_restoreFrom) {
+        restoreAfterChecks();
     } else {
         writeAfterChecks();
     }
@@ -502,10 +558,8 @@ bool TransferController::passwordLoop()
     const QString password = radioPassword(m_identity);
     while (!password.isEmpty() && password != m_rememberedPassword) {
         const std::optional<QString> entry = m_setup.prompter->askPassword(text(Msg::EnterPassword));
-        if (!entry) {
-            endTransfer();
+        if (!entry)
             return false;
-        }
         if (*entry == password)
             m_rememberedPassword = *entry;
         else
@@ -514,27 +568,59 @@ bool TransferController::passwordLoop()
     return true;
 }
 
-bool TransferController::saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind)
+// ---- backups
+
+bool TransferController::saveBackup(const RadioFile& memory, const QString& kind, QString* reason)
 {
     if (!m_setup.backups)
         return true;
-    QString error;
-    const QString path = m_setup.backups->save(memory, image, kind, &error);
-    if (path.isEmpty()) {
-        m_setup.prompter->showMessage(0, QStringLiteral("The backup could not be saved: %1").arg(error), Prompter::Warning);
+    const QString path = m_setup.backups->save(memory, CodeplugMemory::ReadImage(memory), kind, reason);
+    if (path.isEmpty())
         return false;
-    }
     m_backupsSaved << path;
-    m_setup.prompter->showMessage(0, QStringLiteral("Backup of the radio's memory: %1 (kivocps-cli restore puts it back)").arg(path),
-                                  Prompter::Information);
+    m_setup.prompter->showMessage(Msg::BackupSaved, text(Msg::BackupSaved, {path}), Prompter::Information);
     return true;
+}
+
+// Reads every block of the memory map, not a decoded read: a radio whose read fails (a frequency
+// count of 0, say) is backed up all the same, and the blocks a write changes are all in it.
+void TransferController::backUpThen(Step then)
+{
+    auto dump = std::make_shared<RadioFile>();
+    runQuiet(
+        State::BackingUp, [dump](RadioProgrammer& p) { p.prepare() && p.dumpMemory(memoryMapBlocks(), *dump); },
+        [this, dump, then = std::move(then)](const TransferStatus& outcome) {
+            setState(State::Checking);
+            QString reason;
+            if (outcome.kind != TransferStatus::DoneReport)
+                reason = failureText(outcome);
+            else if (!saveBackup(*dump, QStringLiteral("before-write"), &reason) && reason.isEmpty())
+                reason = text(Msg::UnknownError);
+            if (reason.isEmpty())
+                then();
+            else
+                goOnWithoutBackup(reason, then);
+        });
+}
+
+void TransferController::goOnWithoutBackup(const QString& reason, Step then)
+{
+    m_setup.prompter->showMessage(Msg::BackupFailed, text(Msg::BackupFailed, {reason}), Prompter::Warning);
+    if (m_setup.prompter->askYesNo(Msg::GoOnWithoutBackup, text(Msg::GoOnWithoutBackup)) != Prompter::Yes) {
+        refuse(Msg::NoBackupNoWrite);
+        return;
+    }
+    then();
 }
 
 // ---- read
 
 void TransferController::readAfterProgress()
 {
-    saveBackup(m_readMemory, m_image, QStringLiteral("read"));
+    m_engine->setBlockSink({});
+    QString reason;
+    if (!saveBackup(m_readMemory, QStringLiteral("read"), &reason))
+        m_setup.prompter->showMessage(Msg::BackupFailed, text(Msg::BackupFailed, {reason}), Prompter::Warning);
     const Prompter::Answer answer =
         m_activeDocument ? m_setup.prompter->askYesNoCancel(Msg::NewOrOverwriteProfile, text(Msg::NewOrOverwriteProfile)) : Prompter::Yes;
     try {
@@ -630,20 +716,13 @@ bool TransferController::prepareImageFromDocument()
 void TransferController::writeAfterChecks()
 {
     m_image = VirtualCP::cleared();
-    if (!m_restoreImage && !m_activeDocument) {
+    if (!m_activeDocument) {
         finish(Failed);
         return;
     }
     try {
-        if (m_restoreImage) {
-            if (!passwordLoop()) {
-                finish(Cancelled);
-                return;
-            }
-            m_image = *m_restoreImage;
-        } else if (!prepareImageFromDocument()) {
+        if (!prepareImageFromDocument())
             return;
-        }
     } catch (const CKivoCPSException& e) {
         endTransfer();
         m_setup.prompter->showNumbered(e.MessageNumber(), Prompter::Error);
@@ -651,42 +730,15 @@ void TransferController::writeAfterChecks()
         return;
     }
     adaptImageToRadio(m_image, m_identity);
-
-    m_before = RadioFile{};
-    const bool readFirst = m_restoreImage || m_writeOptions.backup || m_writeOptions.verify;
-    if (!readFirst) {
-        writeAfterBackup();
-        return;
-    }
-    auto current = std::make_shared<VirtualCP>(VirtualCP::cleared());
-    runQuiet(
-        State::BackingUp, [current](RadioProgrammer& p) { p.prepare() && p.readRadio(*current); }, &m_before,
-        [this, current](const TransferStatus& outcome) {
-            if (outcome.kind != TransferStatus::DoneReport) {
-                endTransfer();
-                showFailure(outcome);
-                finish(Failed);
-                return;
-            }
-            if (m_restoreImage && (std::memcmp(current->model, m_restoreImage->model, 8) != 0 ||
-                                   std::memcmp(current->serial, m_restoreImage->serial, 10) != 0)) {
-                refuse(0, QStringLiteral("The backup is of radio %1 %2; the radio on the cable is %3 %4. Nothing was written.")
-                              .arg(m_restoreImage->modelCode().text(), BackupStore::serialText(m_restoreImage->serial),
-                                   current->modelCode().text(), BackupStore::serialText(current->serial)));
-                return;
-            }
-            // Without the backup the write could not be undone.
-            if ((m_writeOptions.backup || m_restoreImage) && !saveBackup(m_before, *current, QStringLiteral("before-write"))) {
-                refuse(Msg::NoBackupNoWrite);
-                return;
-            }
-            writeAfterBackup();
-        });
+    if (m_writeOptions.backup && m_setup.backups)
+        backUpThen([this] { sendImage(); });
+    else
+        sendImage();
 }
 
-void TransferController::writeAfterBackup()
+void TransferController::sendImage()
 {
-    runProgress(TransferProgress::WriteMode, [this] {
+    sendThen([this](RadioProgrammer& p) { return p.writeRadio(m_image); }, imagePassword(m_image), [this] {
         if (m_writeOptions.verify)
             verifyWrite();
         else
@@ -694,40 +746,122 @@ void TransferController::writeAfterBackup()
     });
 }
 
-void TransferController::verifyWrite()
+// The progress of a write or a restore; what it meant the radio to hold is kept for the check.
+void TransferController::sendThen(Transfer transfer, const QString& password, Step then)
+{
+    m_written = RadioFile{};
+    m_engine->setWriteSink([this](quint32 a, const QByteArray& bytes) { m_written.memory.write(a, bytes); });
+    runProgress(TransferProgress::WriteMode, std::move(transfer), [this, password, then = std::move(then)] {
+        m_engine->setWriteSink({});
+        m_rememberedPassword = password;
+        then();
+    });
+}
+
+// Reads back the listed bytes of expected (and restarts the radio); a read that fails ends the
+// command with its message.
+void TransferController::readBackThen(const MemoryMap& expected, std::function<void(const RadioFile&)> then)
 {
     markBusy();
+    QList<MemoryBlock> blocks;
+    for (const auto& [at, bytes] : expected.runs())
+        blocks << MemoryBlock{at, int(bytes.size()), 0};
     auto readBack = std::make_shared<RadioFile>();
     runQuiet(
         State::Verifying,
-        [](RadioProgrammer& p) {
-            VirtualCP held;
-            if (p.prepare() && p.readRadio(held))
+        [blocks, readBack](RadioProgrammer& p) {
+            if (p.prepare() && p.dumpMemory(blocks, *readBack))
                 p.resetRadio();
         },
-        readBack.get(),
-        [this, readBack](const TransferStatus& outcome) {
+        [this, readBack, then = std::move(then)](const TransferStatus& outcome) {
             if (outcome.kind != TransferStatus::DoneReport) {
                 endTransfer();
-                m_setup.prompter->showMessage(0, QStringLiteral("The read-back after the write failed."), Prompter::Error);
+                m_setup.prompter->showNumbered(Msg::ReadBackFailed, Prompter::Error);
                 showFailure(outcome);
                 finish(Failed);
                 return;
             }
-            m_mismatches = MemoryVerification::Differences(MemoryVerification::ExpectedAfterWrite(m_before, m_image),
-                                                           *readBack, m_image);
-            if (!m_mismatches.isEmpty()) {
-                endTransfer();
-                m_setup.prompter->showMessage(0,
-                                              QStringLiteral("Verification failed: the radio does not hold what was written.\n  %1")
-                                                  .arg(m_mismatches.join(QStringLiteral("\n  "))),
-                                              Prompter::Error);
+            then(*readBack);
+        });
+}
+
+// The end of a read-back check: its failure message with what differs, or its success.
+void TransferController::endCheck(const QString& differences, int failure, int success)
+{
+    if (!differences.isEmpty()) {
+        endTransfer();
+        m_setup.prompter->showMessage(failure, text(failure, {differences}), Prompter::Error);
+        finish(Failed);
+        return;
+    }
+    m_setup.prompter->showNumbered(success, Prompter::Information);
+    finish(Succeeded);
+}
+
+// Compares every block the write meant the radio to hold with what it holds now.
+void TransferController::verifyWrite()
+{
+    readBackThen(m_written.memory, [this](const RadioFile& readBack) {
+        m_mismatches = MemoryVerification::Differences(m_written.memory, readBack.memory);
+        endCheck(m_mismatches.join(QLatin1Char('\n')), Msg::VerificationFailed, Msg::Verified);
+    });
+}
+
+// ---- restore
+
+void TransferController::restoreAfterChecks()
+{
+    if (!passwordLoop()) {
+        finish(Cancelled);
+        return;
+    }
+    // The radio's present memory: to tell it is the backup's radio, to keep it, and to know what
+    // a write changed.
+    auto present = std::make_shared<RadioFile>();
+    runQuiet(
+        State::BackingUp, [present](RadioProgrammer& p) { p.prepare() && p.dumpMemory(memoryMapBlocks(), *present); },
+        [this, present](const TransferStatus& outcome) {
+            setState(State::Checking);
+            if (outcome.kind != TransferStatus::DoneReport) {
+                m_setup.prompter->showMessage(Msg::BackupFailed, text(Msg::BackupFailed, {failureText(outcome)}),
+                                              Prompter::Warning);
                 finish(Failed);
                 return;
             }
-            m_setup.prompter->showMessage(0, QStringLiteral("Verified: the radio holds what was written."), Prompter::Information);
-            finish(Succeeded);
+            const VirtualCP backup = CodeplugMemory::ReadImage(*m_restoreFrom);
+            const VirtualCP radio = CodeplugMemory::ReadImage(*present);
+            if (std::memcmp(radio.model, backup.model, 8) != 0 || std::memcmp(radio.serial, backup.serial, 10) != 0) {
+                refuse(Msg::BackupOfAnotherRadio,
+                       text(Msg::BackupOfAnotherRadio,
+                            {backup.modelCode().text(), BackupStore::serialText(backup.serial), radio.modelCode().text(),
+                             BackupStore::serialText(radio.serial)}));
+                return;
+            }
+            QString reason;
+            if (m_writeOptions.backup && !saveBackup(*present, QStringLiteral("before-write"), &reason))
+                goOnWithoutBackup(reason.isEmpty() ? text(Msg::UnknownError) : reason, [this, present] { sendBackup(*present); });
+            else
+                sendBackup(*present);
         });
+}
+
+void TransferController::sendBackup(const RadioFile& present)
+{
+    // As long as a write to this radio sends it.
+    const VirtualCP backup = CodeplugMemory::ReadImage(*m_restoreFrom);
+    const quint32 maxCodes = std::min<quint32>(m_identity.maxCodes, backup.maxCodes);
+    const CodeplugMemory::WritePlan plan = CodeplugMemory::PlanRestore(*m_restoreFrom, present, settingsWriteLength(maxCodes));
+    sendThen([plan](RadioProgrammer& p) { return p.writePlan(plan); }, imagePassword(backup), [this] { verifyRestore(); });
+}
+
+// Every block of the backup is read back; the restore succeeds only when each equals the backup.
+void TransferController::verifyRestore()
+{
+    readBackThen(m_restoreFrom->memory, [this](const RadioFile& readBack) {
+        m_mismatches = MemoryVerification::Differences(m_restoreFrom->memory, readBack.memory);
+        const QStringList blocks = MemoryVerification::DifferingBlocks(m_restoreFrom->memory, readBack.memory);
+        endCheck(blocks.join(QStringLiteral(", ")), Msg::RestoreIncomplete, Msg::RestoreVerified);
+    });
 }
 
 } // namespace kivo

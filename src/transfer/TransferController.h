@@ -30,9 +30,14 @@ struct TransferWriteOptions {
     bool verify = false; // read back and compare after the write
 };
 
-// The Read, Write, Restore, Reset and Factory Reset commands from start to end, without windows:
-// the busy marks, a new engine per command, the engine's reports, the checks after identification,
-// the password loop, the progress, the backups and the profile step.
+// The Read, Write, Restore, Reset, Factory Reset, Identify and Dump commands from start to end,
+// without windows: the busy marks, a new engine per command, the engine's reports, the checks
+// after identification, the password loop, the progress, the backups and the profile step.
+//
+// Backups: every completed read is kept; a write, a restore and a factory reset first read every
+// block of the radio's memory map and keep it. When that backup cannot be taken (the radio cannot
+// be read, the file cannot be written) the command says why and asks whether to go on without one
+// (GoOnWithoutBackup); it never goes on silently.
 //
 // It lives on the thread that calls it (the UI thread) and advances from that thread's event
 // loop: a command call only starts it and returns at once; every later step runs from a queued
@@ -60,7 +65,15 @@ struct TransferWriteOptions {
 class TransferController : public QObject {
     Q_OBJECT
 public:
-    enum Operation { NoOperation = 0, ReadOperation = 2, WriteOperation = 3, ResetOperation = 4, FactoryResetOperation = 6 };
+    enum Operation {
+        NoOperation = 0,
+        ReadOperation = 2,
+        WriteOperation = 3,
+        ResetOperation = 4,
+        FactoryResetOperation = 6,
+        IdentifyOperation = 7,
+        DumpOperation = 8,
+    };
     enum Result { Running, Succeeded, Failed, Refused, Cancelled };
     Q_ENUM(Result)
     // Where a command is. A worker thread runs in Identifying, BackingUp, Transferring, Verifying
@@ -104,10 +117,16 @@ public:
     // profile window in front, or null.
     bool Read(CKivoCPSDoc* activeDocument);
     bool Write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
-    // Writes a backup's memory back to the radio it was taken of (same model and serial).
+    // Writes a backup's memory back to the radio it was taken of (same model and serial) and
+    // verifies every block of it; options.backup keeps the radio's present memory first.
     bool Restore(const RadioFile& backup, WriteOptions options = {});
     bool Reset();
-    bool FactoryReset(); // asks first
+    // Asks first; options.backup keeps the radio's memory first.
+    bool FactoryReset(WriteOptions options = {});
+    // The identification alone; identity() holds it afterwards.
+    bool Identify();
+    // Every block of the radio's memory map (after the password, as a read); dumped() holds it.
+    bool Dump();
 
     // The OK button of the progress dialog; only once progressConfirmable() was emitted.
     void confirmProgress();
@@ -124,6 +143,7 @@ public:
     std::unique_ptr<CKivoCPSDoc> takeNewDocument();
     const QStringList& backupsSaved() const { return m_backupsSaved; }
     const QStringList& mismatches() const { return m_mismatches; }
+    const RadioFile& dumped() const { return m_dumped; }
     const RadioIdentity& identity() const { return m_identity; }
     const VirtualCP& image() const { return m_image; }
     int currentOperation() const { return m_operation; }
@@ -142,13 +162,15 @@ signals:
 private:
     using Step = std::function<void()>;
     using Job = std::function<void(RadioProgrammer&)>;
+    using Outcome = std::function<void(const TransferStatus&)>;
+    using Transfer = std::function<bool(RadioProgrammer&)>; // true when it ended with DoneReport
 
     // Steps and jobs.
     bool startCommand(Operation operation, Step first);
     void post(Step step);
     void runNextStep();
     void setState(State state);
-    void startJob(State state, Job job, std::function<void(const TransferStatus&)> onReport, Step then);
+    void startJob(State state, Job job, Outcome onReport, Step then);
     void onReport(const TransferStatus& status);
     void onJobEnded();
 
@@ -160,12 +182,19 @@ private:
     void newEngine();
     void identifyThen(Step then);
     void resetThen(Step then);
-    void runProgress(TransferProgress::Mode mode, Step then);
+    void endAfterReset();
+    void runProgress(TransferProgress::Mode mode, Transfer transfer, Step then);
     void afterProgress(Step then);
-    void runQuiet(State state, Job job, RadioFile* capture, std::function<void(const TransferStatus&)> then);
+    void runQuiet(State state, Job job, Outcome then);
     void refuse(int number, const QString& text = QString());
     void showFailure(const TransferStatus& status);
     void showNotice(const TransferProgress::Notice& notice);
+    static QString failureText(const TransferStatus& status);
+
+    // Backups.
+    bool saveBackup(const RadioFile& memory, const QString& kind, QString* reason);
+    void backUpThen(Step then);
+    void goOnWithoutBackup(const QString& reason, Step then);
 
     // The commands' own steps.
     void afterIdentification();
@@ -174,10 +203,15 @@ private:
     void readAfterProgress();
     void writeAfterChecks();
     bool prepareImageFromDocument();
-    void writeAfterBackup();
+    void sendImage();
+    void sendThen(Transfer transfer, const QString& password, Step then);
+    void readBackThen(const MemoryMap& expected, std::function<void(const RadioFile&)> then);
+    void endCheck(const QString& differences, int failure, int success);
     void verifyWrite();
-    // False when a backup was wanted and could not be made whole; the warning is shown.
-    bool saveBackup(const RadioFile& memory, const VirtualCP& image, const QString& kind);
+    void restoreAfterChecks();
+    void sendBackup(const RadioFile& present);
+    void verifyRestore();
+    void factoryResetAfterQuestion(bool backup);
 
     Setup m_setup;
     TransferFlags m_flags;
@@ -195,13 +229,14 @@ private:
     CKivoCPSDoc* m_activeDocument = nullptr;
     std::unique_ptr<CKivoCPSDoc> m_newDocument;
     WriteOptions m_writeOptions;
-    std::optional<VirtualCP> m_restoreImage; // what a restore writes
-    RadioFile m_before;                      // the memory before a write
+    std::optional<RadioFile> m_restoreFrom; // the backup a restore writes
+    RadioFile m_written;                    // what the last write or restore meant the radio to hold
+    RadioFile m_dumped;
     QStringList m_backupsSaved;
     QStringList m_mismatches;
 
     // The job on the worker thread: its report handler, its first failure and what follows it.
-    std::function<void(const TransferStatus&)> m_jobReports;
+    Outcome m_jobReports;
     TransferStatus m_jobOutcome;
     Step m_afterJob;
     Step m_afterConfirm; // the progress's next step, once OK is pressed

@@ -8,6 +8,7 @@
 #include "codeplug/CodeplugMemory.h"
 #include "codeplug/RadioFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -96,9 +97,21 @@ TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
     test::TempFolder temp;
     const QString radio = QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio");
     const QString cable = QStringLiteral("sim:") + radio;
-    const auto run = [&](const QStringList& args) { return test::runCli(install, QStringList{QStringLiteral("--cable")} + args, {.timeoutMs = 20000}); };
+    const QString backups = temp.file(QStringLiteral("backups"));
+    const auto run = [&](const QStringList& args) {
+        return test::runCli(install, QStringList{QStringLiteral("--cable")} + args,
+                            {.environment = {QStringLiteral("KIVOCPS_BACKUP_DIR=") + backups},
+                             .unset = {QStringLiteral("KIVOCPS_PASSWORD")},
+                             .timeoutMs = 20000});
+    };
+    const QStringList password = {QStringLiteral("--password"), QStringLiteral("1234")};
     const QString out = temp.file(QStringLiteral("dump.radio"));
-    EXPECT_EQ(run({cable, QStringLiteral("dump"), QStringLiteral("-o"), out}).code, 0);
+    // The whole memory holds the password: dump asks for it as read does.
+    const test::CliRun asked = run({cable, QStringLiteral("dump"), QStringLiteral("-o"), out});
+    EXPECT_EQ(asked.code, 2);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("Please enter the password:"))) << asked.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(run(QStringList{cable, QStringLiteral("dump"), QStringLiteral("-o"), out} + password).code, 0);
     const RadioFile source = load(radio);
     const RadioFile dumped = load(out);
     EXPECT_EQ(dumped.firmware, source.firmware);
@@ -111,11 +124,32 @@ TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
     EXPECT_TRUE(identity.out.contains(QStringLiteral("model: QUD31906\n"))) << identity.out.toStdString();
     EXPECT_TRUE(identity.out.contains(QStringLiteral("max codes: 219\n")));
 
-    EXPECT_EQ(run({cable + QStringLiteral(",fault-code=8"), QStringLiteral("dump"), QStringLiteral("-o"), temp.file(QStringLiteral("no.radio"))}).code, 1);
+    // The window's messages: a memory fault, and a radio that does not answer.
+    const test::CliRun fault = run({cable + QStringLiteral(",fault-code=8"), QStringLiteral("identify")});
+    EXPECT_EQ(fault.code, 1);
+    EXPECT_TRUE(fault.err.contains(QStringLiteral(
+        "Warning: Radio's memory is corrupted. Please perform factory reset to correct the error.")))
+        << fault.err.toStdString();
+    EXPECT_EQ(run(QStringList{cable + QStringLiteral(",fault-code=8"), QStringLiteral("dump"), QStringLiteral("-o"),
+                              temp.file(QStringLiteral("no.radio"))} + password).code, 1);
     EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("no.radio"))));
     EXPECT_EQ(run({cable, QStringLiteral("reset")}).code, 0);
     EXPECT_EQ(run({cable, QStringLiteral("factory-reset")}).code, 2);
-    EXPECT_EQ(run({cable, QStringLiteral("factory-reset"), QStringLiteral("--yes")}).code, 0);
-    EXPECT_EQ(run({QStringLiteral("tty:/nonexistent/cable"), QStringLiteral("identify")}).code, 1);
+
+    // A factory reset keeps the radio's memory first; without the password it takes no backup
+    // and goes on only with --no-backup.
+    const test::CliRun noPassword = run({cable, QStringLiteral("factory-reset"), QStringLiteral("--yes")});
+    EXPECT_EQ(noPassword.code, 2);
+    EXPECT_TRUE(noPassword.err.contains(QStringLiteral("--no-backup"))) << noPassword.err.toStdString();
+    EXPECT_FALSE(QDir(backups).exists() && !QDir(backups).isEmpty());
+    EXPECT_EQ(run({cable, QStringLiteral("factory-reset"), QStringLiteral("--yes"), QStringLiteral("--no-backup")}).code, 0);
+    EXPECT_EQ(run(QStringList{cable, QStringLiteral("factory-reset"), QStringLiteral("--yes")} + password).code, 0);
+    const QStringList kept = QDir(backups).entryList({QStringLiteral("*_before-write.radio")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(load(QDir(backups).filePath(kept.first())).memory.read(0x10000, 410), source.memory.read(0x10000, 410));
+
+    const test::CliRun gone = run({QStringLiteral("tty:/nonexistent/cable"), QStringLiteral("identify")});
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_TRUE(gone.err.contains(QStringLiteral("Error: Communication Error."))) << gone.err.toStdString();
     qunsetenv("KIVOCPS_IPC_PREFIX");
 }

@@ -52,6 +52,14 @@ TEST_F(TransferCli, ReadWriteVerifyAndTheBackupsList)
     EXPECT_TRUE(r.out.contains(QStringLiteral("QUD20512")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("before-write")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("  read ")));
+
+    // Backups go only when pruned, each one listed, and the newest of the radio stays.
+    r = cli(sim(), {QStringLiteral("backups"), QStringLiteral("--prune"), QStringLiteral("0")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("Removed ")), 2) << r.out.toStdString();
+    r = cli(sim(), {QStringLiteral("backups")});
+    EXPECT_EQ(r.out.count(QStringLiteral(".radio")), 1) << r.out.toStdString();
+    EXPECT_EQ(cli(sim(), {QStringLiteral("backups"), QStringLiteral("--prune"), QStringLiteral("soon")}).code, 2);
 }
 
 TEST_F(TransferCli, PasswordFromAFileOrTheEnvironmentKeepsItOffTheCommandLine)
@@ -82,7 +90,7 @@ TEST_F(TransferCli, UnansweredQuestionsStopWithTheirText)
     r = cli(sim(), {QStringLiteral("factory-reset")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("bring back the repeater's default settings"))) << r.err.toStdString();
-    EXPECT_EQ(cli(sim(), {QStringLiteral("factory-reset"), QStringLiteral("--yes")}).code, 0);
+    EXPECT_EQ(cli(sim(), {QStringLiteral("factory-reset"), QStringLiteral("--yes"), QStringLiteral("--password"), QStringLiteral("99")}).code, 0);
 }
 
 TEST_F(TransferCli, FaultInTheMiddleOfAReadWritesNoProfile)

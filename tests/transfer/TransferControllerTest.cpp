@@ -286,8 +286,9 @@ void expectReadBack(TransferRig& rig, CKivoCPSDoc& doc, const RadioFile& before)
     std::memcpy(sent.serial, held.serial, 10); // the factory block is never written
     sent.maxCodes = held.maxCodes;             // nor the limits
     EXPECT_EQ(lineDifferences(writtenLines(profileText(held)), writtenLines(profileText(sent))), QString());
-    EXPECT_EQ(lineDifferences(profileText(held), profileText(CodeplugMemory::ReadImage(MemoryVerification::ExpectedAfterWrite(before, sent)))),
-              QString());
+    RadioFile offline = before;
+    CodeplugMemory::WriteImage(sent, offline);
+    EXPECT_EQ(lineDifferences(profileText(held), profileText(CodeplugMemory::ReadImage(offline))), QString());
 }
 
 bool zeroRecord(const VirtualCP::Channel& c)
@@ -518,6 +519,8 @@ TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
     for (Prompter::Answer answer : {Prompter::Yes, Prompter::No}) {
         TransferRig rig;
         rig.prompter.answers = {answer};
+        rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
+        const RadioFile before = rig.radioMemory();
         rig.radio->clearFrames();
         const Result result = rig.run([&](TransferController& c) {
             c.FactoryReset();
@@ -539,6 +542,13 @@ TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
         EXPECT_GT(commands.indexOf(0x10, control), control); // the reset follows
         EXPECT_EQ(commands.count(0x10), 1);
         EXPECT_FALSE(rig.controller->busy());
+
+        // The memory was kept first, every block of it.
+        EXPECT_LT(commands.lastIndexOf(0x11), control);
+        ASSERT_EQ(rig.backups->list().size(), 1);
+        const RadioFile backup = loadRadioFile(rig.backups->list().first().path);
+        for (const MemoryBlock& b : memoryMapBlocks())
+            EXPECT_EQ(backup.memory.read(b.address, b.length), before.memory.read(b.address, b.length)) << std::hex << b.address;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace kivo::test {
@@ -108,7 +109,7 @@ TEST(WritePreparationSteps, TierExampleAndCodesAboveTheRadio)
     EXPECT_EQ(WritePreparation::radioPassword(id), QStringLiteral("12"));
 }
 
-TEST(BackupStoreFiles, NamesCarryDateModelSerialAndOldOnesGo)
+TEST(BackupStoreFiles, NamesCarryDateModelSerialAndNothingGoesButByPrune)
 {
     TempFolder temp;
     BackupStore store(temp.file(QStringLiteral("b")));
@@ -132,12 +133,20 @@ TEST(BackupStoreFiles, NamesCarryDateModelSerialAndOldOnesGo)
     const QString safe = store.save(radio, odd, QStringLiteral("before-write"), nullptr, old.addDays(10));
     EXPECT_EQ(QFileInfo(safe).absolutePath(), QDir(store.folder()).absolutePath());
 
-    // A year later the first two go when the next is saved.
-    store.save(radio, image, QStringLiteral("read"), nullptr, old.addDays(BackupStore::KeepDays + 5));
+    // Saving never removes anything, however old.
+    const QDateTime later = old.addDays(800);
+    const QString newest = store.save(radio, image, QStringLiteral("read"), nullptr, later);
+    EXPECT_EQ(store.list().size(), 4);
+
+    // Pruning removes what is older than the days given, but never the newest backup of a radio:
+    // the odd serial's only backup stays, however old.
+    const QStringList removed = store.prune(30, later);
+    EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()), (QSet<QString>{first, twin}));
     const auto left = store.list();
     ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].path, newest);
     EXPECT_EQ(left[1].path, safe);
-    EXPECT_EQ(left[0].kind, QStringLiteral("read"));
+    EXPECT_TRUE(store.prune(0, later.addDays(1)).isEmpty()); // each is the newest of its radio
 }
 
 TEST(BackupStoreFiles, OnlyAFolderItMadeIsMadePrivate)
@@ -164,22 +173,22 @@ TEST(BackupStoreFiles, OnlyAFolderItMadeIsMadePrivate)
 TEST(WriteVerification, BytesTheReadBackNeverDeliveredAreDifferences)
 {
     // Two frequency entries written as zero bytes; the read-back delivered the settings only.
-    VirtualCP image = VirtualCP::cleared();
-    image.max_valid_freqs = 2;
-    const int settings = settingsWriteLength(image.maxCodes);
-    RadioFile expected;
-    expected.memory.write(address::SettingsBlock, QByteArray(settings, '\x11'));
-    expected.memory.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
-    RadioFile readBack;
-    readBack.memory.write(address::SettingsBlock, QByteArray(settings, '\x11'));
+    const int settings = settingsWriteLength(122);
+    MemoryMap intended;
+    intended.write(address::SettingsBlock, QByteArray(settings, '\x11'));
+    intended.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
+    MemoryMap readBack;
+    readBack.write(address::SettingsBlock, QByteArray(settings, '\x11'));
 
-    const QStringList missing = MemoryVerification::Differences(expected, readBack, image, 100);
+    const QStringList missing = MemoryVerification::Differences(intended, readBack, 100);
     ASSERT_EQ(missing.size(), 2 * address::FrequencyEntryLength);
-    EXPECT_TRUE(missing.first().contains(QStringLiteral("(frequency 1, byte 0)"))) << missing.first().toStdString();
-    EXPECT_TRUE(missing.first().contains(QStringLiteral("not read back"))) << missing.first().toStdString();
+    EXPECT_EQ(missing.first(), QStringLiteral("0x10800 (frequency 1, byte 0): wrote 00, not read back"));
+    EXPECT_EQ(MemoryVerification::DifferingBlocks(intended, readBack), QStringList{QStringLiteral("frequency table")});
 
-    readBack.memory.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
-    EXPECT_TRUE(MemoryVerification::Differences(expected, readBack, image).isEmpty());
+    readBack.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
+    readBack.write(address::SettingsBlock + 36 + 14 + 2, QByteArray(1, '\x05'));
+    EXPECT_EQ(MemoryVerification::Differences(intended, readBack),
+              QStringList{QStringLiteral("0x10034 (channel 2, byte 2): wrote 11, the radio holds 05")});
 }
 
 TEST(TransferTrace, EveryByteWithTimeAndFrame)

@@ -163,13 +163,18 @@ std::unique_ptr<CKivoCPSDoc> TransferRig::newDocument() { return std::make_uniqu
 
 std::unique_ptr<CKivoCPSDoc> TransferRig::profileFrom(const QString& radioFixture, const std::function<void(VirtualCP&)>& edit)
 {
-    VirtualCP image = CodeplugMemory::ReadImage(radioFile(radioFixture));
+    return profileOf(radioFile(radioFixture), edit);
+}
+
+std::unique_ptr<CKivoCPSDoc> TransferRig::profileOf(const RadioFile& memory, const std::function<void(VirtualCP&)>& edit)
+{
+    VirtualCP image = CodeplugMemory::ReadImage(memory);
     if (edit)
         edit(image);
     QString text;
     EXPECT_TRUE(CDataAdaptor::VirtualCP2XML(image, text));
     auto doc = newDocument();
-    EXPECT_TRUE(doc->OnNewDocumentFromText(text)) << radioFixture.toStdString();
+    EXPECT_TRUE(doc->OnNewDocumentFromText(text));
     return doc;
 }
 

@@ -42,6 +42,7 @@ public:
 
     // A profile document converted from an image (as a read makes it), after edit changed the image.
     std::unique_ptr<CKivoCPSDoc> profileFrom(const QString& radioFixture, const std::function<void(VirtualCP&)>& edit = {});
+    std::unique_ptr<CKivoCPSDoc> profileOf(const RadioFile& memory, const std::function<void(VirtualCP&)>& edit = {});
     std::unique_ptr<CKivoCPSDoc> newDocument();
     // The image a read of the simulated radio's memory gives now (without the cable).
     VirtualCP radioImage() const;
