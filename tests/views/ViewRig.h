@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProductData.h"
-#include "transfer/ScriptedPrompter.h"
+#include "ScriptedPrompter.h"
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/ProfileEditSession.h"
