@@ -26,6 +26,14 @@ void MessageBoxPrompter::showMessage(int number, const QString& text, Style styl
     run(number, text, style, QMessageBox::Ok);
 }
 
+void MessageBoxPrompter::showNotice(int number, const QString& text)
+{
+    if (m_notice)
+        m_notice(text);
+    else
+        run(number, text, Information, QMessageBox::Ok);
+}
+
 Prompter::Answer MessageBoxPrompter::askYesNo(int number, const QString& text)
 {
     return run(number, text, Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? Yes : No;

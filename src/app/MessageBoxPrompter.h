@@ -17,6 +17,7 @@ public:
     void setNoticeSink(std::function<void(const QString&)> sink) { m_notice = std::move(sink); }
 
     void showMessage(int number, const QString& text, Style style) override;
+    void showNotice(int number, const QString& text) override;
     Answer askYesNo(int number, const QString& text) override;
     Answer askYesNoCancel(int number, const QString& text) override;
     std::optional<QString> askPassword(const QString& label) override;

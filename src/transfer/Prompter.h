@@ -21,6 +21,9 @@ public:
     virtual Answer askYesNoCancel(int number, const QString& text) = 0;
     // The entered password, or nothing for Cancel.
     virtual std::optional<QString> askPassword(const QString& label) = 0;
+    // A message that needs no answer and no acknowledgement (a backup kept, a check passed); a
+    // window may show it in its status line instead of a box.
+    virtual void showNotice(int number, const QString& text) { showMessage(number, text, Information); }
     // The text of a string-table number, formatted, shown with a style.
     void showNumbered(int number, Style style);
 };

@@ -578,7 +578,7 @@ bool TransferController::saveBackup(const RadioFile& memory, const QString& kind
     if (path.isEmpty())
         return false;
     m_backupsSaved << path;
-    m_setup.prompter->showMessage(Msg::BackupSaved, text(Msg::BackupSaved, {path}), Prompter::Information);
+    m_setup.prompter->showNotice(Msg::BackupSaved, text(Msg::BackupSaved, {path}));
     return true;
 }
 
@@ -794,7 +794,7 @@ void TransferController::endCheck(const QString& differences, int failure, int s
         finish(Failed);
         return;
     }
-    m_setup.prompter->showNumbered(success, Prompter::Information);
+    m_setup.prompter->showNotice(success, text(success));
     finish(Succeeded);
 }
 
