@@ -98,6 +98,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     if (QScreen* screen = m_mainFrame->screen())
         m_mainFrame->setGeometry(screen->availableGeometry()); // where no window manager maximises
     m_mainFrame->showMaximized();
+    m_mainFrame->repaint();
     if (m_splash)
         m_splash->raise();
     if (options.quitWhenShown)
