@@ -4,6 +4,7 @@
 #include "codeplug/CodeplugMemory.h"
 #include "radio/CableSharing.h"
 #include "radio/SharedStatusBlock.h"
+#include "radio/SimulatedRadio.h"
 #include "platform/MessageNumbers.h"
 #include "transfer/WritePreparation.h"
 
@@ -73,6 +74,48 @@ TEST(TransferRestore, AWriteAndARestoreLeaveTheMemoryAsTheBackupByteForByte)
     EXPECT_EQ(differingBlocks(rig.radioMemory(), original), QStringList());
     EXPECT_EQ(differingBlocks(rig.radioMemory(), backup), QStringList());
     EXPECT_TRUE(rig.prompter.numbers().contains(Msg::RestoreVerified)) << shown(rig.prompter);
+}
+
+// The read-back of a write covers every block it sent, the compander marker too (the read
+// sequence never reads it), and compares it with what the write meant, not with a recomputation.
+TEST(TransferWrite, VerificationCoversTheCompanderMarker)
+{
+    const auto memoryWrites = [](const SimulatedRadio& radio) {
+        int n = 0;
+        for (const QByteArray& f : radio.frames())
+            n += f.size() > 8 && quint8(f[0]) == 0xFF && quint8(f[1]) == 0x17;
+        return n;
+    };
+    for (bool lose : {false, true}) {
+        SCOPED_TRACE(lose);
+        TransferRig rig;
+        rig.useRadio(patchedRadio());
+        const RadioFile original = rig.radioMemory();
+        std::unique_ptr<CKivoCPSDoc> doc = rig.profileOf(original);
+        rig.prompter.passwords = {password(original)};
+        TransferController::WriteOptions options;
+        options.backup = false;
+        options.verify = true;
+        int writes = 0;
+        if (lose) { // the marker is the last memory write of the sequence
+            TransferRig probe;
+            probe.useRadio(original);
+            probe.prompter.passwords = rig.prompter.passwords;
+            ASSERT_EQ(probe.run([&](TransferController& c) { c.Write(doc.get(), options); }), TransferController::Succeeded);
+            writes = memoryWrites(*probe.radio);
+            SimulatedRadio::Faults faults;
+            faults.dropWrite = writes;
+            rig.radio->setFaults(faults);
+        }
+        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get(), options); });
+        EXPECT_EQ(result, lose ? TransferController::Failed : TransferController::Succeeded) << shown(rig.prompter);
+        EXPECT_EQ(rig.radioMemory().memory.read(address::CompanderMarker, 1), QByteArray(lose ? "/" : "o"));
+        if (lose) {
+            ASSERT_EQ(rig.controller->mismatches().size(), 1);
+            EXPECT_EQ(rig.controller->mismatches().first(),
+                      QStringLiteral("0x10C8E (compander marker, byte 0): wrote 6F, the radio holds 2F"));
+        }
+    }
 }
 
 TEST(TransferRestore, ABlockThatDoesNotComeBackIsNamedAndNothingIsVerified)
