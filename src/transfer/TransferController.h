@@ -62,6 +62,8 @@ struct TransferWriteOptions {
 //     while this instance transfers instead of reporting the cable as not ready.
 //   - finished(result): the command has ended and its worker thread too; a Read that succeeded
 //     with a new profile has it ready in takeNewDocument().
+//   - Destroy the controller only while idle() (not from inside one of its prompts); the
+//     destructor waits for a worker that still runs.
 class TransferController : public QObject {
     Q_OBJECT
 public:
