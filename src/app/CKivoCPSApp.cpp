@@ -5,6 +5,7 @@
 #include "app/CNewProfileDlg.h"
 #include "app/CSplashWnd.h"
 #include "app/ProfileViewFactory.h"
+#include "app/ProfileViews.h"
 #include "app/UiText.h"
 #include "platform/Languages.h"
 #include "platform/RecentFileList.h"
@@ -34,7 +35,7 @@ const QString kDemoRadio = QStringLiteral("Q5 UHF Display 19 Channels");
 
 } // namespace
 
-CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_views(std::make_unique<PlaceholderViewFactory>())
+CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_views(std::make_unique<ProfileViews>())
 {
     setApplicationName(QStringLiteral("kivocps"));
     setApplicationDisplayName(AppEnvironment::ApplicationName);

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUndoStack>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -50,6 +51,7 @@ enum {
     MsgLanguage = 321, MsgRestart = 330, MsgFilesLabel = 331, MsgCableConnected = 334, MsgCableNotConnected = 336,
     MsgAllFiles = 337, MsgSeveralCables = 397, MsgRecentFile = 180, MsgIdlePrompt = 57345,
     MsgCableNote = 1401, MsgCapsLock = 1402, MsgNumLock = 1403, MsgScrollLock = 1404,
+    MsgUndo = 1800, MsgRedo = 1801,
 };
 
 // The Language submenu: command and key, in menu order.
@@ -209,8 +211,7 @@ void CMainFrame::startTransfer(int id)
     case IdWrite:
         if (!child)
             return;
-        m_app.viewFactory().treeCommand(child->tree(), IdWrite);
-        if (!child->commitEdits())
+        if (!m_app.viewFactory().finishTreeEdit(child->tree()) || !child->commitEdits())
             return;
         started = m_transfer->Write(doc);
         break;
@@ -272,6 +273,15 @@ void CMainFrame::createActions()
         };
         connect(makeAction(id, texts[id].first, texts[id].second), &QAction::triggered, this, [this, id] { editCommand(id); });
     }
+    // Undo and Redo of the active profile; a text field being typed in keeps its own.
+    connect(makeAction(IdEditUndo, MsgUndo, QKeySequence(QKeySequence::Undo)), &QAction::triggered, this, [this] {
+        if (QUndoStack* stack = activeUndoStack())
+            stack->undo();
+    });
+    connect(makeAction(IdEditRedo, MsgRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), &QAction::triggered, this, [this] {
+        if (QUndoStack* stack = activeUndoStack())
+            stack->redo();
+    });
     // The Delete key is the tree's own (and every field's); the menu only names it.
     m_actions.value(IdEditDelete)->setShortcutContext(Qt::WidgetShortcut);
     connect(makeAction(IdDealerInfo, 362), &QAction::triggered, this, &CMainFrame::dealerInfo);
@@ -444,6 +454,9 @@ void CMainFrame::buildMenuBar()
 
     QMenu* edit = addMenu(MsgCaptionEdit, QStringLiteral("menuEdit"));
     if (profile) {
+        edit->addAction(a(IdEditUndo));
+        edit->addAction(a(IdEditRedo));
+        edit->addSeparator();
         edit->addAction(a(IdEditAdd));
         edit->addSeparator();
         edit->addAction(a(IdEditCut));
@@ -558,6 +571,12 @@ void CMainFrame::addChild(CChildFrame* child)
     updateCommands();
 }
 
+QUndoStack* CMainFrame::activeUndoStack() const
+{
+    CChildFrame* child = activeChild();
+    return child ? m_app.viewFactory().undoStack(*child) : nullptr;
+}
+
 void CMainFrame::clearTreeEditFlags()
 {
     m_flags.addAllowed = m_flags.deleteAllowed = m_flags.renameAllowed = false;
@@ -611,6 +630,9 @@ void CMainFrame::updateCommands()
     set(IdEditPaste, editable && !edit.readOnly && clipboardHasText());
     set(IdEditDelete, edit.widget && !edit.readOnly ? edit.hasSelection : profile && m_flags.deleteAllowed);
     set(IdEditRename, profile && m_flags.renameAllowed);
+    QUndoStack* stack = activeUndoStack();
+    set(IdEditUndo, stack && stack->canUndo() && !busy);
+    set(IdEditRedo, stack && stack->canRedo() && !busy);
     set(IdRead, m_flags.readAllowed && !busy);
     set(IdWrite, profile && m_flags.readAllowed && !busy);
     set(IdReset, m_flags.resetAllowed && !busy);
@@ -715,11 +737,11 @@ void CMainFrame::fileSave(bool saveAs)
     CChildFrame* child = activeChild();
     if (!child)
         return;
-    m_app.viewFactory().treeCommand(child->tree(), saveAs ? IdFileSaveAs : IdFileSave);
-    if (saveAs)
-        child->document().DoSave(QString(), true);
-    else
-        child->document().DoFileSave();
+    if (!m_app.viewFactory().finishTreeEdit(child->tree()))
+        return;
+    const bool saved = saveAs ? child->document().DoSave(QString(), true) : child->document().DoFileSave();
+    if (saved)
+        m_app.viewFactory().documentSaved(*child);
     child->updateTitle();
 }
 
@@ -788,8 +810,7 @@ void CMainFrame::report()
     CChildFrame* child = activeChild();
     if (!child)
         return;
-    m_app.viewFactory().treeCommand(child->tree(), IdReport);
-    if (!child->commitEdits())
+    if (!m_app.viewFactory().finishTreeEdit(child->tree()) || !child->commitEdits())
         return;
     m_app.runReport(*child);
 }

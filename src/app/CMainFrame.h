@@ -13,6 +13,8 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 
+class QUndoStack;
+
 namespace kivo {
 class BackupStore;
 class CableMonitor;
@@ -63,6 +65,8 @@ public:
     const QString& languageKey() const { return m_languageKey; }
 
     CommandFlags& flags() { return m_flags; }
+    // The undo stack of the profile window in front, or null.
+    QUndoStack* activeUndoStack() const;
     void clearTreeEditFlags();
     // Runs the enable rules of every command again (the framework's idle update).
     void updateCommands();

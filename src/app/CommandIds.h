@@ -17,6 +17,8 @@ enum CommandId : int {
     IdEditPaste = 57637,
     IdEditDelete = 32772,
     IdEditRename = 32773,
+    IdEditUndo = 57643,
+    IdEditRedo = 57644,
     IdDealerInfo = 32774,
     IdViewToolbar = 59392,
     IdViewStatusBar = 59393,

@@ -1,5 +1,6 @@
 #pragma once
 
+class QUndoStack;
 class QWidget;
 
 namespace kivo::app {
@@ -22,6 +23,13 @@ public:
     // A command of the Edit menu or the tree's own step before Save, Write or Report; true when
     // the tree carried it out (Add, Delete, Rename).
     virtual bool treeCommand(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
+    // The tree's step before Save, Write and Report: a label edit in progress ends with its text;
+    // false when the rules refused that name, and the command stops.
+    virtual bool finishTreeEdit(QWidget* tree) { (void)tree; return true; }
+    // The window's document was saved: its undo stack takes this state as the saved one.
+    virtual void documentSaved(CChildFrame& frame) { (void)frame; }
+    // Edit Undo and Redo of the window's profile; null without an undo stack.
+    virtual QUndoStack* undoStack(CChildFrame& frame) { (void)frame; return nullptr; }
 };
 
 // The tree and page stand-ins of a window without the views.

@@ -473,6 +473,9 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1602, u"Web page (*.htm *.html)"},
     {1604, u"%s is not a report file."},
     {1605, u"The report could not be printed."},
+    // Profile editing views
+    {1800, u"&Undo\tCtrl+Z"},
+    {1801, u"&Redo\tCtrl+Shift+Z"},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

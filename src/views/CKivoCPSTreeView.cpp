@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,11 +30,7 @@ constexpr int DataRole = Qt::UserRole;
 constexpr int NameLength = 8;
 constexpr int IconRetryMs = 250;
 
-QString menuText(int number)
-{
-    // the table writes the menu's tab as the two characters \t
-    return StringTable::Process().LoadString(number).replace(QLatin1String("\\t"), QLatin1String("\t"));
-}
+QString menuText(int number) { return StringTable::Process().LoadString(number); }
 
 } // namespace
 
@@ -54,6 +51,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         m_tree.RenameItem(m_tree.itemFromIndex(index), static_cast<QLineEdit*>(editor)->text(), false);
+    }
+
+    // A menu opening (Save, Write, Report) does not end the edit: the command ends it itself.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            return false;
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
@@ -79,9 +84,9 @@ CKivoCPSTreeView::CKivoCPSTreeView(ProfileEditSession& session, QWidget* parent)
     m_add = new QAction(menuText(356), this);
     m_delete = new QAction(menuText(360), this);
     m_rename = new QAction(menuText(361), this);
-    connect(m_add, &QAction::triggered, this, [this] { AddNewItem(m_channels); });
-    connect(m_delete, &QAction::triggered, this, &CKivoCPSTreeView::deleteSelected);
-    connect(m_rename, &QAction::triggered, this, &CKivoCPSTreeView::startRename);
+    connect(m_add, &QAction::triggered, this, &CKivoCPSTreeView::AddCommand);
+    connect(m_delete, &QAction::triggered, this, &CKivoCPSTreeView::DeleteSelected);
+    connect(m_rename, &QAction::triggered, this, &CKivoCPSTreeView::StartRename);
     clearCommandState();
 
     m_iconRetry->setSingleShot(true);
@@ -311,6 +316,12 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
     }
 }
 
+void CKivoCPSTreeView::AddCommand()
+{
+    if (ItemKind(dataOf(currentItem())) == ChannelsPage || m_session.currentPageKind() == ChannelsPage)
+        AddNewItem(m_channels);
+}
+
 void CKivoCPSTreeView::DelItem(QTreeWidgetItem* item)
 {
     if (!item || ItemKind(dataOf(item)) != ChannelPage)
@@ -321,7 +332,7 @@ void CKivoCPSTreeView::DelItem(QTreeWidgetItem* item)
     ShowPage(dataOf(currentItem()));
 }
 
-void CKivoCPSTreeView::deleteSelected()
+void CKivoCPSTreeView::DeleteSelected()
 {
     try {
         DelItem(currentItem());
@@ -332,7 +343,7 @@ void CKivoCPSTreeView::deleteSelected()
     }
 }
 
-void CKivoCPSTreeView::startRename()
+void CKivoCPSTreeView::StartRename()
 {
     if (QTreeWidgetItem* item = currentItem(); item && ItemKind(dataOf(item)) == ChannelPage)
         editItem(item);
@@ -340,7 +351,10 @@ void CKivoCPSTreeView::startRename()
 
 bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bool forced)
 {
-    Q_UNUSED(forced);
+    // the message box of a refused forced rename takes the focus and so ends the edit: that end
+    // is no rename of its own
+    if (!forced && m_forcing)
+        return false;
     const QString trimmed = text.trimmed();
     if (!item || trimmed.isEmpty() || ItemKind(dataOf(item)) != ChannelPage)
         return false;
@@ -353,16 +367,18 @@ bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bo
     return true;
 }
 
-// The editor closes without a second end of editing, so a refused forced rename shows its
-// message once.
+// A refused name shows its message once; the edit ends either way.
 bool CKivoCPSTreeView::FinishRename()
 {
     if (state() != QAbstractItemView::EditingState || !m_editor)
         return true;
-    QLineEdit* editor = m_editor;
-    const bool renamed = RenameItem(currentItem(), editor->text(), true);
-    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    return renamed || editor->text().trimmed().isEmpty();
+    const QString text = m_editor->text();
+    m_forcing = true;
+    const bool renamed = RenameItem(currentItem(), text, true);
+    m_forcing = false;
+    if (m_editor && state() == QAbstractItemView::EditingState)
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    return renamed || text.trimmed().isEmpty();
 }
 
 void CKivoCPSTreeView::SetChannelText(int index, const QString& name)
@@ -411,7 +427,7 @@ void CKivoCPSTreeView::contextMenuEvent(QContextMenuEvent* event)
 void CKivoCPSTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
-        deleteSelected();
+        DeleteSelected();
         return;
     }
     QTreeWidget::keyPressEvent(event);

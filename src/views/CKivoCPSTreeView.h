@@ -52,6 +52,12 @@ public:
     QAction* deleteChannelAction() const { return m_delete; }
     QAction* renameChannelAction() const { return m_rename; }
     void clearCommandState();
+    // The Add command: adds a channel when the Channels item or its page is shown.
+    void AddCommand();
+    // The Delete command: deletes the selected channel (or says why it cannot), then refreshes.
+    void DeleteSelected();
+    // The Rename command: label editing of the selected channel.
+    void StartRename();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -64,8 +70,6 @@ private:
     friend class NameDelegate;
 
     void onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-    void deleteSelected();
-    void startRename();
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int image, quint32 data);
     QIcon channelIcon(int index) const;
     void tryRefreshChannelIcons();
@@ -75,6 +79,7 @@ private:
     QTreeWidgetItem* m_channels = nullptr;
     bool m_ready = false;
     bool m_reverting = false;
+    bool m_forcing = false; // a forced rename runs
     NameDelegate* m_delegate;
     QPointer<QLineEdit> m_editor;
     QAction* m_add;

@@ -81,7 +81,9 @@ ProfileEditSession::ProfileEditSession(CKivoCPSDoc& document, Services services,
     connect(m_undo, &QUndoStack::cleanChanged, this, &ProfileEditSession::updateModified);
 }
 
-ProfileEditSession::~ProfileEditSession() = default;
+// The stack goes with the session, often while the window around it is being torn down: it tells
+// no one of the steps it drops.
+ProfileEditSession::~ProfileEditSession() { m_undo->blockSignals(true); }
 
 CDataItem& ProfileEditSession::root() { return m_document.RootItem(); }
 
@@ -89,13 +91,22 @@ void ProfileEditSession::setTreeView(CKivoCPSTreeView* tree) { m_tree = tree; }
 
 CKivoCPSTreeView* ProfileEditSession::treeView() const { return m_tree; }
 
-CBaseView* ProfileEditSession::showPage(int kind)
+void ProfileEditSession::showPage(int kind)
+{
+    m_currentPageKind = kind;
+    if (m_host)
+        m_host->showPage(kind);
+    else
+        createPage(kind);
+}
+
+CBaseView* ProfileEditSession::createPage(int kind, QWidget* parent)
 {
     m_currentPageKind = kind;
     CBaseView* page = PageFactory::Create(kind, *this);
+    if (parent)
+        page->setParent(parent);
     m_page = page;
-    if (m_host)
-        m_host->setPage(page);
     page->OnInitialUpdate();
     return page;
 }

@@ -47,8 +47,9 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // Puts a new page into the page pane, replacing (and destroying) the shown one.
-        virtual void setPage(CBaseView* page) = 0;
+        // Shows the page of a kind in the page pane, in place of (and destroying) the shown one;
+        // the window makes it with createPage.
+        virtual void showPage(int kind) = 0;
         // The help topic of a focused control, empty for none; only while the help pane is shown.
         virtual bool isHelpShown() const { return false; }
         virtual void showHelpTopic(const QString& pageName) { Q_UNUSED(pageName); }
@@ -74,8 +75,10 @@ public:
     void setCurrentItemIndex(int index) { m_currentItemIndex = index; }
     int currentPageKind() const { return m_currentPageKind; }
 
-    // Creates the page of a kind for this profile and gives it to the host; returns it.
-    CBaseView* showPage(int kind);
+    // The tree's page switching: the host shows the page of the kind.
+    void showPage(int kind);
+    // A new page of a kind for this profile, loaded; it becomes the current page.
+    CBaseView* createPage(int kind, QWidget* parent = nullptr);
     CBaseView* currentPage() const;
     // The current page accepts its pending edits; true without a page.
     bool commitEdits();

@@ -128,12 +128,14 @@ TEST(Documents, AChannelFrequencyOutOfBandRefusesTheSaveWith511)
     const QString path = profileCopy(rig, QStringLiteral("wide.rc9"), [](QString text) {
         return text.replace(QRegularExpression(QStringLiteral(" freq=\"\\d+\"")), QStringLiteral(" freq=\"480000000\""));
     });
+    // the tree says so when the profile opens, and the save refuses
+    rig.modal.click(QStringLiteral("OK"));
     CChildFrame* child = rig.app().OpenDocumentFile(path);
     ASSERT_TRUE(child);
     rig.modal.click(QStringLiteral("OK"));
     rig.trigger(IdFileSaveAs);
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
-    EXPECT_EQ(rig.modal.numbers, QList<int>{511});
+    EXPECT_EQ(rig.modal.numbers, (QList<int>{511, 511}));
     EXPECT_EQ(QDir(rig.temp.path()).entryList({QStringLiteral("*.rc9")}), QStringList{"wide.rc9"}) << "nothing else written";
 }
 

@@ -75,7 +75,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Close", "&Save|Ctrl+S", "Save &As...",
                                                              "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")),
-              (QStringList{"&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
+              (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
                            "Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Help Pane"}));
     EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E"}));

@@ -106,8 +106,9 @@ ViewRig::ViewRig(const QString& templateName, const Options& options)
 
 ViewRig::~ViewRig() = default;
 
-void ViewRig::setPage(CBaseView* page)
+void ViewRig::showPage(int kind)
 {
+    CBaseView* page = session->createPage(kind);
     delete currentPage;
     currentPage = page;
     m_layout->addWidget(page, 1);

@@ -38,7 +38,7 @@ public:
     ViewRig(const QString& templateName, const Options& options);
     ~ViewRig() override;
 
-    void setPage(CBaseView* page) override;
+    void showPage(int kind) override;
     bool isHelpShown() const override { return helpShown; }
     void showHelpTopic(const QString& pageName) override { topics << pageName; }
 

@@ -1,0 +1,132 @@
+#include "app/ProfileViews.h"
+
+#include "app/CChildFrame.h"
+#include "app/CHelpView.h"
+#include "app/CKivoCPSApp.h"
+#include "app/CMainFrame.h"
+#include "app/CommandIds.h"
+#include "platform/RegistryConfig.h"
+#include "profile/CKivoCPSDoc.h"
+#include "settings/AppEnvironment.h"
+#include "views/CBaseView.h"
+#include "views/CKivoCPSTreeView.h"
+#include "views/ProfileEditSession.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QUndoStack>
+
+namespace kivo::app {
+
+namespace {
+
+// The profile window as the views see it: its page pane and its help pane.
+class FrameHost : public QObject, public ProfileEditSession::Host {
+public:
+    FrameHost(CChildFrame& frame, QObject* owner) : QObject(owner), m_frame(frame) {}
+
+    // The window makes its first page itself, after the tree.
+    void showPage(int kind) override
+    {
+        if (m_frame.currentPage())
+            m_frame.showPage(kind);
+    }
+
+    bool isHelpShown() const override { return m_frame.helpShown() && m_frame.helpView(); }
+
+    // A topic "page.htm#anchor" of the help beside the language's help file.
+    void showHelpTopic(const QString& pageName) override
+    {
+        CHelpView* help = m_frame.helpView();
+        QUrl url(QStringLiteral("about:blank"));
+        AppEnvironment& env = CKivoCPSApp::instance()->environment();
+        const QString helpFile = env.registry().HelpFilePath(env.languageKey());
+        if (!pageName.isEmpty() && !helpFile.isEmpty()) {
+            url = QUrl::fromLocalFile(QFileInfo(helpFile).dir().filePath(pageName.section(u'#', 0, 0)));
+            url.setFragment(pageName.section(u'#', 1));
+        }
+        if (help->source() != url)
+            help->navigate(url);
+    }
+
+private:
+    CChildFrame& m_frame;
+};
+
+ProfileEditSession* sessionOf(CChildFrame& frame) { return frame.findChild<ProfileEditSession*>(QString(), Qt::FindDirectChildrenOnly); }
+
+} // namespace
+
+QWidget* ProfileViews::createTree(CChildFrame& frame, QWidget* parent)
+{
+    CKivoCPSApp* app = CKivoCPSApp::instance();
+    // a new tree (after a read replaced the profile) starts a new session, with a new undo stack
+    delete sessionOf(frame);
+    ProfileEditSession::Services services;
+    services.catalog = &app->environment().catalog();
+    services.decimalSeparator = app->environment().decimalSeparator();
+    services.prompter = &app->prompter();
+    auto* session = new ProfileEditSession(frame.document(), services, &frame);
+    session->setHost(new FrameHost(frame, session));
+
+    auto* tree = new CKivoCPSTreeView(*session, parent);
+    CMainFrame& main = frame.mainFrame();
+    const auto flags = [tree, &main] {
+        main.flags().addAllowed = tree->addChannelAction()->isEnabled();
+        main.flags().deleteAllowed = tree->deleteChannelAction()->isEnabled();
+        main.flags().renameAllowed = tree->renameChannelAction()->isEnabled();
+        main.updateCommands();
+    };
+    for (QAction* a : {tree->addChannelAction(), tree->deleteChannelAction(), tree->renameChannelAction()})
+        QObject::connect(a, &QAction::changed, tree, flags);
+    QObject::connect(session->undoStack(), &QUndoStack::indexChanged, &main, &CMainFrame::updateCommands);
+    QObject::connect(session->undoStack(), &QUndoStack::cleanChanged, &frame, &CChildFrame::updateTitle);
+    tree->OnInitialUpdate();
+    return tree;
+}
+
+QWidget* ProfileViews::createPage(CChildFrame& frame, int kind, QWidget* parent)
+{
+    ProfileEditSession* session = sessionOf(frame);
+    return session ? session->createPage(kind, parent) : nullptr;
+}
+
+bool ProfileViews::commitEdits(QWidget* page)
+{
+    auto* view = qobject_cast<CBaseView*>(page);
+    return !view || view->CommitEdits();
+}
+
+bool ProfileViews::treeCommand(QWidget* widget, int commandId)
+{
+    auto* tree = qobject_cast<CKivoCPSTreeView*>(widget);
+    if (!tree)
+        return false;
+    switch (commandId) {
+    case IdEditAdd: tree->AddCommand(); return true;
+    case IdEditDelete: tree->DeleteSelected(); return true;
+    case IdEditRename: tree->StartRename(); return true;
+    default: return finishTreeEdit(tree);
+    }
+}
+
+bool ProfileViews::finishTreeEdit(QWidget* widget)
+{
+    auto* tree = qobject_cast<CKivoCPSTreeView*>(widget);
+    return !tree || tree->FinishRename();
+}
+
+void ProfileViews::documentSaved(CChildFrame& frame)
+{
+    if (ProfileEditSession* session = sessionOf(frame))
+        session->markSaved();
+}
+
+QUndoStack* ProfileViews::undoStack(CChildFrame& frame)
+{
+    ProfileEditSession* session = sessionOf(frame);
+    return session ? session->undoStack() : nullptr;
+}
+
+} // namespace kivo::app
