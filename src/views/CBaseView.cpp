@@ -227,6 +227,13 @@ QLabel* CBaseView::addNote(int id)
     return note;
 }
 
+void CBaseView::addBlock(QWidget* block)
+{
+    Area& a = area();
+    block->setParent(a.column ? static_cast<QWidget*>(a.column) : m_body);
+    a.grid->addWidget(block, a.row++, 0, 1, a.column ? 2 : 3);
+}
+
 QLabel* CBaseView::addSideNote(int id)
 {
     Area& a = area();

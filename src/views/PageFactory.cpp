@@ -1,6 +1,8 @@
 #include "views/PageFactory.h"
 
 #include "views/CChannelView.h"
+#include "views/CCustomizedDPLView.h"
+#include "views/CCustomizedPLView.h"
 #include "views/CChannelsView.h"
 #include "views/CRadioInfoView.h"
 #include "views/CTitleOnlyView.h"
@@ -13,6 +15,8 @@ CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
     case RadioInfoPage: return new CRadioInfoView(session);
     case ChannelsPage: return new CChannelsView(session);
     case ChannelPage: return new CChannelView(session);
+    case CustomizedPLPage: return new CCustomizedPLView(session);
+    case CustomizedDPLPage: return new CCustomizedDPLView(session);
     default: return new CTitleOnlyView(session, kind);
     }
 }

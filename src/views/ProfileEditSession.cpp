@@ -133,13 +133,15 @@ bool ProfileEditSession::settle(const EditOutcome& outcome, EditPlace place)
     return false;
 }
 
-ProfileEditSession::Write ProfileEditSession::setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value)
+ProfileEditSession::Write ProfileEditSession::setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value,
+                                                           Refusal refusal)
 {
     try {
         if (sameValue(item.GetAttributeValue(attribute), value))
             return Write::Unchanged;
         const EditOutcome o = m_editor.setAttribute(item, attribute, value);
-        settle(o, {m_currentPageKind, m_currentItemIndex});
+        if (o.result != EditOutcome::Refused || refusal == Refusal::Shown)
+            settle(o, {m_currentPageKind, m_currentItemIndex});
         return o.accepted() ? Write::Accepted : Write::Refused;
     } catch (const CKivoCPSException& e) {
         showException(e);
@@ -183,6 +185,43 @@ bool ProfileEditSession::renameChannel(int index, const QString& name)
     try {
         EditGroup step(*this, StringTable::Process().LoadString(NameCaption), {ChannelPage, index});
         return settle(m_editor.renameChannel(index, name), {ChannelPage, index});
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return false;
+}
+
+bool ProfileEditSession::canAddFrequency() { return m_editor.canAddFrequency(); }
+
+bool ProfileEditSession::canDeleteFrequency(int index) { return m_editor.canDeleteFrequency(index); }
+
+int ProfileEditSession::addFrequency(quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander)
+{
+    try {
+        const EditOutcome o = m_editor.addFrequency(hertz, bandwidth, power, compander);
+        return settle(o, {RFFrequencyPage, 0}) ? o.index : -1;
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return -1;
+}
+
+bool ProfileEditSession::setFrequency(int index, quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander)
+{
+    try {
+        const EditOutcome o = m_editor.setFrequency(index, hertz, bandwidth, power, compander);
+        // the entry as it was is no refusal
+        return settle(o, {RFFrequencyPage, 0}) || o.result == EditOutcome::Accepted;
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return false;
+}
+
+bool ProfileEditSession::deleteFrequency(int index)
+{
+    try {
+        return settle(m_editor.deleteFrequency(index), {RFFrequencyPage, 0});
     } catch (const CKivoCPSException& e) {
         showException(e);
     }

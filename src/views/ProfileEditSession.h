@@ -84,10 +84,13 @@ public:
     bool commitEdits();
 
     enum class Write { Accepted, Unchanged, Refused };
+    // Whether a refusal shows the rule's message, or the page shows a message of its own.
+    enum class Refusal { Shown, Quiet };
     // Writes one attribute under the rules. A rule's question goes to the prompter and is asked
     // again with the answer; a refusal shows the rule's message (none for a silent one); an
     // exception shows its number. Accepted writes join the current undo step.
-    Write setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value);
+    Write setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value,
+                       Refusal refusal = Refusal::Shown);
 
     // The tree's channel commands under the rules, with their questions and messages.
     bool canAddChannel();
@@ -96,6 +99,14 @@ public:
     int addChannel();
     bool deleteChannel(int index);
     bool renameChannel(int index, const QString& name);
+
+    // The RF frequency table's commands under the rules; a refusal shows the rule's message and a
+    // rule's question is asked. The index of the added entry, or -1.
+    bool canAddFrequency();
+    bool canDeleteFrequency(int index);
+    int addFrequency(quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
+    bool setFrequency(int index, quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
+    bool deleteFrequency(int index);
 
     // The writes of one user action become one undo step (nested groups join the outer one).
     class EditGroup {
