@@ -11,6 +11,7 @@ packages=(
   qt6-svg-dev qt6-translations-l10n
   xvfb xauth dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   poppler-utils fonts-liberation2
+  udev
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

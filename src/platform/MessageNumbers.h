@@ -150,6 +150,9 @@ enum : int {
     CannotCreateFolder = 1257, // with the folder and the reason
     NoBackupNoWrite = 1258,    // a write stopped for want of a backup
 
+    // the project's own: installation and device access (1350-1399)
+    CableNotPermitted = 1350, // with the cable's product text and its device node
+
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,
     PageSetup = 1601,

@@ -460,6 +460,9 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1256, u"The lock folder \"%s\" cannot be used, so the cable cannot be kept from other instances. Nothing was sent to the radio."},
     {1257, u"Cannot create the folder \"%s\": %s"},
     {1258, u"No backup of the radio's memory could be saved, so nothing was written to the radio."},
+    {1350, u"The programming cable \"%s\" is attached as %s, but this user may not open it. Install the "
+           u"kivocps package, or copy its rule 70-kivocps-cable.rules into /etc/udev/rules.d, then unplug the "
+           u"cable and plug it in again (on a remote session, ask to be added to the plugdev group)."},
     {1400, u"Save changes to %s?"},
     {1401, u"%s (simulated radio \"%s\")"},
     {1402, u"Caps Lock"},

@@ -1,14 +1,24 @@
 #include "radio/FtdiTransport.h"
 
+#include "radio/CableAccess.h"
+
 #include <chrono>
 #include <ftdi.h>
+#include <libusb.h>
 #include <thread>
 
 namespace kivo {
 
 namespace {
 
-// Visits every attached device of the chip's default ids with its product description.
+std::optional<DeniedCable> deniedCable(libusb_device* dev)
+{
+    return CableAccess::deniedAt(libusb_get_bus_number(dev), libusb_get_device_address(dev));
+}
+
+// Visits every attached device of the chip's default ids with its product description. A device
+// whose description cannot be read is skipped; the cable among them that this user may not open
+// is noted, so that "no cable" can say why.
 template <typename Visit>
 int forEachDevice(ftdi_context* ftdi, Visit visit)
 {
@@ -17,14 +27,19 @@ int forEachDevice(ftdi_context* ftdi, Visit visit)
     if (found < 0)
         return TransportOtherError;
     int index = 0;
+    std::optional<DeniedCable> denied;
     for (ftdi_device_list* d = list; d; d = d->next, ++index) {
         char description[64] = {};
-        if (ftdi_usb_get_strings(ftdi, d->dev, nullptr, 0, description, sizeof description - 1, nullptr, 0) < 0)
+        if (ftdi_usb_get_strings(ftdi, d->dev, nullptr, 0, description, sizeof description - 1, nullptr, 0) < 0) {
+            if (!denied)
+                denied = deniedCable(d->dev);
             continue;
+        }
         if (visit(index, d->dev, QByteArray(description)))
             break;
     }
     ftdi_list_free(&list);
+    CableAccess::noteDenied(denied);
     return TransportOk;
 }
 
@@ -52,12 +67,25 @@ int FtdiTransport::open(int index)
         close();
     // The index counts every attached device of the chip, as the enumeration does.
     int result = TransportDeviceNotFound;
-    forEachDevice(m_ftdi, [&](int i, libusb_device* dev, const QByteArray&) {
+    std::optional<DeniedCable> denied;
+    ftdi_device_list* list = nullptr;
+    if (ftdi_usb_find_all(m_ftdi, &list, 0, 0) < 0)
+        return TransportOtherError;
+    int i = 0;
+    for (ftdi_device_list* d = list; d; d = d->next, ++i) {
         if (i != index)
-            return false;
-        result = ftdi_usb_open_dev(m_ftdi, dev) == 0 ? TransportOk : TransportDeviceNotOpened;
-        return true;
-    });
+            continue;
+        if (ftdi_usb_open_dev(m_ftdi, d->dev) == 0) {
+            result = TransportOk;
+        } else {
+            denied = deniedCable(d->dev);
+            result = denied ? TransportNoPermission : TransportDeviceNotOpened;
+        }
+        break;
+    }
+    ftdi_list_free(&list);
+    if (denied)
+        CableAccess::noteDenied(denied);
     if (result != TransportOk)
         return result;
     m_open = true;

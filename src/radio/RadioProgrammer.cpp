@@ -57,7 +57,8 @@ public:
         }
         if (m_link->open(UsbCable::deviceIndex()))
             return true;
-        m_p.report(TransferStatus::FailureReport, -1);
+        const bool denied = m_link->cable().status() == TransportNoPermission;
+        m_p.report(TransferStatus::FailureReport, denied ? TransferStatus::CableNotPermitted : -1);
         return false;
     }
     bool finish()

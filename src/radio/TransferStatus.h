@@ -8,6 +8,8 @@ struct TransferStatus {
     enum Kind { ProgressReport = 1, DoneReport = 2, FailureReport = 3, WarningReport = 4 };
     // The failure value when the cable lock could not be taken; nothing was sent to the radio.
     static constexpr int LockUnavailable = -20;
+    // The failure value when the system keeps the cable from this user (CableAccess names it).
+    static constexpr int CableNotPermitted = -21;
     int kind = 0;
     int value = 0;
 

@@ -15,6 +15,8 @@ enum TransportStatus {
     TransportIoError = 4,
     TransportInvalidParameter = 6,
     TransportOtherError = 18,
+    // Ours, beyond the library's numbers: the system keeps the cable from this user (see CableAccess).
+    TransportNoPermission = 64,
 };
 
 // The operations of one programming cable. Every call answers a status; a driver never throws.

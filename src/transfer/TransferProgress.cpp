@@ -2,6 +2,7 @@
 
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
+#include "radio/CableAccess.h"
 #include "radio/NamedLock.h"
 #include "radio/TransferStatus.h"
 
@@ -24,6 +25,8 @@ int TransferProgress::failureMessageNumber(int value)
 {
     if (value == TransferStatus::LockUnavailable)
         return Msg::LockFolderUnusable;
+    if (value == TransferStatus::CableNotPermitted)
+        return Msg::CableNotPermitted;
     return value == -1 ? Msg::CommunicationError : Msg::OperationFailed;
 }
 
@@ -31,6 +34,10 @@ QString TransferProgress::failureText(int value)
 {
     if (value == TransferStatus::LockUnavailable)
         return NamedLock::unusableFolderText();
+    if (value == TransferStatus::CableNotPermitted) {
+        if (const auto cable = CableAccess::lastDenied())
+            return CableAccess::text(*cable);
+    }
     return value == -1 ? text(Msg::CommunicationError) : StringTable::Process().Format(Msg::OperationFailed, {value});
 }
 
