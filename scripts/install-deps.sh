@@ -11,7 +11,8 @@ packages=(
   qt6-svg-dev qt6-translations-l10n
   xvfb xauth dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   poppler-utils fonts-liberation2
-  udev
+  udev help2man librsvg2-bin groff-base file
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -10,6 +10,7 @@
 #include "platform/Languages.h"
 #include "platform/RecentFileList.h"
 #include "profile/CKivoCPSDoc.h"
+#include "radio/CableAccess.h"
 #include "radio/Transport.h"
 #include "reports/viewer/ReportCommand.h"
 #include "settings/AppEnvironment.h"
@@ -40,6 +41,8 @@ CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_v
     setApplicationName(QStringLiteral("kivocps"));
     setApplicationDisplayName(AppEnvironment::ApplicationName);
     setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
+    // Wayland ties the windows to the menu entry (and its icon) by this name.
+    setDesktopFileName(QStringLiteral("org.kivocps.KivoCPS"));
 }
 
 CKivoCPSApp::~CKivoCPSApp() { ExitInstance(); }
@@ -159,6 +162,11 @@ void CKivoCPSApp::chooseCable(const AppOptions& options)
     int count = 0, first = -1;
     if (auto cable = makeTransport(m_cableSpec); cable && cable->countCables(count, first) == TransportOk && count > 0)
         return;
+    // A cable this user may not open is still the radio meant: the demo must not stand in for it.
+    if (const auto denied = CableAccess::findDenied()) {
+        std::fprintf(stderr, "%s\n", qPrintable(CableAccess::text(*denied)));
+        return;
+    }
     // No programming cable: a new user can still read and write, with the shipped demo radio.
     const QString demo = m_environment->installedFile(QStringLiteral("demo"), kDemoRadio + QStringLiteral(".radio"));
     if (!QFileInfo::exists(demo))

@@ -12,6 +12,8 @@
 #include "platform/RecentFileList.h"
 #include "platform/RegistryConfig.h"
 #include "profile/CKivoCPSDoc.h"
+#include "platform/MessageNumbers.h"
+#include "radio/CableAccess.h"
 #include "radio/CableMonitor.h"
 #include "radio/CableSharing.h"
 #include "transfer/BackupStore.h"
@@ -661,10 +663,16 @@ void CMainFrame::onCableStatus(bool ready)
     }
     const bool busy = transferRunning();
     QString pane;
+    QString tip;
     if (!ready) {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
         if (!busy)
             pane = UiText::text(MsgCableNotConnected);
+        // A cable the system keeps from this user is attached all the same: say so, and how to get access.
+        if (const auto denied = busy ? std::nullopt : CableAccess::findDenied()) {
+            pane = UiText::text(Msg::CableNoAccess);
+            tip = CableAccess::text(*denied);
+        }
     } else if (busy) {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
     } else {
@@ -676,6 +684,7 @@ void CMainFrame::onCableStatus(bool ready)
             pane = UiText::format(MsgCableNote, {pane, m_cableNote});
         m_cablePane->setText(pane);
         m_cablePane->setAccessibleName(pane);
+        m_cablePane->setToolTip(tip);
     }
     updateCommands();
 }

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliHelp.h"
 #include "vbscript/ScriptEngine.h"
 
 #include <QCoreApplication>
@@ -11,31 +12,14 @@ using namespace kivo::cli;
 
 namespace {
 
-const char* const kGlobalOptions =
-    "Global options (anywhere on the line):\n"
-    "  --machine-hive FILE   machine settings (default: <prefix>/etc/kivocps/machine.ini, or $KIVOCPS_MACHINE_HIVE)\n"
-    "  --user-hive FILE      user settings (default: ~/.config/kivocps/user.ini, or $KIVOCPS_USER_HIVE)\n"
-    "  --cable DRIVER        ftdi (default), tty:PATH or sim:RADIOFILE (or $KIVOCPS_CABLE)\n"
-    "  -h, --help            this text; 'help COMMAND' for one command\n";
-
-void printHelp(CliContext& ctx)
-{
-    QTextStream& out = ctx.out();
-    out << "Usage: kivocps-cli [global options] COMMAND [arguments]\n\n"
-        << "Programming software of the Q5 & Q7 radios, from the command line.\n\nCommands:\n";
-    for (const CliCommand& c : registeredCommands())
-        out << "  " << (c.name + QLatin1Char(' ') + c.usage).leftJustified(38) << ' ' << c.summary << '\n';
-    out << '\n' << kGlobalOptions
-        << "\nFiles: inputs must be regular files (a FIFO or a device is refused). An output file is replaced\n"
-        << "only once the whole new one is on the disk; a FIFO or a character device is written into, never\n"
-        << "replaced; a link is written through.\n"
-        << "\nExit codes: 0 success, 1 failure, 2 wrong usage, 3 refused by a rule of the profile.\n";
-}
-
 int helpCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.isEmpty()) {
-        printHelp(ctx);
+        CliHelp::printOverview(ctx);
+        return ExitOk;
+    }
+    if (args == QStringList{QStringLiteral("--man")}) {
+        ctx.out() << CliHelp::manualPage();
         return ExitOk;
     }
     const CliCommand* c = findCommand(args.first());
@@ -50,8 +34,11 @@ int helpCommand(CliContext& ctx, const QStringList& args)
     return ExitOk;
 }
 
-CliCommandRegistrar helpRegistrar({QStringLiteral("help"), QStringLiteral("[COMMAND]"),
-                                   QStringLiteral("Show the commands, or the details of one."), QString(), helpCommand});
+CliCommandRegistrar helpRegistrar({QStringLiteral("help"), QStringLiteral("[COMMAND | --man]"),
+                                   QStringLiteral("Show the commands, or the details of one."),
+                                   QStringLiteral("--man prints the whole manual of kivocps-cli as a manual page "
+                                                  "(roff), the one the package installs."),
+                                   helpCommand});
 
 } // namespace
 
@@ -77,6 +64,7 @@ int main(int argc, char** argv)
 {
     const auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kivocps-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KIVOCPS_VERSION));
     QStringList args = app->arguments().mid(1);
 
     CliContext ctx;
@@ -89,7 +77,7 @@ int main(int argc, char** argv)
         ctx.cable = env.value(QStringLiteral("KIVOCPS_CABLE"), QStringLiteral("ftdi"));
 
     if (args.isEmpty() || args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help")) {
-        printHelp(ctx);
+        CliHelp::printOverview(ctx);
         return args.isEmpty() ? ExitUsage : ExitOk;
     }
     const QString name = args.takeFirst();

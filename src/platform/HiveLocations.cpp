@@ -34,9 +34,14 @@ HiveLocations HiveLocations::Resolve(const QString& machineOption, const QString
             pick(userOption, "KIVOCPS_USER_HIVE", &DefaultUserHive)};
 }
 
-QString HiveLocations::DefaultMachineHive()
+QString HiveLocations::DefaultMachineHive() { return MachineHiveOfPrefix(QDir::cleanPath(executableFolder() + QStringLiteral("/.."))); }
+
+QString HiveLocations::MachineHiveOfPrefix(const QString& prefix)
 {
-    return QDir::cleanPath(executableFolder() + QStringLiteral("/../etc/kivocps/machine.ini"));
+    // An installation to /usr keeps its settings in /etc, as the system's own programs do.
+    if (QDir::cleanPath(prefix) == QLatin1String("/usr"))
+        return QStringLiteral("/etc/kivocps/machine.ini");
+    return QDir::cleanPath(prefix + QStringLiteral("/etc/kivocps/machine.ini"));
 }
 
 QString HiveLocations::DefaultUserHive()

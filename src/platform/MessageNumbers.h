@@ -152,6 +152,7 @@ enum : int {
 
     // the project's own: installation and device access (1350-1399)
     CableNotPermitted = 1350, // with the cable's product text and its device node
+    CableNoAccess = 1351,     // the short form, for the status bar
 
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,

@@ -463,6 +463,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1350, u"The programming cable \"%s\" is attached as %s, but this user may not open it. Install the "
            u"kivocps package, or copy its rule 70-kivocps-cable.rules into /etc/udev/rules.d, then unplug the "
            u"cable and plug it in again (on a remote session, ask to be added to the plugdev group)."},
+    {1351, u"USB Cable Not Accessible"},
     {1400, u"Save changes to %s?"},
     {1401, u"%s (simulated radio \"%s\")"},
     {1402, u"Caps Lock"},

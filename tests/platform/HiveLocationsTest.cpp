@@ -47,6 +47,14 @@ TEST(HiveLocationsTest, OptionThenEnvironmentThenDefault)
     EXPECT_EQ(where.userHive, "/opt/u.ini");
 }
 
+TEST(HiveLocationsTest, AnInstallationToUsrKeepsItsMachineHiveInEtc)
+{
+    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr"), "/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr/bin/.."), "/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr/local"), "/usr/local/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/home/d/kivo"), "/home/d/kivo/etc/kivocps/machine.ini");
+}
+
 TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
 {
     test::TempFolder tmp;
