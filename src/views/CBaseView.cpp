@@ -227,6 +227,17 @@ QLabel* CBaseView::addNote(int id)
     return note;
 }
 
+QLabel* CBaseView::addHeading(int id)
+{
+    Area& a = area();
+    auto* heading = new QLabel(a.column ? static_cast<QWidget*>(a.column) : m_body);
+    paintBand(heading, headingFont(font()));
+    heading->setMinimumHeight(QFontMetrics(heading->font()).height() + 6);
+    a.grid->addWidget(heading, a.row++, 0, 1, 2); // over the labels and fields
+    registerControl(id, heading);
+    return heading;
+}
+
 void CBaseView::addBlock(QWidget* block)
 {
     Area& a = area();

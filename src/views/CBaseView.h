@@ -69,6 +69,8 @@ protected:
     void addRow(int labelId, QLabel* label, int fieldId, QWidget* field, Qt::Alignment fieldAlignment = {});
     // A text across the row.
     QLabel* addNote(int id);
+    // A section heading band across the row.
+    QLabel* addHeading(int id);
     // A part the page lays out itself, across the row; its controls are registered by the page.
     void addBlock(QWidget* block);
     // A text to the right of the last row's field (the main area's third column).

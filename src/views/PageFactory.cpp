@@ -1,10 +1,12 @@
 #include "views/PageFactory.h"
 
+#include "views/CAudioSettingView.h"
 #include "views/CChannelView.h"
 #include "views/CCustomizedDPLView.h"
 #include "views/CCustomizedPLView.h"
 #include "views/CChannelsView.h"
 #include "views/CRadioInfoView.h"
+#include "views/CSettingView.h"
 #include "views/CTitleOnlyView.h"
 
 namespace kivo {
@@ -13,6 +15,8 @@ CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
 {
     switch (kind) {
     case RadioInfoPage: return new CRadioInfoView(session);
+    case GeneralSettingsPage: return new CSettingView(session);
+    case AudioSettingsPage: return new CAudioSettingView(session);
     case ChannelsPage: return new CChannelsView(session);
     case ChannelPage: return new CChannelView(session);
     case CustomizedPLPage: return new CCustomizedPLView(session);
