@@ -8,11 +8,13 @@ build=$1
 cmake=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-prefix=$scratch/prefix
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
-share=$prefix/share
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+prefix=$scratch/prefix
+# A relative prefix, as scripts/run.sh gives one.
+(cd "$scratch" && "$cmake" --install "$build" --prefix prefix >/dev/null)
+grep -q '^InstallPath="sz:../../share/kivocps%00"$' "$prefix/etc/kivocps/machine.ini" || fail "the machine hive does not point at the data tree"
+share=$prefix/share
 need() { command -v "$1" >/dev/null || { echo "$1 is not installed"; exit 77; }; }
 need groff; need mimetype; need xdg-mime; need update-mime-database
 

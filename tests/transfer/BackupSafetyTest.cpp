@@ -2,6 +2,7 @@
 
 #include "codeplug/CodeplugMemory.h"
 #include "platform/MessageNumbers.h"
+#include "radio/CableAccess.h"
 #include "radio/NamedLock.h"
 #include "transfer/WritePreparation.h"
 
@@ -91,6 +92,39 @@ TEST(TransferLocks, AnUnusableLockFolderRefusesTheTransfer)
     EXPECT_TRUE(numbers(rig.prompter).contains(Msg::LockFolderUnusable));
     ASSERT_FALSE(rig.prompter.shown.isEmpty());
     EXPECT_TRUE(rig.prompter.shown.last().text.contains(folder));
+}
+
+// A cable the system keeps from this user ends the transfer with the message that names it and says
+// how to get access, not as a failed line to the radio.
+TEST(TransferCable, ACableThisUserMayNotOpenIsNamed)
+{
+    struct DeniedCableTransport : Transport {
+        int open(int) override
+        {
+            CableAccess::noteDenied(DeniedCable{QStringLiteral("VU ZID Ozede"), QStringLiteral("/dev/bus/usb/002/007")});
+            return TransportNoPermission;
+        }
+        int close() override { return TransportInvalidHandle; }
+        int setBaudRate(int) override { return TransportInvalidHandle; }
+        int setDataCharacteristics(int, int, int) override { return TransportInvalidHandle; }
+        int setFlowControl(int, int, int) override { return TransportInvalidHandle; }
+        int setTimeouts(int, int) override { return TransportInvalidHandle; }
+        int purge(int) override { return TransportInvalidHandle; }
+        int read(quint8*, int, int& got) override { return got = 0, TransportInvalidHandle; }
+        int write(const quint8*, int, int& written) override { return written = 0, TransportInvalidHandle; }
+        int countCables(int& count, int&) override { return count = 0, TransportOk; }
+        void pause(int) override {}
+    };
+    TransferRig rig;
+    rig.makeController([](TransferController::Setup& setup) {
+        setup.transport = [] { return std::make_unique<DeniedCableTransport>(); };
+    });
+    EXPECT_EQ(rig.run([](TransferController& c) { c.Reset(); }), TransferController::Failed);
+    EXPECT_TRUE(numbers(rig.prompter).contains(Msg::CableNotPermitted));
+    ASSERT_FALSE(rig.prompter.shown.isEmpty());
+    EXPECT_TRUE(rig.prompter.shown.last().text.contains("\"VU ZID Ozede\" is attached as /dev/bus/usb/002/007"))
+        << rig.prompter.shown.last().text.toStdString();
+    CableAccess::noteDenied(std::nullopt);
 }
 
 } // namespace kivo::test
