@@ -1,7 +1,8 @@
 # The installation tree comes from data/ and the machine hive is written beside it at install time
 # (cmake --install build --prefix /some/where). An installation to /usr keeps it in /etc, where the
 # program looks for it then; the prefix is known only at install time (cpack chooses its own).
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${KIVOCPS_DATA_SUBDIR})
+# The help sources are not installed: the help files built from them are (KivoHelp.cmake).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${KIVOCPS_DATA_SUBDIR} PATTERN help EXCLUDE)
 set(KIVOCPS_MACHINE_HIVE_TEMPLATE ${CMAKE_SOURCE_DIR}/cmake/machine-hive.ini.in)
 # InstallPath is relative to the hive's own folder, so a moved installation keeps working. The prefix
 # may be relative (scripts/run.sh), so both paths are taken below made-up roots.

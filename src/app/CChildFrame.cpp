@@ -78,6 +78,7 @@ void CChildFrame::showHelpSplitter(int pageHeight)
     m_helpSplitter = new CHelpSplitter(m_mainSplitter);
     m_page = makePage(m_pageKind, m_helpSplitter);
     m_helpView = new CHelpView(m_helpSplitter);
+    m_helpView->setHelpFile(&m_main.helpFile());
     connect(m_helpView, &CHelpView::focusReceived, &m_main, &CMainFrame::clearTreeEditFlags);
     connect(m_helpSplitter, &CHelpSplitter::dragEnded, this, &CChildFrame::takeHelpHeight);
     if (m_page)
@@ -128,6 +129,12 @@ void CChildFrame::rebuildViews()
     m_doc->SetTitle(title);
     if (m_tree)
         m_tree->setFocus();
+}
+
+void CChildFrame::showHelpTopic(const QString& pageName)
+{
+    if (m_helpShown && m_helpView)
+        m_helpView->showTopic(pageName);
 }
 
 int CChildFrame::helpColumnHeight() const { return m_mainSplitter ? m_mainSplitter->height() : height(); }

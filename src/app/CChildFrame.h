@@ -51,6 +51,8 @@ public:
     void toggleHelpPane();
     bool helpShown() const { return m_helpShown; }
     CHelpView* helpView() const { return m_helpView; }
+    // The help topic of a focused control ("channel.htm#name"; empty for none), while the pane is shown.
+    void showHelpTopic(const QString& pageName);
     CHelpSplitter* helpSplitter() const { return m_helpSplitter; }
     int configuredHelpHeight() const { return m_configuredHelpHeight; }
     int currentHelpHeight() const { return m_currentHelpHeight; }

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CNewProfileDlg.h"
 #include "app/CSplashWnd.h"
+#include "app/HelpFile.h"
 #include "app/ProfileViewFactory.h"
 #include "app/ProfileViews.h"
 #include "app/UiText.h"
@@ -120,6 +121,7 @@ void CKivoCPSApp::ExitInstance()
             delete child;
         delete m_mainFrame;
     }
+    m_helpFile.reset(); // after the windows that show it
     for (QTranslator* t : m_translators) {
         removeTranslator(t);
         delete t;
@@ -150,6 +152,14 @@ void CKivoCPSApp::loadQtTranslations()
             delete t;
         }
     }
+}
+
+HelpFile& CKivoCPSApp::helpFile()
+{
+    // A file that was missing may have been installed since; one that opened stays open.
+    if (!m_helpFile || !m_helpFile->isReady())
+        m_helpFile = std::make_unique<HelpFile>(m_environment->registry().HelpFilePath(m_environment->languageKey()));
+    return *m_helpFile;
 }
 
 void CKivoCPSApp::chooseCable(const AppOptions& options)

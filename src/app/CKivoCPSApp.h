@@ -22,6 +22,7 @@ class RecentFileList;
 namespace kivo::app {
 
 class CChildFrame;
+class HelpFile;
 class ProfileViewFactory;
 
 // The application: start-up checks, the main window, opening profiles, and the end.
@@ -58,6 +59,9 @@ public:
     bool splashShown() const { return !m_splash.isNull(); }
     bool transferRunning() const;
 
+    // The help file of the process language, opened on first use.
+    HelpFile& helpFile();
+
     void showMessage(int number, const QList<FormatArg>& args = {});
     void showText(const QString& text);
     void runReport(CChildFrame& child);
@@ -80,6 +84,7 @@ private:
     QPointer<CMainFrame> m_mainFrame;
     QPointer<CSplashWnd> m_splash;
     QList<QTranslator*> m_translators;
+    std::unique_ptr<HelpFile> m_helpFile;
     MessageBoxPrompter m_prompter;
     QString m_cableSpec;
     QString m_cableNote;

@@ -6,6 +6,8 @@
 #include "app/CKivoCPSApp.h"
 #include "app/CReadWriteDialog.h"
 #include "app/CommandIds.h"
+#include "app/HelpFile.h"
+#include "app/HelpViewer.h"
 #include "app/ProfileViewFactory.h"
 #include "app/UiText.h"
 #include "platform/Languages.h"
@@ -25,7 +27,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ namespace kivo::app {
 namespace {
 
 enum {
-    MsgHelpNotInRegistry = 146, MsgHelpFormat = 147, MsgHelpMissing = 148, MsgCaptionFile = 343, MsgCaptionEdit = 344,
+    MsgCaptionFile = 343, MsgCaptionEdit = 344,
     MsgCaptionView = 345, MsgCaptionDevice = 346, MsgReport = 347, MsgCaptionWindow = 348, MsgCaptionHelp = 349,
     MsgLanguage = 321, MsgRestart = 330, MsgFilesLabel = 331, MsgCableConnected = 334, MsgCableNotConnected = 336,
     MsgAllFiles = 337, MsgSeveralCables = 397, MsgRecentFile = 180, MsgIdlePrompt = 57345,
@@ -140,6 +141,9 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
 
 CMainFrame::~CMainFrame()
 {
+    // Windows closing with this one move the focus; nothing here may follow it any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    delete m_helpViewer;
     if (m_monitor)
         m_monitor->stop();
     delete m_progress;
@@ -793,19 +797,21 @@ void CMainFrame::changeLanguage(const QString& key)
         m_app.showMessage(MsgRestart);
 }
 
+HelpFile& CMainFrame::helpFile() { return m_app.helpFile(); }
+
 void CMainFrame::helpContents()
 {
-    const QString path = m_app.environment().registry().HelpFilePath(m_app.environment().languageKey());
-    if (path.isEmpty()) {
-        m_app.showMessage(MsgHelpNotInRegistry);
+    HelpFile& help = m_app.helpFile();
+    if (!help.isReady()) {
+        m_app.showMessage(help.messageNumber());
         return;
     }
-    if (!QFileInfo::exists(path)) {
-        m_app.showMessage(MsgHelpMissing);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        m_app.showMessage(MsgHelpFormat);
+    if (!m_helpViewer)
+        m_helpViewer = new HelpViewer(help, this);
+    m_helpViewer->showTopic(help.homeUrl());
+    m_helpViewer->show();
+    m_helpViewer->raise();
+    m_helpViewer->activateWindow();
 }
 
 void CMainFrame::about()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/CReadWriteDialog.h"
+#include "app/HelpFile.h"
+#include "app/HelpViewer.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -79,6 +81,9 @@ public:
     bool transferRunning() const;
     TransferController* transfer() const { return m_transfer.get(); }
     CReadWriteDialog* progressDialog() const { return m_progress; }
+    // The help file of the process language, and the Content and Index window once it was opened.
+    HelpFile& helpFile();
+    HelpViewer* helpViewer() const { return m_helpViewer; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +135,7 @@ private:
     std::unique_ptr<BackupStore> m_backups;
     std::unique_ptr<TransferController> m_transfer;
     QPointer<CReadWriteDialog> m_progress;
+    QPointer<HelpViewer> m_helpViewer;
     QPointer<CChildFrame> m_transferTarget;
 };
 

@@ -480,6 +480,20 @@ const StringTable::Entry StringTable::kEnglish[] = {
     // Profile editing views
     {1800, u"&Undo\tCtrl+Z"},
     {1801, u"&Redo\tCtrl+Shift+Z"},
+    // Help viewer and help pane
+    {2000, u"%s Help"},
+    {2001, u"&Contents"},
+    {2002, u"&Index"},
+    {2003, u"&Look for:"},
+    {2004, u"Back"},
+    {2005, u"Forward"},
+    {2006, u"Home"},
+    {2007, u"Help"},
+    // Button features that ButtonList.stv names and the design's list does not translate
+    {2050, u"VOX"},
+    {2051, u"Keypad Lock"},
+    {2052, u"Channel Announcement"},
+    {2053, u"Battery Level"},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

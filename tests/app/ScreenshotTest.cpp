@@ -3,6 +3,9 @@
 #include "app/CDealerInfoDialog.h"
 #include "app/CReadWriteDialog.h"
 #include "app/CommandIds.h"
+#include "app/HelpViewer.h"
+
+#include <QTreeView>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -70,4 +73,21 @@ TEST(Screenshots, MainWindowProgressAndDialogs)
     });
     rig.trigger(IdFileNew);
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+}
+
+TEST(Screenshots, HelpViewer)
+{
+    if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
+    QDir().mkpath(shotFolder());
+    AppRig rig;
+    rig.trigger(IdHelpContents);
+    HelpViewer* viewer = rig.frame().helpViewer();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(AppRig::waitFor([&] { return viewer->contents()->model()->rowCount() > 5; }));
+    viewer->contents()->expand(viewer->contents()->model()->index(1, 0));
+    viewer->showTopic(rig.frame().helpFile().topicUrl(QStringLiteral("gettingstarted.htm")));
+    viewer->move(40, 30);
+    QTest::qWait(300);
+    ASSERT_TRUE(viewer->grab().save(QDir(shotFolder()).filePath(QStringLiteral("help-viewer.png"))));
 }

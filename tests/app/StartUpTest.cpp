@@ -54,12 +54,3 @@ TEST(StartUp, FilesDroppedOnTheWindowOpenAfterTheirCheck)
     QCoreApplication::sendEvent(&rig.frame(), &drop);
     EXPECT_EQ(rig.frame().childFrames().size(), 1);
 }
-
-TEST(MainFrame, HelpContentsSaysWhyThereIsNoHelpFile)
-{
-    AppRig rig;
-    rig.modal.click(QStringLiteral("OK"));
-    rig.trigger(IdHelpContents);
-    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
-    EXPECT_EQ(rig.modal.messages, QStringList{"Error: Can not find help file information in registry!"});
-}

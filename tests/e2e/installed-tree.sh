@@ -15,3 +15,8 @@ echo "$out"
 grep -q '^Region: Europe$' <<<"$out"
 grep -q "^Installation: $scratch/moved/" <<<"$out"
 test -f "$scratch/config/kivocps/user.ini"
+# The built help files (a build with the window) are installed, their sources are not.
+if [ -d "$build/help" ]; then
+  test -f "$scratch/moved/share/kivocps/help/English.qch"
+  test ! -e "$scratch/moved/share/kivocps/help/English"
+fi

@@ -68,7 +68,7 @@ TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
     EXPECT_EQ(config.ReadInstallPath(), "/opt/kivo/share/kivocps");
     EXPECT_EQ(config.ReadUserLanguage(), "English");
     EXPECT_TRUE(config.HelpPanePreferred());
-    EXPECT_EQ(config.HelpFilePath("German"), "/opt/kivo/share/kivocps/help/German.html");
+    EXPECT_EQ(config.HelpFilePath("German"), "/opt/kivo/share/kivocps/help/German.qch");
     ASSERT_TRUE(config.StoreUserLanguage("German"));
     EXPECT_EQ(config.ResourceLibraryPath(), "/opt/kivo/share/kivocps/lang/German.strings");
     EXPECT_TRUE(QFileInfo::exists(test::sourceDataDir() + "/lang/German.strings"));

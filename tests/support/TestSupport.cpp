@@ -78,15 +78,22 @@ void copyTree(const QString& from, const QString& to)
 TestInstallation::TestInstallation()
 {
     copyTree(sourceDataDir(), installPath());
+    // the help files are built, not kept in data/
+    const QDir built(QStringLiteral(KIVOCPS_BUILT_HELP_DIR));
+    for (const QFileInfo& help : built.entryInfoList({QStringLiteral("*.qch")}, QDir::Files))
+        QFile::copy(help.filePath(), file(QStringLiteral("help/") + help.fileName()));
     Hive machine(machineHive(), Hive::Access::ReadWrite);
     const QString app = RegistryConfig::ApplicationKey();
     machine.CreateKey(app);
     machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::Sz(installPath()));
     machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
     machine.SetValue(app, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
-    const QString german = app + QStringLiteral("\\Language\\German");
-    machine.CreateKey(german);
-    machine.SetValue(german, QStringLiteral("GUIResource"), RegValue::Sz(QStringLiteral("lang/German.strings")));
+    for (const QString language : {QStringLiteral("English"), QStringLiteral("German")}) {
+        const QString key = app + QStringLiteral("\\Language\\") + language;
+        machine.CreateKey(key);
+        machine.SetValue(key, QStringLiteral("GUIResource"), RegValue::Sz(QStringLiteral("lang/%1.strings").arg(language)));
+        machine.SetValue(key, QStringLiteral("HelpFileName"), RegValue::Sz(QStringLiteral("help/%1.qch").arg(language)));
+    }
 }
 
 void TestInstallation::writeFile(const QString& relative, const QByteArray& bytes) const

@@ -1,0 +1,129 @@
+#include "AppRig.h"
+
+#include "app/CHelpView.h"
+#include "app/CommandIds.h"
+#include "app/HelpBrowser.h"
+#include "app/HelpFile.h"
+#include "app/HelpViewer.h"
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace kivo;
+using namespace kivo::app;
+using namespace kivo::test;
+
+namespace {
+
+void setEnglishHelpFile(AppRig& rig, const QString& value)
+{
+    Hive machine(rig.installation.machineHive(), Hive::Access::ReadWrite);
+    machine.SetValue(RegistryConfig::ApplicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
+                     RegValue::Sz(value));
+}
+
+// The row of the contents whose title starts with text, searched through the whole tree.
+QModelIndex contentsRow(QAbstractItemModel* model, const QString& text, const QModelIndex& parent = {})
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (i.data().toString().startsWith(text))
+            return i;
+        if (const QModelIndex below = contentsRow(model, text, i); below.isValid())
+            return below;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Help, ContentAndIndexSaysWhyTheFileCannotBeShown)
+{
+    const struct {
+        const char* helpFileName;
+        QByteArray content; // written as help/Broken.qch when not empty
+        const char* message;
+    } cases[] = {
+        {"", {}, "Error: Can not find help file information in registry!"},
+        {"help/Missing.qch", {}, "Error: Can not find the help file!"},
+        {"help/Broken.qch", "not a help file", "Error: Help File format is invalid!"},
+    };
+    for (const auto& c : cases) {
+        AppRig rig(false);
+        setEnglishHelpFile(rig, QString::fromLatin1(c.helpFileName));
+        if (!c.content.isEmpty())
+            rig.installation.writeFile(QStringLiteral("help/Broken.qch"), c.content);
+        ASSERT_TRUE(rig.start());
+        rig.modal.click(QStringLiteral("OK"));
+        rig.trigger(IdHelpContents);
+        ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); })) << c.helpFileName;
+        EXPECT_EQ(rig.modal.messages, QStringList{QString::fromLatin1(c.message)}) << c.helpFileName;
+        EXPECT_EQ(rig.frame().helpViewer(), nullptr);
+    }
+}
+
+TEST(Help, ContentAndIndexOpensTheManualWithItsContentsAndIndex)
+{
+    AppRig rig;
+    rig.trigger(IdHelpContents);
+    HelpViewer* viewer = rig.frame().helpViewer();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QStringLiteral("Q5 & Q7 CPS Help"))) << viewer->browser()->toPlainText().toStdString();
+
+    // Contents: a chapter opens its topic.
+    QAbstractItemModel* contents = viewer->contents()->model();
+    ASSERT_TRUE(AppRig::waitFor([&] { return contentsRow(contents, QStringLiteral("Troubleshooting")).isValid(); }));
+    const QModelIndex chapter = contentsRow(contents, QStringLiteral("Getting started"));
+    viewer->contents()->scrollTo(chapter);
+    QTest::mouseClick(viewer->contents()->viewport(), Qt::LeftButton, {}, viewer->contents()->visualRect(chapter).center());
+    EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QStringLiteral("Getting started")));
+
+    // Index: typing a word and Enter opens its topic at its section.
+    viewer->tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(AppRig::waitFor([&] { return viewer->index()->model()->rowCount() > 20; }));
+    QTest::keyClicks(viewer->indexFilter(), QStringLiteral("Auto Scan"));
+    QTest::keyClick(viewer->indexFilter(), Qt::Key_Return);
+    EXPECT_EQ(viewer->browser()->source().fragment(), QStringLiteral("autoscan"));
+    EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QStringLiteral("Channel")));
+
+    // Back returns to the chapter read before; Home to the first page.
+    auto* back = viewer->findChild<QToolButton*>(QStringLiteral("helpBack"));
+    ASSERT_TRUE(back && back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QStringLiteral("Getting started")));
+    QTest::mouseClick(viewer->findChild<QToolButton*>(QStringLiteral("helpHome")), Qt::LeftButton);
+    EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QStringLiteral("Q5 & Q7 CPS Help")));
+
+    // A link inside a topic follows into the help, its style sheet included.
+    EXPECT_FALSE(rig.frame().helpFile().fileData(rig.frame().helpFile().topicUrl(QStringLiteral("help.css"))).isEmpty());
+}
+
+TEST(Help, ThePaneShowsTheTopicOfAControlAndStaysBlankWithoutOne)
+{
+    AppRig rig;
+    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(c && c->helpView());
+    CHelpView* pane = c->helpView();
+    c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("starts scanning the scan list")));
+    EXPECT_EQ(pane->shownUrl().fragment(), QStringLiteral("autoscan"));
+    const int scrolled = pane->verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0) << "the pane shows the control's section, not the top of the page";
+
+    for (const QString blank : {QString(), QStringLiteral("nosuchpage.htm#x")}) {
+        c->showHelpTopic(blank);
+        EXPECT_EQ(pane->toPlainText(), QString()) << blank.toStdString();
+    }
+    // Shown again after a blank, the topic loads again.
+    c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("starts scanning the scan list")));
+}
