@@ -1,11 +1,9 @@
 #include "app/ProfileViews.h"
 
 #include "app/CChildFrame.h"
-#include "app/CHelpView.h"
 #include "app/CKivoCPSApp.h"
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
-#include "platform/RegistryConfig.h"
 #include "profile/CKivoCPSDoc.h"
 #include "settings/AppEnvironment.h"
 #include "views/CBaseView.h"
@@ -13,8 +11,6 @@
 #include "views/ProfileEditSession.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QUndoStack>
 
 namespace kivo::app {
@@ -35,20 +31,8 @@ public:
 
     bool isHelpShown() const override { return m_frame.helpShown() && m_frame.helpView(); }
 
-    // A topic "page.htm#anchor" of the help beside the language's help file.
-    void showHelpTopic(const QString& pageName) override
-    {
-        CHelpView* help = m_frame.helpView();
-        QUrl url(QStringLiteral("about:blank"));
-        AppEnvironment& env = CKivoCPSApp::instance()->environment();
-        const QString helpFile = env.registry().HelpFilePath(env.languageKey());
-        if (!pageName.isEmpty() && !helpFile.isEmpty()) {
-            url = QUrl::fromLocalFile(QFileInfo(helpFile).dir().filePath(pageName.section(u'#', 0, 0)));
-            url.setFragment(pageName.section(u'#', 1));
-        }
-        if (help->source() != url)
-            help->navigate(url);
-    }
+    // A topic "page.htm#anchor" of the language's help file.
+    void showHelpTopic(const QString& pageName) override { m_frame.showHelpTopic(pageName); }
 
 private:
     CChildFrame& m_frame;

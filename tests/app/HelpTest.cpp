@@ -7,6 +7,8 @@
 #include "app/HelpViewer.h"
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
+#include "views/CKivoCPSTreeView.h"
+#include "views/PageKind.h"
 
 #include <QHelpContentModel>
 #include <QHelpEngine>
@@ -126,4 +128,30 @@ TEST(Help, ThePaneShowsTheTopicOfAControlAndStaysBlankWithoutOne)
     // Shown again after a blank, the topic loads again.
     c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
     EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("starts scanning the scan list")));
+}
+
+TEST(Help, ThePaneFollowsTheFocusThroughAPageAndGoesBlankOnAnotherPage)
+{
+    AppRig rig;
+    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(c && c->helpView());
+    auto* tree = qobject_cast<CKivoCPSTreeView*>(c->tree());
+    ASSERT_TRUE(tree);
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+    QTreeWidgetItem* channel = tree->itemFor(ChannelPage, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(channel).center());
+    QWidget* name = c->currentPage()->findChild<QWidget*>(QStringLiteral("1085"));
+    ASSERT_TRUE(name);
+    QTest::mouseClick(name, Qt::LeftButton);
+    CHelpView* pane = c->helpView();
+    EXPECT_EQ(pane->shownUrl().fragment(), QStringLiteral("name"));
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("The name of the channel on the radio's display")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("1032"));
+    EXPECT_EQ(pane->shownUrl().fragment(), QStringLiteral("disable"));
+
+    QTreeWidgetItem* info = tree->itemFor(RadioInfoPage, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(info).center());
+    EXPECT_EQ(pane->toPlainText(), QString()) << "another page starts with a blank pane";
 }
