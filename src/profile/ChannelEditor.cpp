@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "profile/ProfileOutline.h"
+#include "profile/ProfileParts.h"
 
 #include <algorithm>
 
@@ -40,17 +41,7 @@ const QList<int> kTransmitColumn = {ChannelEditor::TransmitHeading, ChannelEdito
                                     ChannelEditor::TxNote, ChannelEditor::TxPowerLabel, ChannelEditor::TxPower,
                                     ChannelEditor::TxCodeLabel, ChannelEditor::TxCode};
 
-// Error context of every read of the editor.
-template <class F>
-auto reading(const char* operation, F&& f)
-{
-    try {
-        return f();
-    } catch (CKivoCPSException& e) {
-        e.AddContext(operation, __LINE__, QString());
-        throw CKivoCPSException(Msg::ViewLoadFailed, operation, __LINE__, e.Context());
-    }
-}
+using ProfileParts::reading;
 
 } // namespace
 

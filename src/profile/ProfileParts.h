@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "profile/CDataItem.h"
 
 #include <QString>
@@ -16,6 +18,18 @@ CDataItem childAt(const CDataItem& parent, int index);
 qlonglong number(const CDataItem& item, const QString& attribute);
 // An attribute as text.
 QString text(const CDataItem& item, const QString& attribute);
+
+// Runs a page's reading of the profile; a failure becomes message 262 with the operation's context.
+template <class F>
+auto reading(const char* operation, F&& f)
+{
+    try {
+        return f();
+    } catch (CKivoCPSException& e) {
+        e.AddContext(operation, __LINE__, QString());
+        throw CKivoCPSException(Msg::ViewLoadFailed, operation, __LINE__, e.Context());
+    }
+}
 
 } // namespace ProfileParts
 

@@ -4,8 +4,10 @@
 #include "views/CChannelView.h"
 #include "views/CCustomizedDPLView.h"
 #include "views/CCustomizedPLView.h"
+#include "views/CFrequencyView.h"
 #include "views/CChannelsView.h"
 #include "views/CRadioInfoView.h"
+#include "views/CScanView.h"
 #include "views/CSettingView.h"
 #include "views/CTitleOnlyView.h"
 
@@ -17,8 +19,10 @@ CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
     case RadioInfoPage: return new CRadioInfoView(session);
     case GeneralSettingsPage: return new CSettingView(session);
     case AudioSettingsPage: return new CAudioSettingView(session);
+    case RFFrequencyPage: return new CFrequencyView(session);
     case ChannelsPage: return new CChannelsView(session);
     case ChannelPage: return new CChannelView(session);
+    case ScanListPage: return new CScanView(session);
     case CustomizedPLPage: return new CCustomizedPLView(session);
     case CustomizedDPLPage: return new CCustomizedDPLView(session);
     default: return new CTitleOnlyView(session, kind);

@@ -5,6 +5,7 @@
 #include "profile/ProfileEditor.h"
 #include "views/PageKind.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -74,6 +75,9 @@ public:
     int currentItemIndex() const { return m_currentItemIndex; }
     void setCurrentItemIndex(int index) { m_currentItemIndex = index; }
     int currentPageKind() const { return m_currentPageKind; }
+    // What a page keeps between its showings, such as a list's selected row and scroll position.
+    QVariant pageState(int kind) const { return m_pageStates.value(kind); }
+    void setPageState(int kind, const QVariant& state) { m_pageStates.insert(kind, state); }
 
     // The tree's page switching: the host shows the page of the kind.
     void showPage(int kind);
@@ -154,6 +158,7 @@ private:
     QUndoStack* m_undo;
     int m_currentItemIndex = 0;
     int m_currentPageKind = RadioInfoPage;
+    QHash<int, QVariant> m_pageStates;
 
     int m_groupDepth = 0;
     QString m_groupText;

@@ -34,7 +34,7 @@ TEST(Screenshots, EveryPage)
                  {CustomizedPLPage, "customized-pl"},    {CustomizedDPLPage, "customized-dpl"}};
     for (const auto& model : models) {
         ViewRig rig(QString::fromLatin1(model.templateName));
-        rig.window.resize(960, 640);
+        rig.window.resize(1180, 700); // the profile window of a maximised main window
         const auto shoot = [&](const char* page) {
             QCoreApplication::processEvents();
             const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromLatin1(page), QString::fromLatin1(model.file));
