@@ -631,9 +631,12 @@ void CMainFrame::updateCommands()
     set(IdFileSave, profile);
     set(IdFileSaveAs, profile);
     set(IdEditAdd, profile && m_flags.addAllowed);
-    set(IdEditCopy, editable && edit.hasSelection);
-    set(IdEditCut, editable && edit.hasSelection && !edit.readOnly);
-    set(IdEditPaste, editable && !edit.readOnly && clipboardHasText());
+    // without a text field in focus, the tree's channel commands
+    QWidget* tree = profile && !edit.widget ? activeChild()->tree() : nullptr;
+    const auto treeCan = [&](int id) { return tree && m_app.viewFactory().treeCommandEnabled(tree, id); };
+    set(IdEditCopy, editable ? edit.hasSelection : treeCan(IdEditCopy));
+    set(IdEditCut, editable ? edit.hasSelection && !edit.readOnly : treeCan(IdEditCut));
+    set(IdEditPaste, editable ? !edit.readOnly && clipboardHasText() : treeCan(IdEditPaste));
     set(IdEditDelete, edit.widget && !edit.readOnly ? edit.hasSelection : profile && m_flags.deleteAllowed);
     set(IdEditRename, profile && m_flags.renameAllowed);
     QUndoStack* stack = activeUndoStack();
@@ -697,7 +700,8 @@ void CMainFrame::editCommand(int id)
 {
     CChildFrame* child = activeChild();
     const EditFocus edit = focusedEdit();
-    if (id == IdEditAdd || id == IdEditRename || (id == IdEditDelete && !edit.widget)) {
+    const bool channelClipboard = (id == IdEditCut || id == IdEditCopy || id == IdEditPaste) && !edit.widget;
+    if (id == IdEditAdd || id == IdEditRename || (id == IdEditDelete && !edit.widget) || channelClipboard) {
         if (child)
             m_app.viewFactory().treeCommand(child->tree(), id);
         updateCommands();

@@ -23,6 +23,8 @@ public:
     // A command of the Edit menu or the tree's own step before Save, Write or Report; true when
     // the tree carried it out (Add, Delete, Rename).
     virtual bool treeCommand(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
+    // Whether the tree would carry out a command of the Edit menu now (Cut, Copy, Paste of channels).
+    virtual bool treeCommandEnabled(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
     // The tree's step before Save, Write and Report: a label edit in progress ends with its text;
     // false when the rules refused that name, and the command stops.
     virtual bool finishTreeEdit(QWidget* tree) { (void)tree; return true; }

@@ -62,7 +62,8 @@ QWidget* ProfileViews::createTree(CChildFrame& frame, QWidget* parent)
         main.flags().renameAllowed = tree->renameChannelAction()->isEnabled();
         main.updateCommands();
     };
-    for (QAction* a : {tree->addChannelAction(), tree->deleteChannelAction(), tree->renameChannelAction()})
+    for (QAction* a : {tree->addChannelAction(), tree->deleteChannelAction(), tree->renameChannelAction(),
+                       tree->cutChannelAction(), tree->copyChannelAction(), tree->pasteChannelAction()})
         QObject::connect(a, &QAction::changed, tree, flags);
     QObject::connect(session->undoStack(), &QUndoStack::indexChanged, &main, &CMainFrame::updateCommands);
     QObject::connect(session->undoStack(), &QUndoStack::cleanChanged, &frame, &CChildFrame::updateTitle);
@@ -91,7 +92,23 @@ bool ProfileViews::treeCommand(QWidget* widget, int commandId)
     case IdEditAdd: tree->AddCommand(); return true;
     case IdEditDelete: tree->DeleteSelected(); return true;
     case IdEditRename: tree->StartRename(); return true;
+    case IdEditCut: tree->CutSelected(); return true;
+    case IdEditCopy: tree->CopySelected(); return true;
+    case IdEditPaste: tree->PasteClipboard(); return true;
     default: return finishTreeEdit(tree);
+    }
+}
+
+bool ProfileViews::treeCommandEnabled(QWidget* widget, int commandId)
+{
+    auto* tree = qobject_cast<CKivoCPSTreeView*>(widget);
+    if (!tree)
+        return false;
+    switch (commandId) {
+    case IdEditCut: return tree->cutChannelAction()->isEnabled();
+    case IdEditCopy: return tree->copyChannelAction()->isEnabled();
+    case IdEditPaste: return tree->pasteChannelAction()->isEnabled();
+    default: return false;
     }
 }
 

@@ -12,6 +12,7 @@ public:
     QWidget* createPage(CChildFrame& frame, int kind, QWidget* parent) override;
     bool commitEdits(QWidget* page) override;
     bool treeCommand(QWidget* tree, int commandId) override;
+    bool treeCommandEnabled(QWidget* tree, int commandId) override;
     bool finishTreeEdit(QWidget* tree) override;
     void documentSaved(CChildFrame& frame) override;
     QUndoStack* undoStack(CChildFrame& frame) override;

@@ -139,6 +139,13 @@ enum : int {
     SameFrequencyIndex = 514,
     PresetChannelDisable = 534,
 
+    // the project's own: profile editing views (1800-1999)
+    PasteProfileFull = 1802,
+    PasteFrequencyMissing = 1803,
+    PasteCodeMissing = 1804,
+    NoChannelToPaste = 1805,
+    ProfilePages = 1806,
+
     // the project's own: files and locks (1250-1299)
     CannotWrite = 1250,        // Cannot write "%s": %s
     CannotRead = 1251,         // Cannot read "%s": %s

@@ -480,6 +480,11 @@ const StringTable::Entry StringTable::kEnglish[] = {
     // Profile editing views
     {1800, u"&Undo\tCtrl+Z"},
     {1801, u"&Redo\tCtrl+Shift+Z"},
+    {1802, u"The channel cannot be pasted: the profile already holds as many channels as the radio takes."},
+    {1803, u"The channel cannot be pasted: the RF frequency table of this profile has no %s MHz within the radio's range. Add that frequency to the table first."},
+    {1804, u"The channel cannot be pasted: this radio has no PL/DPL code %s."},
+    {1805, u"The clipboard holds no channel to paste."},
+    {1806, u"Profile pages"},
     // Help viewer and help pane
     {2000, u"%s Help"},
     {2001, u"&Contents"},

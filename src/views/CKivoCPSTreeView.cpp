@@ -2,7 +2,9 @@
 
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
+#include "platform/MessageNumbers.h"
 #include "profile/CKivoCPSDoc.h"
+#include "profile/ChannelClipboard.h"
 #include "profile/ProfileOutline.h"
 #include "radio/NamedLock.h"
 #include "views/CBaseView.h"
@@ -13,6 +15,9 @@
 #include "views/TreeIcons.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -69,7 +74,8 @@ CKivoCPSTreeView::CKivoCPSTreeView(ProfileEditSession& session, QWidget* parent)
     : QTreeWidget(parent), m_session(session), m_delegate(new NameDelegate(*this)), m_iconRetry(new QTimer(this))
 {
     setObjectName(QStringLiteral("NavigationTree"));
-    setAccessibleName(StringTable::Process().LoadString(169));
+    setAccessibleName(StringTable::Process().LoadString(Msg::ProfilePages));
+    setHeaderLabel(accessibleName());
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setItemDelegate(m_delegate);
@@ -84,6 +90,16 @@ CKivoCPSTreeView::CKivoCPSTreeView(ProfileEditSession& session, QWidget* parent)
     m_add = new QAction(menuText(356), this);
     m_delete = new QAction(menuText(360), this);
     m_rename = new QAction(menuText(361), this);
+    m_cut = new QAction(menuText(357), this);
+    m_copy = new QAction(menuText(358), this);
+    m_paste = new QAction(menuText(359), this);
+    connect(m_cut, &QAction::triggered, this, &CKivoCPSTreeView::CutSelected);
+    connect(m_copy, &QAction::triggered, this, &CKivoCPSTreeView::CopySelected);
+    connect(m_paste, &QAction::triggered, this, &CKivoCPSTreeView::PasteClipboard);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (hasFocus())
+            UpdateCommandState();
+    });
     connect(m_add, &QAction::triggered, this, &CKivoCPSTreeView::AddCommand);
     connect(m_delete, &QAction::triggered, this, &CKivoCPSTreeView::DeleteSelected);
     connect(m_rename, &QAction::triggered, this, &CKivoCPSTreeView::StartRename);
@@ -267,13 +283,17 @@ void CKivoCPSTreeView::UpdateCommandState(QTreeWidgetItem* item)
     m_add->setEnabled(add);
     m_delete->setEnabled(del);
     m_rename->setEnabled(rename);
+    const int kind = ItemKind(dataOf(item));
+    m_copy->setEnabled(kind == ChannelPage);
+    m_cut->setEnabled(kind == ChannelPage && del);
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    m_paste->setEnabled((kind == ChannelPage || kind == ChannelsPage) && clip && clip->hasFormat(ChannelClipboard::MimeType));
 }
 
 void CKivoCPSTreeView::clearCommandState()
 {
-    m_add->setEnabled(false);
-    m_delete->setEnabled(false);
-    m_rename->setEnabled(false);
+    for (QAction* a : {m_add, m_delete, m_rename, m_cut, m_copy, m_paste})
+        a->setEnabled(false);
 }
 
 void CKivoCPSTreeView::focusInEvent(QFocusEvent* event)
@@ -349,6 +369,50 @@ void CKivoCPSTreeView::StartRename()
         editItem(item);
 }
 
+void CKivoCPSTreeView::CopySelected()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (ItemKind(dataOf(item)) != ChannelPage)
+        return;
+    try {
+        const QByteArray copy = ChannelClipboard::Copy(m_session.root(), ItemIndex(dataOf(item)));
+        auto* data = new QMimeData;
+        data->setData(ChannelClipboard::MimeType, copy);
+        data->setText(ChannelClipboard::NameOf(copy));
+        QGuiApplication::clipboard()->setMimeData(data);
+    } catch (const CKivoCPSException& e) {
+        m_session.showException(e);
+    }
+    UpdateCommandState();
+}
+
+void CKivoCPSTreeView::CutSelected()
+{
+    if (ItemKind(dataOf(currentItem())) != ChannelPage)
+        return;
+    CopySelected();
+    DeleteSelected();
+}
+
+void CKivoCPSTreeView::PasteClipboard()
+{
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const QByteArray copy = clip ? clip->data(ChannelClipboard::MimeType) : QByteArray();
+    if (!m_session.commitEdits())
+        return;
+    try {
+        const int index = m_session.pasteChannel(copy);
+        if (index < 0)
+            return;
+        RefreshTreeNode(m_channels, ProfileOutline::ChannelCount(m_session.root()));
+        RefreshChannelIcons();
+        setCurrentItem(itemFor(ChannelPage, index));
+        UpdateCommandState();
+    } catch (const CKivoCPSException& e) {
+        m_session.showException(e);
+    }
+}
+
 bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bool forced)
 {
     // the message box of a refused forced rename takes the focus and so ends the edit: that end
@@ -419,6 +483,10 @@ void CKivoCPSTreeView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_add);
     menu.addAction(m_delete);
     menu.addAction(m_rename);
+    menu.addSeparator();
+    menu.addAction(m_cut);
+    menu.addAction(m_copy);
+    menu.addAction(m_paste);
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
                                                                    : viewport()->mapToGlobal(visualItemRect(item).center());
     menu.exec(at);

@@ -51,6 +51,9 @@ public:
     QAction* addChannelAction() const { return m_add; }
     QAction* deleteChannelAction() const { return m_delete; }
     QAction* renameChannelAction() const { return m_rename; }
+    QAction* cutChannelAction() const { return m_cut; }
+    QAction* copyChannelAction() const { return m_copy; }
+    QAction* pasteChannelAction() const { return m_paste; }
     void clearCommandState();
     // The Add command: adds a channel when the Channels item or its page is shown.
     void AddCommand();
@@ -58,6 +61,11 @@ public:
     void DeleteSelected();
     // The Rename command: label editing of the selected channel.
     void StartRename();
+    // The selected channel to the clipboard (Cut deletes it too, as Delete does).
+    void CopySelected();
+    void CutSelected();
+    // The clipboard's channel as a new channel at the end, selected.
+    void PasteClipboard();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -85,6 +93,9 @@ private:
     QAction* m_add;
     QAction* m_delete;
     QAction* m_rename;
+    QAction* m_cut;
+    QAction* m_copy;
+    QAction* m_paste;
     QTimer* m_iconRetry;
 };
 

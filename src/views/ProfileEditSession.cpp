@@ -3,6 +3,7 @@
 #include "platform/CKivoCPSException.h"
 #include "platform/StringTable.h"
 #include "profile/CKivoCPSDoc.h"
+#include "profile/ChannelClipboard.h"
 #include "transfer/Prompter.h"
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
@@ -16,6 +17,7 @@ namespace kivo {
 namespace {
 
 constexpr int NameCaption = 429;
+constexpr int PasteCaption = 256;
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -200,6 +202,34 @@ int ProfileEditSession::addFrequency(quint32 hertz, quint32 bandwidth, quint32 p
     try {
         const EditOutcome o = m_editor.addFrequency(hertz, bandwidth, power, compander);
         return settle(o, {RFFrequencyPage, 0}) ? o.index : -1;
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return -1;
+}
+
+int ProfileEditSession::pasteChannel(const QByteArray& copy)
+{
+    try {
+        const ChannelClipboard::Paste plan = ChannelClipboard::PlanPaste(root(), copy, m_services.decimalSeparator);
+        if (plan.message) {
+            m_services.prompter->showMessage(plan.message, StringTable::Process().Format(plan.message, {plan.argument}),
+                                             Prompter::Warning);
+            return -1;
+        }
+        EditGroup step(*this, StringTable::Process().LoadString(PasteCaption), {ChannelsPage, 0});
+        const EditOutcome added = m_editor.addChannel();
+        if (!settle(added, {ChannelPage, added.index}))
+            return -1;
+        m_groupPlace = {ChannelPage, added.index};
+        CDataItem channels, channel;
+        root().GetChildByName(QStringLiteral("channels"), channels);
+        channels.GetChildByIndex(added.index, channel);
+        // what this radio lacks (a feature, a fixed option, the name taken) keeps the rules' value
+        for (const auto& [attribute, value] : plan.values)
+            record(m_editor.setAttribute(channel, attribute, value), m_groupPlace);
+        record(m_editor.setAttribute(channel, QStringLiteral("name"), plan.name), m_groupPlace);
+        return added.index;
     } catch (const CKivoCPSException& e) {
         showException(e);
     }

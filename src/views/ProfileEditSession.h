@@ -103,6 +103,9 @@ public:
     int addChannel();
     bool deleteChannel(int index);
     bool renameChannel(int index, const QString& name);
+    // A channel copied to the clipboard, added at the end under the rules as one step; the index
+    // of the new channel, or -1 after the message that says why it cannot go in.
+    int pasteChannel(const QByteArray& copy);
 
     // The RF frequency table's commands under the rules; a refusal shows the rule's message and a
     // rule's question is asked. The index of the added entry, or -1.

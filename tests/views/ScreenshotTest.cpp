@@ -10,13 +10,13 @@
 using namespace kivo;
 using namespace kivo::test;
 
-// Pictures of the pages for a person to judge, written only when KIVOCPS_SCREENSHOT_DIR names a
-// folder (run under Xvfb: scripts/screenshots.sh).
+// Pictures of the pages for a person to judge, written only when KIVOCPS_SCREENSHOTS names a folder
+// (run under Xvfb: scripts/screenshots.sh; at twice the scale the names end in -2x).
 TEST(Screenshots, EveryPage)
 {
-    const QString folder = qEnvironmentVariable("KIVOCPS_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("KIVOCPS_SCREENSHOTS");
     if (folder.isEmpty())
-        GTEST_SKIP() << "KIVOCPS_SCREENSHOT_DIR not set";
+        GTEST_SKIP() << "KIVOCPS_SCREENSHOTS not set";
     QDir().mkpath(folder);
     const struct {
         const char* templateName;
@@ -37,7 +37,8 @@ TEST(Screenshots, EveryPage)
         rig.window.resize(1180, 700); // the profile window of a maximised main window
         const auto shoot = [&](const char* page) {
             QCoreApplication::processEvents();
-            const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromLatin1(page), QString::fromLatin1(model.file));
+            const QString scale = rig.window.devicePixelRatioF() > 1 ? QStringLiteral("-2x") : QString();
+            const QString path = QStringLiteral("%1/%2-%3%4.png").arg(folder, QString::fromLatin1(page), QString::fromLatin1(model.file), scale);
             EXPECT_TRUE(rig.window.grab().save(path)) << path.toStdString();
         };
         for (const auto& page : pages) {

@@ -202,3 +202,52 @@ TEST(Tree, OnlyChannelLabelsAreEdited)
     QTest::keyClick(rig.tree, Qt::Key_F2);
     EXPECT_FALSE(rig.tree->isRenaming());
 }
+
+TEST(Tree, ChannelsAreCutCopiedAndPasted)
+{
+    ViewRig rig(kDisplay19);
+    rig.select(ChannelPage, 1);
+    rig.choose(1019, 12); // a receive code to carry along
+    rig.useTreeMenu(rig.tree->currentItem(), QStringLiteral("Copy"));
+    rig.useTreeMenu(rig.tree->channelsItem(), QStringLiteral("Paste"));
+    ASSERT_EQ(rig.tree->channelsItem()->childCount(), 7);
+    EXPECT_EQ(rig.tree->currentItem(), rig.tree->channelsItem()->child(6));
+    for (const char* attribute : {"rx_freq_ndx", "tx_freq_ndx", "rx_code", "tx_code", "scramble_code"})
+        EXPECT_EQ(rig.value("channel[7]", attribute), rig.value("channel[2]", attribute)) << attribute;
+    EXPECT_EQ(rig.value("channel[7]", "name"), "CHAN 7"); // its own name is taken
+    EXPECT_TRUE(rig.messages().isEmpty());
+    QTest::keyClick(rig.tree, Qt::Key_Z, Qt::ControlModifier); // one step
+    EXPECT_EQ(rig.tree->channelsItem()->childCount(), 6);
+
+    // cut: the channel goes, and comes back under its own name
+    rig.select(ChannelPage, 2);
+    rig.useTreeMenu(rig.tree->currentItem(), QStringLiteral("Cut"));
+    ASSERT_EQ(rig.tree->channelsItem()->childCount(), 5);
+    rig.useTreeMenu(rig.tree->channelsItem(), QStringLiteral("Paste"));
+    EXPECT_EQ(rig.tree->channelsItem()->child(5)->text(0), "CHAN 3");
+}
+
+TEST(Tree, PasteRefusesWhatTheProfileCannotHold)
+{
+    ViewRig repeater(QStringLiteral("Q5 UHF Repeater 16 Channels.rc9"));
+    repeater.select(ChannelPage, 0);
+    repeater.useTreeMenu(repeater.tree->currentItem(), QStringLiteral("Copy"));
+
+    // another radio's frequencies
+    ViewRig display(kDisplay19);
+    display.select(ChannelsPage);
+    display.useTreeMenu(display.tree->channelsItem(), QStringLiteral("Paste"));
+    EXPECT_EQ(display.messages(), QList<int>({1803}));
+    EXPECT_TRUE(display.prompter.shown.value(0).text.contains("455.050000 MHz"));
+    EXPECT_EQ(display.tree->channelsItem()->childCount(), 6);
+
+    // a full profile
+    display.select(ChannelPage, 0);
+    display.useTreeMenu(display.tree->currentItem(), QStringLiteral("Copy"));
+    while (display.tree->channelsItem()->childCount() < 19)
+        display.tree->AddNewItem(display.tree->channelsItem());
+    display.prompter.shown.clear();
+    display.useTreeMenu(display.tree->channelsItem(), QStringLiteral("Paste"));
+    EXPECT_EQ(display.messages(), QList<int>({1802}));
+    EXPECT_EQ(display.tree->channelsItem()->childCount(), 19);
+}
