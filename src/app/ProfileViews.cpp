@@ -45,8 +45,12 @@ ProfileEditSession* sessionOf(CChildFrame& frame) { return frame.findChild<Profi
 QWidget* ProfileViews::createTree(CChildFrame& frame, QWidget* parent)
 {
     CKivoCPSApp* app = CKivoCPSApp::instance();
-    // a new tree (after a read replaced the profile) starts a new session, with a new undo stack
-    delete sessionOf(frame);
+    // a new tree (after a read replaced the profile) starts a new session, with a new undo stack;
+    // the old one goes once the old tree and page, which still refer to it, are gone
+    if (ProfileEditSession* old = sessionOf(frame)) {
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     ProfileEditSession::Services services;
     services.catalog = &app->environment().catalog();
     services.decimalSeparator = app->environment().decimalSeparator();

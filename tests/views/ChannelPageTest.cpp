@@ -3,6 +3,7 @@
 #include "profile/ChannelEditor.h"
 #include "views/CChannelView.h"
 #include "views/PageKind.h"
+#include "views/TreeIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,17 @@ const ViewRig::Replacements kFixedSecondEntry = {
      "<frequency freq=\"446018750\" bandwidth=\"1\" power_level=\"1\" compander_lle_mode=\"3\" />"}};
 
 QString shown(ViewRig& rig, int listId) { return rig.control<QComboBox>(listId)->currentText(); }
+
+// Whether a channel's tree icon is the disabled or the enabled one of its number.
+bool showsDisabledIcon(ViewRig& rig, int index)
+{
+    const qreal ratio = rig.tree->devicePixelRatioF();
+    const QImage shown = rig.tree->channelsItem()->child(index)->icon(0).pixmap(QSize(25, 20), ratio).toImage();
+    const QImage disabled = TreeIcons::Channel(index + 1, true, ratio).pixmap(QSize(25, 20), ratio).toImage();
+    const QImage enabled = TreeIcons::Channel(index + 1, false, ratio).pixmap(QSize(25, 20), ratio).toImage();
+    EXPECT_TRUE(shown == disabled || shown == enabled);
+    return shown == disabled;
+}
 
 } // namespace
 
@@ -169,9 +181,12 @@ TEST(ChannelPage, DisablingAPresetChannelMovesThePreset)
     EXPECT_FALSE(rig.control<QComboBox>(E::RxFrequency)->isEnabled());
     EXPECT_FALSE(rig.control<QLineEdit>(E::Name)->isEnabled());
     EXPECT_TRUE(rig.control<QCheckBox>(E::Disable)->isEnabled()); // can always be enabled again
+    EXPECT_TRUE(showsDisabledIcon(rig, 1));
+    EXPECT_FALSE(showsDisabledIcon(rig, 0));
 
     rig.click(E::Disable);
     EXPECT_EQ(rig.value("channel[2]", "disable_channel"), "0");
+    EXPECT_FALSE(showsDisabledIcon(rig, 1));
     EXPECT_TRUE(rig.control<QComboBox>(E::RxFrequency)->isEnabled());
 }
 
@@ -211,4 +226,14 @@ TEST(ChannelPage, NameCommitsWhenLeftAndComesBackWhenRefused)
     EXPECT_EQ(rig.messages(), QList<int>({298}));
     EXPECT_EQ(name->text(), "GATE");
     EXPECT_EQ(rig.value("channel[1]", "name"), "GATE");
+}
+
+TEST(ChannelPage, NumbersUseTheLanguagesDecimalSeparator)
+{
+    ViewRig rig(kDisplay19, {.decimalSeparator = QStringLiteral(",")});
+    EXPECT_EQ(rig.control<QLineEdit>(1015)->text(), "403,000000 - 470,000000");
+    rig.select(ChannelPage, 0);
+    EXPECT_EQ(shown(rig, E::RxFrequency), "1 - 446,006250");
+    EXPECT_EQ(shown(rig, E::RxBandwidth), "12,5");
+    EXPECT_EQ(rig.control<QComboBox>(E::RxCode)->itemText(12), "12 - 100,0 Hz");
 }

@@ -24,6 +24,8 @@ class WidgetApplication : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // the tree's icon refresh takes the cable lock: apart from other runs on this machine
+        qputenv("KIVOCPS_IPC_PREFIX", QByteArray("views-") + QByteArray::number(QCoreApplication::applicationPid()) + '-');
         if (!QApplication::instance())
             m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
