@@ -134,17 +134,10 @@ MemoryLine parseMemoryLine(QByteArrayView line, quint32& address, char* bytes, i
     return MemoryLine::Ok;
 }
 
-// The blocks the read sequence reads; the frequency table is as long as the limit block says.
 void listReadBlocks(MemoryMap& memory)
 {
-    const int frequencies = quint8(memory.read(address::FrequencyCount, 1)[0]);
-    memory.list(address::FactoryBlock, address::FactoryBlockLength);
-    memory.list(address::SynthBaseWord, address::SynthBaseWordLength);
-    memory.list(address::LimitBlock, address::LimitBlockLength);
-    memory.list(address::CloneByte, 1);
-    memory.list(address::SettingsBlock, address::SettingsBlockReadLength);
-    memory.list(address::FrequencyTable, address::FrequencyEntryLength * frequencies);
-    memory.list(address::RangeBlock, address::RangeBlockLength);
+    for (const MemoryBlock& b : readSequenceBlocks(memory))
+        memory.list(b.address, b.length);
 }
 
 } // namespace

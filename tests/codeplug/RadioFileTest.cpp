@@ -95,6 +95,22 @@ TEST(RadioFile, WriterListsEveryReadBlockSixteenBytesALineAndReadsBackTheSame)
     EXPECT_EQ(back.toText(), text);
 }
 
+// A corrupted count in the limit block is no licence to list bytes the radio never gave: a read
+// of it takes 99 entries, and zeros listed beyond them would stand in the backup for the
+// compander marker and the patch area, which a restore then writes over the radio's own.
+TEST(RadioFile, WriterListsNoMoreFrequencyEntriesThanARadioHolds)
+{
+    RadioFile radio;
+    radio.memory.write(address::FrequencyCount, QByteArray(1, char(255)));
+    RadioFile back;
+    ASSERT_TRUE(back.parse(radio.toText()));
+    const quint32 tableEnd = address::FrequencyTable + quint32(address::FrequencyEntryLength * VirtualCP::FrequencyCount);
+    EXPECT_TRUE(back.memory.isListed(tableEnd - 1));
+    EXPECT_FALSE(back.memory.isListed(tableEnd));
+    EXPECT_FALSE(back.memory.isListed(address::CompanderMarker));
+    EXPECT_FALSE(back.memory.isListed(address::PatchArea));
+}
+
 // Firmware characters are whatever the radio answered: blanks, control bytes and bytes above
 // 127 are written escaped, so the line stays one printable token, and read back as they were.
 TEST(RadioFile, FirmwareOfAnyBytesRoundTrips)
