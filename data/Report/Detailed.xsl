@@ -141,7 +141,8 @@ td.ItemName { font-weight: bold; }
 <xsl:when test="@power_level = 0">$#Low power only</xsl:when><xsl:when test="@power_level = 1">$#High Power only</xsl:when>
 <xsl:when test="@power_level = 2">$#User selectable with low power as default</xsl:when>
 <xsl:otherwise>$#User Selectable with high power as default</xsl:otherwise></xsl:choose></td>
-<td><xsl:value-of select="@compander_lle_mode"/></td>
+<td><xsl:choose><xsl:when test="@compander_lle_mode = 2">$#ON</xsl:when><xsl:when test="@compander_lle_mode = 3">$#OFF</xsl:when>
+<xsl:otherwise><xsl:value-of select="@compander_lle_mode"/></xsl:otherwise></xsl:choose></td>
 </tr>
 </xsl:for-each>
 </table>
@@ -278,8 +279,15 @@ td.ItemName { font-weight: bold; }
 <xsl:when test="$value = 0">$#No Operation</xsl:when><xsl:when test="$value = 3">$#Call Tone</xsl:when>
 <xsl:when test="$value = 4">$#Monitor</xsl:when><xsl:when test="$value = 7">$#Scan/Nuisance Channel Delete</xsl:when>
 <xsl:when test="$value = 9">$#Preset 1</xsl:when><xsl:when test="$value = 10">$#Preset 2</xsl:when>
-<xsl:when test="$value = 12">$#Scramble</xsl:when><xsl:otherwise><xsl:value-of select="$value"/></xsl:otherwise>
+<xsl:when test="$value = 12">$#Scramble</xsl:when><xsl:otherwise><xsl:call-template name="feature"><xsl:with-param name="value" select="$value"/></xsl:call-template></xsl:otherwise>
 </xsl:choose></td></tr>
+</xsl:template>
+
+<!-- Any other feature by the name the installation's button list gives it. -->
+<xsl:template name="feature">
+<xsl:param name="value"/>
+<xsl:variable name="named" select="/KivoProfile/button_features/feature[@value = $value]/@name"/>
+<xsl:choose><xsl:when test="$named"><xsl:value-of select="$named"/></xsl:when><xsl:otherwise><xsl:value-of select="$value"/></xsl:otherwise></xsl:choose>
 </xsl:template>
 
 <!-- Customized tones are stored in tenths of a hertz. -->

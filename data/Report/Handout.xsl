@@ -151,7 +151,12 @@ td.ItemVal { font-size: 9pt; }
 <xsl:when test="$value = 9">$#Preset 1<xsl:value-of select="$suffix"/></xsl:when>
 <xsl:when test="$value = 10">$#Preset 2<xsl:value-of select="$suffix"/></xsl:when>
 <xsl:when test="$value = 12">$#Scramble</xsl:when>
-<xsl:otherwise><xsl:value-of select="$value"/></xsl:otherwise>
+<xsl:otherwise>
+<!-- any other feature by the name the installation's button list gives it -->
+<xsl:variable name="named" select="/KivoProfile/button_features/feature[@value = $value]/@name"/>
+<xsl:choose><xsl:when test="$named"><xsl:value-of select="$named"/></xsl:when><xsl:otherwise><xsl:value-of select="$value"/></xsl:otherwise></xsl:choose>
+<xsl:if test="$named and number($value) = number($default)">$#(default)</xsl:if>
+</xsl:otherwise>
 </xsl:choose>
 </td>
 </tr>

@@ -20,6 +20,8 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
         const QString name = a.section(u'=', 0, 0);
         if (a == QLatin1String("-h") || a == QLatin1String("--help"))
             o.help = true;
+        else if (a == QLatin1String("--version"))
+            o.version = true;
         else if (a == QLatin1String("--no-splash"))
             o.splash = false;
         else if (a == QLatin1String("--quit-when-shown"))
@@ -56,6 +58,7 @@ QString AppOptions::HelpText()
         "                        connected USB cable is used, else the simulated radio of the installed demo\n"
         "  --no-splash           start without the start-up picture\n"
         "  --quit-when-shown     end as soon as the main window is on screen (start-up measurements)\n"
+        "  --version             print the program's version\n"
         "  -h, --help            this text\n"
         "\n"
         "Exit codes: 0 normal end, 1 start-up failed (its message was shown), 2 wrong usage.\n");

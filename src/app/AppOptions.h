@@ -12,6 +12,7 @@ struct AppOptions {
     QString cable;              // --cable ftdi|tty:PATH|sim:RADIOFILE
     bool splash = true;         // --no-splash
     bool help = false;          // -h, --help
+    bool version = false;       // --version
     bool quitWhenShown = false; // --quit-when-shown: end once the main window is on screen
     QStringList files;          // profiles to open
     QString error;              // a malformed command line

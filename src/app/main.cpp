@@ -2,6 +2,7 @@
 #include "app/CKivoCPSApp.h"
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
+#include "settings/AppEnvironment.h"
 
 #include <cstdio>
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     const AppOptions options = AppOptions::Parse(arguments);
     if (options.help) {
         std::fputs(qPrintable(AppOptions::HelpText()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kivocps %s\n", qPrintable(kivo::AppEnvironment::ProgramVersion()));
         return 0;
     }
     if (!options.error.isEmpty()) {

@@ -22,6 +22,8 @@ struct CliCommand {
     // True when the command paints (a PDF, say) with these arguments: it then runs in a
     // QGuiApplication on the offscreen platform instead of a QCoreApplication.
     std::function<bool(const QStringList& args)> paints = {};
+    // Further lines of "help NAME" that depend on the installation (the names it knows).
+    std::function<QString(CliContext&)> installedDetails = {};
 };
 
 class CliCommandRegistrar {

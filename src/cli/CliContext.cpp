@@ -18,10 +18,27 @@ QTextStream& CliContext::err()
     return stream;
 }
 
+namespace {
+// Texts of the string table break lines with CR LF, as the window's message boxes want them.
+QString terminalText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
 void CliContext::error(const QString& text)
 {
     out().flush();
-    err() << text << Qt::endl;
+    err() << terminalText(text) << Qt::endl;
+}
+
+void CliContext::done(const QString& text)
+{
+    if (!quiet)
+        out() << terminalText(text) << Qt::endl;
 }
 
 AppEnvironment* CliContext::environment()
@@ -31,15 +48,45 @@ AppEnvironment* CliContext::environment()
         AppEnvironment::Options options;
         options.machineHiveOption = machineHive;
         options.userHiveOption = userHive;
-        options.sink = [this](int, const QString& text) { error(text); };
+        options.sink = [this](int, const QString& text) {
+            if (!m_envQuiet)
+                error(text);
+        };
         options.scriptEngineCheck = scriptEngineCheck;
         m_env = AppEnvironment::Start(options);
     }
     return m_env.get();
 }
 
+AppEnvironment* CliContext::environmentQuietly()
+{
+    m_envQuiet = !m_envTried;
+    AppEnvironment* env = environment();
+    m_envQuiet = false;
+    return env;
+}
+
 CliContext::CliContext() = default;
 CliContext::~CliContext() = default;
+
+QString wrapped(const QString& text, int width, int indent)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    const QString pad(indent, u' ');
+    for (QString& l : lines)
+        l.prepend(pad);
+    return lines.join(u'\n');
+}
 
 QString takeOption(QStringList& args, const QStringList& names)
 {

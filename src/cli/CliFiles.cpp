@@ -9,6 +9,7 @@
 #include "settings/SettingFileReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace kivo::cli {
 
@@ -33,6 +34,17 @@ bool loadRadioFile(CliContext& ctx, const QString& path, RadioFile& radio)
     ctx.error(error);
     return false;
 }
+
+bool mayReplace(CliContext& ctx, const QString& path, bool force)
+{
+    const QFileInfo info(path);
+    if (force || path.isEmpty() || !info.exists() || !info.isFile())
+        return true;
+    ctx.error(StringTable::Process().Format(Msg::OutputExists, {path}));
+    return false;
+}
+
+bool takeForce(QStringList& args) { return takeFlag(args, {QStringLiteral("--force"), QStringLiteral("-f")}); }
 
 bool writeOutput(CliContext& ctx, const QString& path, const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace kivo {
 class RadioFile;
@@ -17,6 +18,12 @@ class CliContext;
 bool readTextFile(CliContext& ctx, const QString& path, QString& text);
 
 bool loadRadioFile(CliContext& ctx, const QString& path, RadioFile& radio);
+
+// False after saying so when path is an existing file that only --force may replace; a device or
+// FIFO is written into, not replaced, and passes.
+bool mayReplace(CliContext& ctx, const QString& path, bool force);
+// Takes --force out of args.
+bool takeForce(QStringList& args);
 
 // Standard output when path is empty; otherwise the file is replaced whole or not at all, so a
 // failed write leaves the previous file as it was (a device or FIFO is written into, never replaced).

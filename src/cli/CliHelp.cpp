@@ -16,7 +16,9 @@ const char* const kDescription = "Programming software of the Q5 & Q7 radios, fr
 const char* const kGlobalOptions =
     "  --machine-hive FILE   machine settings (default: <prefix>/etc/kivocps/machine.ini, or $KIVOCPS_MACHINE_HIVE)\n"
     "  --user-hive FILE      user settings (default: ~/.config/kivocps/user.ini, or $KIVOCPS_USER_HIVE)\n"
-    "  --cable DRIVER        ftdi (default), tty:PATH or sim:RADIOFILE (or $KIVOCPS_CABLE)\n"
+    "  --cable DRIVER        ftdi (default), tty:PATH, sim:RADIOFILE or sim:demo:TEMPLATE (or $KIVOCPS_CABLE)\n"
+    "  -q, --quiet           no line saying what a command did (errors and warnings still go to stderr)\n"
+    "  --version             the program's version\n"
     "  -h, --help            this text; 'help COMMAND' for one command\n";
 
 const char* const kFiles =
@@ -34,7 +36,7 @@ const char* const kEnvironment[][2] = {
     {"KIVOCPS_PASSWORD", "the radio's codeplug password for the transfer commands, kept off the command line"},
     {"KIVOCPS_BACKUP_DIR", "where backups are kept (default: $XDG_DATA_HOME/kivocps/backups)"},
     {"XDG_CONFIG_HOME", "holds kivocps/user.ini, the user settings"},
-    {"XDG_CACHE_HOME", "holds kivocps/Report when the installation's report folder cannot be written"},
+    {"XDG_CACHE_HOME", "holds kivocps/Report, where a report goes without -o"},
 };
 
 // The cable drivers of --cable, as the radio layer names them.

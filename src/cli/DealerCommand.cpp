@@ -4,6 +4,8 @@
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 
+#include <tuple>
+
 namespace kivo::cli {
 namespace {
 
@@ -37,28 +39,40 @@ int show(CliContext& ctx, AppEnvironment& env)
 
 int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
 {
-    const QString left = takeOption(args, {QStringLiteral("--left")});
-    const QString middle = takeOption(args, {QStringLiteral("--middle")});
-    const QString right = takeOption(args, {QStringLiteral("--right")});
-    if (!args.isEmpty() || left.isNull() || middle.isNull() || right.isNull()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli dealer set --left TEXT --middle TEXT --right TEXT"));
-        return ExitUsage;
-    }
-    const DealerTexts texts{storedForm(left), storedForm(middle), storedForm(right)};
-    for (const QString* text : {&texts.left, &texts.middle, &texts.right}) {
-        if (text->size() > kMaxCharacters) {
-            ctx.error(QStringLiteral("A dealer text holds at most %1 characters.").arg(kMaxCharacters));
+    const StringTable& strings = StringTable::Process();
+    // The texts not given stay as they are.
+    DealerTexts texts = env.registry().ReadDealerTextsForReport(env.languageKey()).value_or(DealerTexts{});
+    const std::tuple<const char*, QString DealerTexts::*, int> fields[] = {
+        {"--left", &DealerTexts::left, Msg::DealerInformation},
+        {"--middle", &DealerTexts::middle, Msg::Notes},
+        {"--right", &DealerTexts::right, Msg::ContactInformation}};
+    QStringList changed;
+    for (const auto& [option, field, label] : fields) {
+        const QString text = takeOption(args, {QString::fromLatin1(option)});
+        if (text.isNull())
+            continue;
+        texts.*field = storedForm(text);
+        if ((texts.*field).size() > kMaxCharacters) {
+            ctx.error(strings.Format(Msg::DealerTextTooLong, {strings.LoadString(label), kMaxCharacters}));
             return ExitRefused;
         }
+        changed << strings.LoadString(label);
     }
-    return env.registry().StoreDealerTexts(env.languageKey(), texts) ? ExitOk : ExitFailure;
+    if (!args.isEmpty() || changed.isEmpty()) {
+        ctx.error(QStringLiteral("usage: kivocps-cli dealer set [--left TEXT] [--middle TEXT] [--right TEXT]"));
+        return ExitUsage;
+    }
+    if (!env.registry().StoreDealerTexts(env.languageKey(), texts))
+        return ExitFailure;
+    ctx.done(strings.Format(Msg::DealerTextsStored, {changed.join(QStringLiteral(", "))}));
+    return ExitOk;
 }
 
 int dealer(CliContext& ctx, QStringList args)
 {
     const QString action = args.isEmpty() ? QString() : args.takeFirst();
     if ((action != QLatin1String("show") || !args.isEmpty()) && action != QLatin1String("set")) {
-        ctx.error(QStringLiteral("usage: kivocps-cli dealer show | dealer set --left TEXT --middle TEXT --right TEXT"));
+        ctx.error(QStringLiteral("usage: kivocps-cli dealer show | dealer set [--left TEXT] [--middle TEXT] [--right TEXT]"));
         return ExitUsage;
     }
     AppEnvironment* env = ctx.environment();
@@ -68,13 +82,14 @@ int dealer(CliContext& ctx, QStringList args)
 }
 
 CliCommandRegistrar registrar(
-    {QStringLiteral("dealer"), QStringLiteral("show | set --left TEXT --middle TEXT --right TEXT"),
+    {QStringLiteral("dealer"), QStringLiteral("show | set [--left TEXT] [--middle TEXT] [--right TEXT]"),
      QStringLiteral("Show or store the dealer texts that the customer handout prints at its foot."),
      QStringLiteral("The three texts (dealer information, notes, contact information) belong to the user and "
                     "the user-interface language. \"show\" prints them as the dialog reads them (a stored value "
-                    "over 502 bytes is refused with its message). \"set\" stores all three; a line break in a "
-                    "text is kept, each text holds at most 250 characters (exit 3 when longer). "
-                    "An empty TEXT (\"\") stores an empty column."),
+                    "over 502 bytes is refused with its message). \"set\" stores the texts given and keeps the "
+                    "others; a line break in a text is kept, each text holds at most 250 characters (exit 3 "
+                    "when longer). An empty TEXT (\"\") stores an empty column. The texts are empty until "
+                    "the dealer sets them."),
      dealer});
 
 } // namespace

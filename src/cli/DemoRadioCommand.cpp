@@ -3,6 +3,7 @@
 #include "cli/CliFiles.h"
 #include "cli/ProfileCommandSupport.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "transfer/DemoRadio.h"
 
@@ -13,10 +14,13 @@ int demoRadio(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
     const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const bool force = takeForce(args);
     if (args.size() != 1 || out.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli demo-radio TEMPLATE -o RADIOFILE"));
+        ctx.error(QStringLiteral("usage: kivocps-cli demo-radio TEMPLATE -o RADIOFILE [--force]"));
         return ExitUsage;
     }
+    if (!mayReplace(ctx, out, force))
+        return ExitFailure;
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
@@ -24,14 +28,17 @@ int demoRadio(CliContext& ctx, const QStringList& arguments)
     if (!doc)
         return ExitFailure;
     try {
-        return writeOutput(ctx, out, DemoRadio::FromDocument(*doc).toText()) ? ExitOk : ExitFailure;
+        if (!writeOutput(ctx, out, DemoRadio::FromDocument(*doc).toText()))
+            return ExitFailure;
+        ctx.done(StringTable::Process().Format(Msg::Wrote, {out}));
+        return ExitOk;
     } catch (const CKivoCPSException& e) {
         ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
         return ExitFailure;
     }
 }
 
-CliCommandRegistrar registrar({QStringLiteral("demo-radio"), QStringLiteral("TEMPLATE -o RADIOFILE"),
+CliCommandRegistrar registrar({QStringLiteral("demo-radio"), QStringLiteral("TEMPLATE -o RADIOFILE [--force]"),
                                QStringLiteral("Write the radio file of a radio that holds a model template."),
                                QStringLiteral("TEMPLATE is a name listed by 'templates' or a path. The radio file holds "
                                               "the memory a radio of that model would have after the template was "

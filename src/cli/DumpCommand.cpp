@@ -1,7 +1,10 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/TransferCommandLine.h"
+#include "cli/CliFiles.h"
 #include "codeplug/RadioFile.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -15,10 +18,13 @@ int dump(CliContext& ctx, QStringList args)
         return ExitUsage;
     }
     const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const bool force = takeForce(args);
     if (!args.isEmpty() || outPath.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli dump -o RADIOFILE [--password P] [--trace FILE]"));
+        ctx.error(QStringLiteral("usage: kivocps-cli dump -o RADIOFILE [--force] [--password P] [--trace FILE]"));
         return ExitUsage;
     }
+    if (!mayReplace(ctx, outPath, force))
+        return ExitFailure;
     if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().Dump();
@@ -28,6 +34,7 @@ int dump(CliContext& ctx, QStringList args)
         ctx.error(error);
         return ExitFailure;
     }
+    ctx.done(StringTable::Process().Format(Msg::Wrote, {outPath}));
     return ExitOk;
 }
 

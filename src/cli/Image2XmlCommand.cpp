@@ -3,6 +3,7 @@
 #include "cli/CliFiles.h"
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugMemory.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
 namespace kivo::cli {
@@ -11,10 +12,13 @@ namespace {
 int image2xml(CliContext& ctx, QStringList args)
 {
     const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const bool force = takeForce(args);
     if (args.size() != 1 || args.first().startsWith(u'-')) {
-        ctx.error(QStringLiteral("usage: kivocps-cli image2xml RADIOFILE [-o OUT]"));
+        ctx.error(QStringLiteral("usage: kivocps-cli image2xml RADIOFILE [-o OUT [--force]]"));
         return ExitUsage;
     }
+    if (!mayReplace(ctx, outPath, force))
+        return ExitFailure;
     RadioFile radio;
     if (!loadRadioFile(ctx, args.first(), radio))
         return ExitFailure;
@@ -25,13 +29,17 @@ int image2xml(CliContext& ctx, QStringList args)
         ctx.error(StringTable::Process().LoadString(message));
         return ExitFailure;
     }
-    return writeOutput(ctx, outPath, text.toUtf8()) ? ExitOk : ExitFailure;
+    if (!writeOutput(ctx, outPath, text.toUtf8()))
+        return ExitFailure;
+    if (!outPath.isEmpty())
+        ctx.done(StringTable::Process().Format(Msg::Wrote, {outPath}));
+    return ExitOk;
 }
 
-CliCommandRegistrar registrar({QStringLiteral("image2xml"), QStringLiteral("RADIOFILE [-o OUT]"),
+CliCommandRegistrar registrar({QStringLiteral("image2xml"), QStringLiteral("RADIOFILE [-o OUT [--force]]"),
                                QStringLiteral("Decode a radio file as a read does and print its profile text."),
                                QStringLiteral("The text is the plain UTF-8 XML of the conversion (no byte-order mark, not a "
-                                              "profile file), written to OUT or standard output. An invalid serial "
+                                              "profile file), written to OUT (replaced only with --force) or standard output. An invalid serial "
                                               "number or a codeplug that does not convert prints its message and exits 1."),
                                image2xml});
 

@@ -6,6 +6,7 @@
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
 #include "settings/SettingFileReader.h"
+#include "profile/CodeLabel.h"
 
 #include <QFileInfo>
 
@@ -20,6 +21,33 @@ std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx)
     env.showMessage = [&ctx](int, const QString& text) { ctx.error(text); };
     env.scriptError = [&ctx](const ScriptError& error) { ctx.error(error.siteText()); };
     return env;
+}
+
+ButtonFeatures buttonFeatures(CliContext& ctx)
+{
+    const AppEnvironment* app = ctx.environment();
+    return app ? ButtonFeatures::FromDocument(app->settings().buttonList, app->regionName(), StringTable::Process())
+               : ButtonFeatures();
+}
+
+QString fieldNamesHelp(CliContext& ctx)
+{
+    QStringList tones, dpl;
+    for (int code = 1; code < CodeLabel::TableSize; ++code) {
+        const QString name = CodeLabel::Name(code);
+        if (name.startsWith(u'D'))
+            dpl << name.chopped(1);
+        else
+            tones << name;
+    }
+    QStringList lines = {QStringLiteral("Tones:"), wrapped(tones.join(u' ')),
+                         QStringLiteral("DPL codes (add N for normal, I for inverted):"), wrapped(dpl.join(u' '))};
+    if (const AppEnvironment* app = ctx.environmentQuietly()) {
+        const ButtonFeatures features =
+            ButtonFeatures::FromDocument(app->settings().buttonList, app->regionName(), StringTable::Process());
+        lines << QStringLiteral("Button features of this installation:") << wrapped(features.names().join(QStringLiteral(", ")));
+    }
+    return lines.join(u'\n');
 }
 
 QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)

@@ -2,6 +2,7 @@
 
 #include "profile/CKivoCPSDoc.h"
 #include "profile/ProfileEnvironment.h"
+#include "settings/ButtonFeatures.h"
 
 #include <QString>
 #include <memory>
@@ -14,6 +15,12 @@ class CliContext;
 // The profile data of the installation the command line started, its messages on stderr; empty
 // after the start-up failure was printed.
 std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx);
+
+// The button features of the installation's region; none without an installation.
+ButtonFeatures buttonFeatures(CliContext& ctx);
+// The names the field values take on the command line (tones, codes, the installation's button
+// features), for "help edit".
+QString fieldNamesHelp(CliContext& ctx);
 
 // A template name in the template folder, or a path as given.
 QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath);

@@ -1,65 +1,13 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
-#include "cli/CliFiles.h"
-#include "xml/XmlDocument.h"
-
-#include <QHash>
-#include <QVector>
+#include "cli/ProfileCommandSupport.h"
+#include "profile/ProfileDiff.h"
+#include "profile/ProfileFields.h"
 
 namespace kivo::cli {
 namespace {
 
 constexpr int ExitTrouble = 2;
-
-struct Element {
-    QString label;
-    XmlNode node;
-};
-
-// Every element below the root in document order, keyed by its path of names and positions among
-// same-named siblings; repeated elements are labelled by position (from 1), channels also by name.
-void collect(const XmlNode& parent, const QString& path, QVector<QString>& order, QHash<QString, Element>& out)
-{
-    QHash<QString, int> seen;
-    QHash<QString, int> total;
-    for (XmlNode c = parent.firstChild(); c; c = c.nextSibling())
-        if (c.nodeType() == XmlNodeType::Element)
-            ++total[c.baseName()];
-    for (XmlNode c = parent.firstChild(); c; c = c.nextSibling()) {
-        if (c.nodeType() != XmlNodeType::Element)
-            continue;
-        const QString name = c.baseName();
-        const int n = ++seen[name];
-        const QString key = QStringLiteral("%1/%2[%3]").arg(path, name).arg(n);
-        QString label = total[name] > 1 || name == QLatin1String("channel") || name == QLatin1String("frequency") ||
-                                name == QLatin1String("preset")
-                            ? QStringLiteral("%1[%2]").arg(name).arg(n)
-                            : name;
-        if (name == QLatin1String("channel"))
-            label += QStringLiteral(" \"%1\"").arg(c.getAttribute(QStringLiteral("name")));
-        order << key;
-        out.insert(key, {label, c});
-        collect(c, key, order, out);
-    }
-}
-
-bool load(CliContext& ctx, const QString& path, XmlDocument& doc)
-{
-    QString text;
-    if (!readTextFile(ctx, path, text))
-        return false;
-    if (!doc.loadXml(text)) {
-        ctx.error(QStringLiteral("%1: %2 (line %3)").arg(path, doc.parseError().reason).arg(doc.parseError().line));
-        return false;
-    }
-    return true;
-}
-
-QString shown(const XmlNode& element, const QString& attribute)
-{
-    return element.hasAttribute(attribute) ? QStringLiteral("\"%1\"").arg(element.getAttribute(attribute))
-                                           : QStringLiteral("(none)");
-}
 
 int diff(CliContext& ctx, const QStringList& args)
 {
@@ -67,52 +15,33 @@ int diff(CliContext& ctx, const QStringList& args)
         ctx.error(QStringLiteral("usage: kivocps-cli diff A B"));
         return ExitUsage;
     }
-    XmlDocument a, b;
-    if (!load(ctx, args[0], a) || !load(ctx, args[1], b))
+    const auto env = profileEnvironment(ctx);
+    if (!env)
         return ExitTrouble;
-    QVector<QString> order, orderB;
-    QHash<QString, Element> inA, inB;
-    collect(a.documentElement(), QString(), order, inA);
-    collect(b.documentElement(), QString(), orderB, inB);
-    for (const QString& key : orderB)
-        if (!inA.contains(key))
-            order << key;
-
-    int differences = 0;
-    for (const QString& key : order) {
-        const auto ea = inA.find(key);
-        const auto eb = inB.find(key);
-        if (ea == inA.end() || eb == inB.end()) {
-            const bool onlyA = eb == inB.end();
-            ctx.out() << (onlyA ? ea->label : eb->label) << (onlyA ? ": only in A" : ": only in B") << Qt::endl;
-            ++differences;
-            continue;
-        }
-        QStringList names;
-        for (const XmlNode& attr : ea->node.attributes())
-            names << attr.nodeName();
-        for (const XmlNode& attr : eb->node.attributes())
-            if (!names.contains(attr.nodeName()))
-                names << attr.nodeName();
-        for (const QString& name : names) {
-            if (ea->node.hasAttribute(name) == eb->node.hasAttribute(name) &&
-                ea->node.getAttribute(name) == eb->node.getAttribute(name))
-                continue;
-            ctx.out() << ea->label << '@' << name << ": " << shown(ea->node, name) << " -> " << shown(eb->node, name)
-                      << Qt::endl;
-            ++differences;
-        }
-    }
-    return differences ? ExitFailure : ExitOk;
+    const auto a = openProfile(*env, args[0]);
+    if (!a)
+        return ExitTrouble;
+    const auto b = openProfile(*env, args[1]);
+    if (!b)
+        return ExitTrouble;
+    const ButtonFeatures buttons = buttonFeatures(ctx);
+    const ProfileFields unitsA(a->RootItem(), buttons), unitsB(b->RootItem(), buttons);
+    const QStringList lines = ProfileDiff::Compare(a->RootItem(), unitsA, args[0], b->RootItem(), unitsB, args[1]);
+    for (const QString& line : lines)
+        ctx.out() << line << '\n';
+    ctx.out().flush();
+    return lines.isEmpty() ? ExitOk : ExitFailure;
 }
 
-CliCommandRegistrar registrar({QStringLiteral("diff"), QStringLiteral("A B"),
-                               QStringLiteral("List every attribute that differs between two profiles."),
-                               QStringLiteral("Element by element in document order (repeated elements by position from "
-                                              "1, a channel also by its name in A): 'ELEMENT@ATTR: \"a\" -> \"b\"', "
-                                              "(none) for a missing attribute, 'only in A/B' for a missing element. "
-                                              "Exit 0 when equal, 1 when they differ, 2 when a file cannot be read."),
-                               diff});
+CliCommandRegistrar registrar(
+    {QStringLiteral("diff"), QStringLiteral("A B"), QStringLiteral("List what changed from profile A to profile B."),
+     QStringLiteral("A change list in the units of 'show --table', one line each: a changed field with both values "
+                    "('channel 2 \"SHOP\" rx_code: 67.0 → 79.7'), a channel added, deleted or moved, a frequency "
+                    "entry added or deleted. The channels in use are matched by name where A and B name them alike, "
+                    "otherwise by position; frequency entries by their frequencies. Both files must open as "
+                    "profiles of this installation. Exit 0 when equal, 1 when they differ, 2 when a file cannot "
+                    "be read."),
+     diff});
 
 } // namespace
 } // namespace kivo::cli

@@ -2,8 +2,12 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 #include "platform/CKivoCPSException.h"
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
+#include "profile/ProfileChange.h"
 #include "profile/ProfileEditor.h"
+#include "profile/ProfileFields.h"
+#include "profile/SaveCheck.h"
 
 #include <QRegularExpression>
 
@@ -15,6 +19,13 @@ struct UsageError {
     QString text;
 };
 
+// A question of the rules that no option answered.
+struct Unanswered {
+    QString question;
+};
+
+const StringTable& strings() { return StringTable::Process(); }
+
 CDataItem child(const CDataItem& parent, const QString& name)
 {
     CDataItem item;
@@ -22,47 +33,20 @@ CDataItem child(const CDataItem& parent, const QString& name)
     return item;
 }
 
-int positionIndex(const QString& text, int count, const QString& option)
+QList<XmlNode> elementsOf(const XmlNode& holder, const QString& name) { return ProfileFields::elementsOf(holder, name); }
+
+// A channel, frequency or preset by its position from 1; a channel also by its name.
+int positionIndex(const QList<XmlNode>& elements, const QString& name, const QString& text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > count)
-        throw UsageError{QStringLiteral("%1: no entry %2 (there are %3)").arg(option, text).arg(count)};
-    return n - 1;
-}
-
-QList<quint32> numbers(const QString& text, int count, const QString& option)
-{
-    QList<quint32> values;
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        values << part.trimmed().toUInt(&ok);
-        if (!ok)
-            throw UsageError{QStringLiteral("%1: '%2' is not a number").arg(option, part)};
-    }
-    if (values.size() != count)
-        throw UsageError{QStringLiteral("%1 wants %2 numbers separated by commas").arg(option).arg(count)};
-    return values;
-}
-
-// The element of the profile that a --set names: N counts the preset, channel and frequency
-// elements from 1.
-CDataItem element(const CDataItem& root, const QString& name, int n)
-{
-    static const QHash<QString, QString> holders = {{QStringLiteral("preset"), QStringLiteral("setting")},
-                                                    {QStringLiteral("channel"), QStringLiteral("channels")},
-                                                    {QStringLiteral("frequency"), QStringLiteral("frequencies")}};
-    if (!holders.contains(name)) {
-        if (n != 1)
-            throw UsageError{QStringLiteral("there is only one %1").arg(name)};
-        return child(root, name);
-    }
-    const XmlNode holder = child(root, holders.value(name)).Element();
-    int seen = 0;
-    for (XmlNode c = holder.firstChild(); c; c = c.nextSibling())
-        if (c.nodeType() == XmlNodeType::Element && c.baseName() == name && ++seen == n)
-            return CDataItem(c, root.ScriptObject());
-    throw UsageError{QStringLiteral("no %1 number %2 (there are %3)").arg(name).arg(n).arg(seen)};
+    if (ok && n >= 1 && n <= elements.size())
+        return n - 1;
+    if (!ok && name == QLatin1String("channel"))
+        for (int i = 0; i < elements.size(); ++i)
+            if (elements[i].getAttribute(QStringLiteral("name")).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+                return i;
+    throw UsageError{strings().Format(Msg::NoSuchElement, {name, text, int(elements.size())})};
 }
 
 // The text as the type the attribute has now, as a page would pass it.
@@ -71,75 +55,198 @@ QVariant typed(const QVariant& current, const QString& text)
     bool ok = true;
     QVariant value;
     switch (current.typeId()) {
-    case QMetaType::Bool:
-        if (text == QLatin1String("1") || text == QLatin1String("true"))
-            value = true;
-        else if (text == QLatin1String("0") || text == QLatin1String("false"))
-            value = false;
-        else
-            ok = false;
-        break;
+    case QMetaType::Bool: value = text == QLatin1String("1"); break;
     case QMetaType::Int: value = text.toInt(&ok); break;
     case QMetaType::UInt: value = text.toUInt(&ok); break;
     case QMetaType::LongLong: value = text.toLongLong(&ok); break;
     case QMetaType::Double: value = text.toDouble(&ok); break;
     default: value = text;
     }
-    if (!ok)
-        throw UsageError{QStringLiteral("'%1' is not a value of that attribute").arg(text)};
-    return value;
+    return ok ? value : QVariant(text);
 }
 
-// The command-line syntax of each operation, over the one edit call of the library.
+// The command-line syntax of each operation, over the one edit call of the library, in the units of
+// ProfileFields. Each accepted operation prints what it changed.
 class Operations {
 public:
-    Operations(CKivoCPSDoc& doc, bool yes)
-        : m_doc(doc), m_editor(doc, [yes](int, const QString&, int) { return yes; }) {}
+    Operations(CliContext& ctx, CKivoCPSDoc& doc, ProfileFields& fields, std::optional<bool> answer)
+        : m_ctx(ctx), m_doc(doc), m_fields(fields),
+          m_editor(doc, [answer](int, const QString& text, int) {
+              if (!answer)
+                  throw Unanswered{text};
+              return *answer;
+          })
+    {
+    }
+
+    // Runs one operation; a refusal or question ends the command (see edit()).
+    EditOutcome run(const QString& option, const QString& value)
+    {
+        m_lastSet.clear();
+        if (option == QLatin1String("--set"))
+            return set(value);
+        if (option == QLatin1String("--add-channel"))
+            return added(m_editor.addChannel(), QStringLiteral("channels"));
+        if (option == QLatin1String("--delete-channel"))
+            return deleted(QStringLiteral("channels"), QStringLiteral("channel"), value,
+                           [this](int i) { return m_editor.deleteChannel(i); });
+        if (option == QLatin1String("--add-frequency")) {
+            const auto v = frequencyValues(frequencyTemplate(), value, option);
+            return added(m_editor.addFrequency(v[0], v[1], v[2], v[3]), QStringLiteral("frequencies"));
+        }
+        if (option == QLatin1String("--set-frequency")) {
+            const qsizetype colon = value.indexOf(QLatin1Char(':'));
+            const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).Element(), QStringLiteral("frequency"));
+            const int index = positionIndex(entries, QStringLiteral("frequency"), value.left(colon));
+            const auto v = frequencyValues(entries[index], colon < 0 ? QString() : value.mid(colon + 1), option);
+            return changed(m_editor.setFrequency(index, v[0], v[1], v[2], v[3]));
+        }
+        if (option == QLatin1String("--delete-frequency"))
+            return deleted(QStringLiteral("frequencies"), QStringLiteral("frequency"), value,
+                           [this](int i) { return m_editor.deleteFrequency(i); });
+        throw UsageError{QStringLiteral("unknown operation %1").arg(option)};
+    }
+
+    // The fields --set wrote, to see whether the saved file holds them.
+    const QList<SaveCheck::Field>& setFields() const { return m_setFields; }
+    int changes() const { return m_changes; }
+    // The element and attribute of the last --set, and what was typed, for a refusal's message.
+    const XmlNode& lastElement() const { return m_lastElement; }
+    const QString& lastAttribute() const { return m_lastAttribute; }
+    const QString& lastSet() const { return m_lastSet; }
+
+private:
+    CDataItem root() const { return m_doc.RootItem(); }
 
     EditOutcome set(const QString& operation)
     {
-        static const QRegularExpression re(QStringLiteral("^(\\w+)(?:\\[(\\d+)\\])?@(\\w+)=(.*)$"),
+        static const QRegularExpression re(QStringLiteral("^(\\w+)(?:\\[([^\\]]+)\\])?@(\\w+)=(.*)$"),
                                            QRegularExpression::DotMatchesEverythingOption);
         const auto m = re.match(operation);
         if (!m.hasMatch())
-            throw UsageError{QStringLiteral("--set wants ELEMENT[N]@ATTR=VALUE, not '%1'").arg(operation)};
-        const CDataItem item = element(m_doc.RootItem(), m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
+            throw UsageError{QStringLiteral("--set wants ELEMENT[N]@FIELD=VALUE, not '%1'").arg(operation)};
+        const CDataItem item = element(m.captured(1), m.captured(2));
         const QString attribute = m.captured(3);
-        return m_editor.setAttribute(item, attribute, typed(item.GetAttributeValue(attribute), m.captured(4)));
+        QString error;
+        const auto stored = m_fields.parse(item.Element(), attribute, m.captured(4), &error);
+        if (!stored)
+            throw UsageError{error};
+        m_lastElement = item.Element();
+        m_lastAttribute = attribute;
+        m_lastSet = m.captured(4);
+        const EditOutcome o = m_editor.setAttribute(item, attribute, typed(item.GetAttributeValue(attribute), *stored));
+        if (o.accepted())
+            m_setFields.append({ProfileChange::pathOf(root(), item), attribute});
+        return changed(o);
     }
 
-    EditOutcome addChannel(const QString&) { return m_editor.addChannel(); }
-
-    EditOutcome deleteChannel(const QString& position)
+    // The element a --set names: N counts the preset, channel and frequency elements from 1 (a
+    // channel also by name); the other elements are one of a kind.
+    CDataItem element(const QString& name, const QString& n) const
     {
-        return m_editor.deleteChannel(positionIndex(position, count(QStringLiteral("channels")), QStringLiteral("--delete-channel")));
+        static const QHash<QString, QString> holders = {{QStringLiteral("preset"), QStringLiteral("setting")},
+                                                        {QStringLiteral("channel"), QStringLiteral("channels")},
+                                                        {QStringLiteral("frequency"), QStringLiteral("frequencies")}};
+        if (!holders.contains(name)) {
+            const CDataItem item = child(root(), name);
+            if (item.IsNull() || (!n.isEmpty() && n != QLatin1String("1")))
+                throw UsageError{strings().Format(Msg::NoSuchElement, {name, n.isEmpty() ? QStringLiteral("1") : n, item.IsNull() ? 0 : 1})};
+            return item;
+        }
+        const QList<XmlNode> elements = elementsOf(child(root(), holders.value(name)).Element(), name);
+        return CDataItem(elements[positionIndex(elements, name, n.isEmpty() ? QStringLiteral("1") : n)], root().ScriptObject());
     }
 
-    EditOutcome addFrequency(const QString& values)
+    // The frequency entry whose fields the values of --add-frequency are read as.
+    XmlNode frequencyTemplate() const
     {
-        const QList<quint32> v = numbers(values, 4, QStringLiteral("--add-frequency"));
-        return m_editor.addFrequency(v[0], v[1], v[2], v[3]);
+        const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).Element(), QStringLiteral("frequency"));
+        if (entries.isEmpty())
+            throw UsageError{strings().Format(Msg::NoSuchElement, {QStringLiteral("frequency"), QStringLiteral("1"), 0})};
+        return entries.first();
     }
 
-    EditOutcome setFrequency(const QString& operation)
+    // FREQUENCY,BANDWIDTH,POWER,COMPANDER in the units of the entry's fields.
+    QList<quint32> frequencyValues(const XmlNode& entry, const QString& text, const QString& option) const
     {
-        const int colon = operation.indexOf(QLatin1Char(':'));
-        const int index = positionIndex(operation.left(colon), count(QStringLiteral("frequencies")), QStringLiteral("--set-frequency"));
-        const QList<quint32> v = numbers(colon < 0 ? QString() : operation.mid(colon + 1), 4, QStringLiteral("--set-frequency"));
-        return m_editor.setFrequency(index, v[0], v[1], v[2], v[3]);
+        static const QStringList attributes = {QStringLiteral("freq"), QStringLiteral("bandwidth"),
+                                               QStringLiteral("power_level"), QStringLiteral("compander_lle_mode")};
+        const QStringList parts = text.split(QLatin1Char(','));
+        if (parts.size() != attributes.size())
+            throw UsageError{QStringLiteral("%1 wants FREQUENCY,BANDWIDTH,POWER,COMPANDER, not '%2'").arg(option, text)};
+        QList<quint32> values;
+        for (int i = 0; i < parts.size(); ++i) {
+            QString error;
+            const auto stored = m_fields.parse(entry, attributes[i], parts[i], &error);
+            if (!stored)
+                throw UsageError{error};
+            values << stored->toUInt();
+        }
+        return values;
     }
 
-    EditOutcome deleteFrequency(const QString& position)
+    EditOutcome changed(const EditOutcome& o)
     {
-        return m_editor.deleteFrequency(
-            positionIndex(position, count(QStringLiteral("frequencies")), QStringLiteral("--delete-frequency")));
+        if (!o.accepted())
+            return o;
+        const XmlNode top = root().Element();
+        for (const ProfileChange::Value& v : o.change.values()) {
+            const XmlNode element = ProfileChange::elementAt(top, v.element);
+            if (element.isNull())
+                continue;
+            m_ctx.done(strings().Format(Msg::FieldChanged, {ProfileFields::label(element, v.attribute),
+                                                             ProfileFields::quotedIfEmpty(m_fields.text(element, v.attribute, v.before)),
+                                                             ProfileFields::quotedIfEmpty(m_fields.text(element, v.attribute))}));
+            ++m_changes;
+        }
+        return o;
     }
 
-private:
-    int count(const QString& list) const { return child(m_doc.RootItem(), list).GetChildCount(); }
+    EditOutcome added(const EditOutcome& o, const QString& list)
+    {
+        if (o.accepted()) {
+            const XmlNode element = child(root(), list).Element().childNodes().item(o.index);
+            m_ctx.done(strings().Format(Msg::ElementAdded, {ProfileFields::label(element), summary(element)}));
+            ++m_changes;
+        }
+        return o;
+    }
 
+    EditOutcome deleted(const QString& list, const QString& name, const QString& position,
+                        const std::function<EditOutcome(int)>& remove)
+    {
+        const QList<XmlNode> elements = elementsOf(child(root(), list).Element(), name);
+        const int index = positionIndex(elements, name, position);
+        const QString label = ProfileFields::label(elements[index]);
+        const QString what = summary(elements[index]);
+        const EditOutcome o = remove(index);
+        if (o.accepted()) {
+            m_ctx.done(strings().Format(Msg::ElementDeleted, {label, what}));
+            ++m_changes;
+        }
+        return o;
+    }
+
+    // A frequency entry's values in a few words; a channel is named by its label already.
+    QString summary(const XmlNode& element) const
+    {
+        if (element.baseName() != QLatin1String("frequency"))
+            return QString();
+        QStringList parts;
+        for (const char* a : {"freq", "bandwidth", "power_level", "compander_lle_mode"})
+            parts << m_fields.text(element, QString::fromLatin1(a));
+        return QStringLiteral(" (%1)").arg(parts.join(QStringLiteral(", ")));
+    }
+
+    CliContext& m_ctx;
     CKivoCPSDoc& m_doc;
+    ProfileFields& m_fields;
     ProfileEditor m_editor;
+    QList<SaveCheck::Field> m_setFields;
+    int m_changes = 0;
+    XmlNode m_lastElement;
+    QString m_lastAttribute;
+    QString m_lastSet;
 };
 
 int edit(CliContext& ctx, const QStringList& arguments)
@@ -147,8 +254,10 @@ int edit(CliContext& ctx, const QStringList& arguments)
     QStringList args = arguments;
     const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
     const bool yes = takeFlag(args, {QStringLiteral("--yes")});
-    if (args.isEmpty() || out.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli edit FILE -o OUT [--yes] OPS..."));
+    const bool no = takeFlag(args, {QStringLiteral("--no")});
+    const bool strict = takeFlag(args, {QStringLiteral("--strict")});
+    if (args.isEmpty() || out.isEmpty() || (yes && no)) {
+        ctx.error(QStringLiteral("usage: kivocps-cli edit FILE -o OUT [--yes|--no] [--strict] OPS..."));
         return ExitUsage;
     }
     const QString file = args.takeFirst();
@@ -159,55 +268,90 @@ int edit(CliContext& ctx, const QStringList& arguments)
     if (!doc)
         return ExitFailure;
 
-    Operations operations(*doc, yes);
-    using Op = EditOutcome (Operations::*)(const QString&);
-    const QHash<QString, Op> withValue = {{QStringLiteral("--set"), &Operations::set},
-                                          {QStringLiteral("--delete-channel"), &Operations::deleteChannel},
-                                          {QStringLiteral("--add-frequency"), &Operations::addFrequency},
-                                          {QStringLiteral("--set-frequency"), &Operations::setFrequency},
-                                          {QStringLiteral("--delete-frequency"), &Operations::deleteFrequency}};
+    ProfileFields fields(doc->RootItem(), buttonFeatures(ctx));
+    std::optional<bool> answer;
+    if (yes || no)
+        answer = yes;
+    Operations operations(ctx, *doc, fields, answer);
+    static const QStringList withValue = {QStringLiteral("--set"), QStringLiteral("--delete-channel"),
+                                          QStringLiteral("--add-frequency"), QStringLiteral("--set-frequency"),
+                                          QStringLiteral("--delete-frequency")};
     try {
         for (int i = 0; i < args.size(); ++i) {
-            EditOutcome outcome;
-            if (args[i] == QLatin1String("--add-channel")) {
-                outcome = operations.addChannel(QString());
-            } else if (withValue.contains(args[i]) && i + 1 < args.size()) {
-                outcome = (operations.*withValue.value(args[i]))(args[i + 1]);
-                ++i;
-            } else {
-                ctx.error(QStringLiteral("unknown or incomplete operation '%1'").arg(args[i]));
+            QString value;
+            if (withValue.contains(args[i]) && i + 1 < args.size())
+                value = args[i + 1];
+            else if (args[i] != QLatin1String("--add-channel")) {
+                ctx.error(QStringLiteral("unknown or incomplete operation '%1' (see kivocps-cli help edit)").arg(args[i]));
                 return ExitUsage;
             }
+            const EditOutcome outcome = operations.run(args[i], value);
+            i += withValue.contains(args[i]) ? 1 : 0;
             if (outcome.result == EditOutcome::Refused || outcome.result == EditOutcome::Declined) {
-                ctx.error(QStringLiteral("refused: %1: %2").arg(outcome.reasonNumber).arg(outcome.reasonText()));
+                QString text = strings().Format(Msg::RuleRefused, {outcome.reasonNumber, outcome.reasonText()});
+                if (!operations.lastSet().isNull())
+                    text += QLatin1Char('\n') + fields.refusedValue(operations.lastElement(), operations.lastAttribute(),
+                                                                    operations.lastSet());
+                ctx.error(text);
                 return ExitRefused;
             }
         }
+        const QStringList warnings = SaveCheck::Warnings(*doc, operations.setFields(), fields);
+        for (const QString& w : warnings)
+            ctx.error(w);
+        if (strict && !warnings.isEmpty()) {
+            ctx.error(strings().LoadString(Msg::StrictNothingSaved));
+            return ExitFailure;
+        }
+    } catch (const Unanswered& u) {
+        ctx.error(strings().Format(Msg::QuestionAsked, {u.question}) + QLatin1Char('\n') +
+                  strings().LoadString(Msg::AnswerWithYesOrNo));
+        return ExitUsage;
     } catch (const UsageError& e) {
         ctx.error(e.text);
         return ExitUsage;
     } catch (const CKivoCPSException& e) {
-        ctx.error(StringTable::Process().LoadString(e.MessageNumber()));
+        ctx.error(e.MessageText());
         return ExitFailure;
     }
-    return doc->DoSave(out) ? ExitOk : ExitFailure;
+    if (!doc->DoSave(out))
+        return ExitFailure;
+    ctx.done(strings().Format(Msg::ProfileSaved, {out, operations.changes()}));
+    return ExitOk;
 }
 
 CliCommandRegistrar registrar(
-    {QStringLiteral("edit"), QStringLiteral("FILE -o OUT [--yes] OPS..."),
+    {QStringLiteral("edit"), QStringLiteral("FILE -o OUT [--yes|--no] [--strict] OPS..."),
      QStringLiteral("Apply changes to a profile under the installed rules and save it as OUT."),
      QStringLiteral("Operations, applied in order, each through the rule script's hooks:\n"
-                    "  --set ELEMENT[N]@ATTR=VALUE   write an attribute (N counts preset, channel and frequency from 1;\n"
-                    "                                factory_setting, limit and setting take no N)\n"
+                    "  --set ELEMENT[N]@FIELD=VALUE  write a field (N counts preset, channel and frequency from 1, a\n"
+                    "                                channel may be named instead: channel[SHOP]; factory_setting,\n"
+                    "                                limit and setting take no N)\n"
                     "  --add-channel                 add a channel as the rules make it\n"
-                    "  --delete-channel N            delete channel N\n"
-                    "  --add-frequency HZ,BW,POWER,COMPANDER\n"
-                    "  --set-frequency N:HZ,BW,POWER,COMPANDER\n"
+                    "  --delete-channel N|NAME       delete a channel\n"
+                    "  --add-frequency MHZ,BANDWIDTH,POWER,COMPANDER\n"
+                    "  --set-frequency N:MHZ,BANDWIDTH,POWER,COMPANDER\n"
                     "  --delete-frequency N\n"
-                    "--yes answers the rules' questions with yes (otherwise a question refuses). A refusal prints\n"
-                    "\"refused: NUMBER: text\", writes nothing and exits 3. Saving checks the channel frequencies\n"
-                    "(message 511)."),
-     edit});
+                    "Values in the units people use (show --table prints them the same way):\n"
+                    "  frequencies   MHz (446.00625), or Hz (446006250)\n"
+                    "  rx_freq_ndx, tx_freq_ndx   a frequency entry from 1, or the MHz of one\n"
+                    "  rx_code, tx_code   none, a tone (67.0, 69.30), a DPL code (D023N, inverted D023I), CPL1-CPL6,\n"
+                    "                customized DPL CDPL1-CDPL6, or the code number\n"
+                    "  bandwidth     12.5, 25, 12.5/25 or 25/12.5 (selectable, the first is the default)\n"
+                    "  power_level   low, high, low/high or high/low (selectable, the first is the default)\n"
+                    "  compander_lle_mode   on or off\n"
+                    "  rx_bw, tx_bw  12.5 or 25;  talkaround_power, repeater_power  low or high\n"
+                    "  side1_but, side2_but, upper_right_but, lower_left_but, lower_right_but   a button feature\n"
+                    "                by name or its beginning (see below), or its number\n"
+                    "  preset@channel   a channel from 1, or its name;  flags: on or off (1 or 0)\n"
+                    "Each change prints one line (--quiet: none). --yes or --no answers the rules' questions; a\n"
+                    "question neither answers prints its text and exits 2. A refusal prints \"refused: NUMBER:\n"
+                    "text\" and what the field takes, writes nothing and exits 3. Before saving, every field\n"
+                    "set is compared with what the saved file will hold (transmit follows receive on a model\n"
+                    "without repeater; a field the profile's codeplug version does not keep): each difference is\n"
+                    "a warning, and --strict then writes nothing and exits 1. Saving checks the channel\n"
+                    "frequencies (message 511)."),
+     edit, {}, fieldNamesHelp});
 
 } // namespace
 } // namespace kivo::cli

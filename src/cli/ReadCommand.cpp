@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "cli/ProfileCommandSupport.h"
 #include "cli/TransferCommandSupport.h"
 #include "platform/MessageNumbers.h"
@@ -15,10 +16,13 @@ int read(CliContext& ctx, const QStringList& arguments)
         return ExitUsage;
     const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
     const QString into = takeOption(args, {QStringLiteral("--into")});
+    const bool force = takeForce(args);
     if (!args.isEmpty() || out.isEmpty() == into.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli read (-o FILE | --into FILE) [--password P] [--yes|--no] [--trace FILE]"));
+        ctx.error(QStringLiteral("usage: kivocps-cli read (-o FILE [--force] | --into FILE) [--password P] [--yes|--no] [--trace FILE]"));
         return ExitUsage;
     }
+    if (!mayReplace(ctx, out, force))
+        return ExitFailure;
     const auto env = startTransfer(ctx, transfer);
     if (!env)
         return ExitFailure;
@@ -43,9 +47,9 @@ int read(CliContext& ctx, const QStringList& arguments)
 }
 
 CliCommandRegistrar registrar(
-    {QStringLiteral("read"), QStringLiteral("(-o FILE | --into FILE) [options]"),
+    {QStringLiteral("read"), QStringLiteral("(-o FILE [--force] | --into FILE) [options]"),
      QStringLiteral("Read the radio on the cable into a new profile file, or into an existing one."),
-     QStringLiteral("-o FILE       a new profile made from the radio's codeplug\n"
+     QStringLiteral("-o FILE       a new profile made from the radio's codeplug (an existing FILE only with --force)\n"
                     "--into FILE   replace the content of an existing profile file by the radio's\n") +
          QString::fromLatin1(TransferCommandLine::OptionHelp) +
          QStringLiteral("\nThe radio's region and codeplug version are checked first. Every completed read is also "

@@ -4,17 +4,22 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/PageMargins.h"
+#include "cli/ProfileCommandSupport.h"
 #include "reports/ReportGenerator.h"
+#include "reports/ReportPictures.h"
+#include "reports/ReportSaveAs.h"
 #include "reports/render/ReportPrinter.h"
 #include "settings/AppEnvironment.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
 
 namespace kivo::cli {
 namespace {
 
-const QString kUsage = QStringLiteral("FILE --kind handout|detailed [options]");
+const QString kUsage = QStringLiteral("FILE --kind handout|detailed [-o OUT] [--pdf PDF [--paper a4|letter]] [--force]");
 
 // The report printed as the viewer prints it with the report's margins, into memory first so that
 // a failed print leaves an existing PDF as it was.
@@ -45,37 +50,45 @@ int report(CliContext& ctx, QStringList args)
     const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
     const QString pdfPath = takeOption(args, {QStringLiteral("--pdf")});
     const QString paper = takeOption(args, {QStringLiteral("--paper")}).toLower();
+    const bool force = takeForce(args);
     if (args.size() != 1 || args.first().startsWith(u'-')
         || (kind != QLatin1String("handout") && kind != QLatin1String("detailed"))
         || (!paper.isEmpty() && (pdfPath.isEmpty() || (paper != QLatin1String("a4") && paper != QLatin1String("letter"))))) {
         ctx.error(QStringLiteral("usage: kivocps-cli report ") + kUsage);
         return ExitUsage;
     }
+    if (!mayReplace(ctx, outPath, force) || !mayReplace(ctx, pdfPath, force))
+        return ExitFailure;
+    const auto profiles = profileEnvironment(ctx);
+    if (!profiles)
+        return ExitFailure;
+    // A profile that does not load says why, as every other command does.
+    const auto doc = openProfile(*profiles, args.first());
+    if (!doc)
+        return ExitFailure;
+    const QString profileText = doc->DataModel().ValidatedDocument().xml();
     AppEnvironment* env = ctx.environment();
-    if (!env)
-        return ExitFailure;
-    QString profileText;
-    if (!readTextFile(ctx, args.first(), profileText))
-        return ExitFailure;
-    const ReportSettings settings = ReportSettings::FromApp(*env);
-    const ReportGenerator generator(settings, env->registry(), env->sink());
+    const ReportGenerator generator(ReportSettings::FromApp(*env), env->registry(), env->sink());
     const auto reportKind = kind == QLatin1String("handout") ? ReportGenerator::Kind::Handout
                                                              : ReportGenerator::Kind::Detailed;
-    if (outPath.isEmpty() && pdfPath.isEmpty()) {
-        const auto saved = generator.Produce(reportKind, profileText);
-        if (!saved)
-            return ExitFailure;
-        ctx.out() << saved->path << Qt::endl;
-        return ExitOk;
-    }
     const auto text = reportKind == ReportGenerator::Kind::Handout ? generator.GenSpecReport(profileText)
                                                                    : generator.GenOverviewReport(profileText);
     if (!text)
         return ExitFailure;
-    if (!outPath.isEmpty()) {
-        if (!writeOutput(ctx, outPath, ReportGenerator::EncodeReport(*text)))
+    // Without -o nor --pdf the report goes to the user's cache, never into the installation.
+    const QString htmlPath = !outPath.isEmpty() || !pdfPath.isEmpty()
+                                 ? outPath
+                                 : ReportGenerator::FallbackFolder() + QLatin1Char('/') + generator.FileName(reportKind);
+    if (!htmlPath.isEmpty()) {
+        const bool display = ReportPictures::IsDisplayModel(ReportGenerator::ProfileCopy(profileText));
+        QDir().mkpath(QFileInfo(htmlPath).absolutePath());
+        const QString reason = ReportSaveAs::SaveText(*text, generator.ReportFolder(),
+                                                      reportKind == ReportGenerator::Kind::Handout, display, htmlPath);
+        if (!reason.isEmpty()) {
+            ctx.error(StringTable::Process().Format(Msg::CannotWrite, {htmlPath, reason}));
             return ExitFailure;
-        ctx.out() << outPath << Qt::endl;
+        }
+        ctx.out() << htmlPath << Qt::endl;
     }
     if (!pdfPath.isEmpty()) {
         const QPageSize pageSize(paper == QLatin1String("letter") ? QPageSize::Letter : QPageSize::A4);
@@ -91,17 +104,18 @@ int report(CliContext& ctx, QStringList args)
 CliCommandRegistrar registrar(
     {QStringLiteral("report"), kUsage,
      QStringLiteral("Produce the customer handout or the detailed report of a profile file as HTML or PDF."),
-     QStringLiteral("Options: -o OUT (the HTML file), --pdf PDF (a PDF file), --paper a4|letter (with --pdf).\n"
-                    "FILE is a profile file or model template (plain or scrambled). The report is written as "
-                    "UTF-16LE HTML with a byte-order mark, in the user's language, and its path is printed. "
-                    "Without -o and --pdf it goes to the installation's Report folder beside the pictures, or, "
-                    "when that folder cannot be written, to $XDG_CACHE_HOME/kivocps/Report with copies of the "
-                    "pictures.\n"
+     QStringLiteral("Options: -o OUT (the HTML file), --pdf PDF (a PDF file), --paper a4|letter (with --pdf),\n"
+                    "--force (replace an existing OUT or PDF).\n"
+                    "FILE is a profile file or model template; one that does not load says why. The report is "
+                    "written as UTF-16LE HTML with a byte-order mark, in the user's language, and its path is "
+                    "printed. A handout written with -o takes its pictures along into the folder "
+                    "\"OUT-NAME_files\" beside it. Without -o and --pdf it goes to $XDG_CACHE_HOME/kivocps/Report "
+                    "(~/.cache/kivocps/Report), never into the installation.\n"
                     "--pdf PDF prints the report to a PDF file as the report window prints it (the report's "
                     "margins, pictures included), without a window or a display; --paper chooses A4 (the "
                     "default) or Letter. With -o as well, both files are written and both paths printed.\n"
-                    "The handout needs the dealer texts of the language (see \"dealer\"); without them no "
-                    "handout is produced and the exit code is 1."),
+                    "The handout prints the dealer texts of the language at its foot (see \"dealer\"); they are "
+                    "empty until the dealer sets them."),
      report, [](const QStringList& args) { return args.contains(QStringLiteral("--pdf"))
                                                  || args.filter(QStringLiteral("--pdf=")).size() > 0; }});
 

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "cli/TransferCommandSupport.h"
 
 namespace kivo::cli {
@@ -18,11 +19,8 @@ int restore(CliContext& ctx, const QStringList& arguments)
         return ExitUsage;
     }
     RadioFile backup;
-    QString error;
-    if (!backup.load(args.first(), &error)) {
-        ctx.error(QStringLiteral("%1: %2").arg(args.first(), error));
+    if (!loadRadioFile(ctx, args.first(), backup)) // the reason names the file
         return ExitFailure;
-    }
     const auto env = startTransfer(ctx, transfer);
     if (!env)
         return ExitFailure;

@@ -14,10 +14,13 @@ int xml2image(CliContext& ctx, QStringList args)
 {
     const QString radioPath = takeOption(args, {QStringLiteral("--radio")});
     const QString outPath = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const bool force = takeForce(args);
     if (args.size() != 1 || args.first().startsWith(u'-') || radioPath.isEmpty() || outPath.isEmpty()) {
-        ctx.error(QStringLiteral("usage: kivocps-cli xml2image PROFILE --radio RADIOFILE -o OUT"));
+        ctx.error(QStringLiteral("usage: kivocps-cli xml2image PROFILE --radio RADIOFILE -o OUT [--force]"));
         return ExitUsage;
     }
+    if (!mayReplace(ctx, outPath, force))
+        return ExitFailure;
     RadioFile radio;
     if (!loadRadioFile(ctx, radioPath, radio))
         return ExitFailure;

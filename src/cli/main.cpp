@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
+#include "settings/AppEnvironment.h"
 #include "vbscript/ScriptEngine.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@ int helpCommand(CliContext& ctx, const QStringList& args)
     ctx.out() << "Usage: kivocps-cli " << c->name << ' ' << c->usage << "\n\n" << c->summary << '\n';
     if (!c->details.isEmpty())
         ctx.out() << '\n' << c->details << '\n';
+    if (c->installedDetails)
+        if (const QString more = c->installedDetails(ctx); !more.isEmpty())
+            ctx.out() << '\n' << more << '\n';
     ctx.out().flush();
     return ExitOk;
 }
@@ -51,6 +55,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     for (const char* global : {"--machine-hive", "--user-hive", "--cable"})
         takeOption(args, {QString::fromLatin1(global)});
+    takeFlag(args, {QStringLiteral("-q"), QStringLiteral("--quiet")});
     const CliCommand* command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (command && command->paints && command->paints(args.mid(1))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -75,6 +80,11 @@ int main(int argc, char** argv)
     ctx.cable = takeOption(args, {QStringLiteral("--cable")});
     if (ctx.cable.isEmpty())
         ctx.cable = env.value(QStringLiteral("KIVOCPS_CABLE"), QStringLiteral("ftdi"));
+    ctx.quiet = takeFlag(args, {QStringLiteral("-q"), QStringLiteral("--quiet")});
+    if (takeFlag(args, {QStringLiteral("--version")})) {
+        ctx.out() << "kivocps-cli " << kivo::AppEnvironment::ProgramVersion() << Qt::endl;
+        return ExitOk;
+    }
 
     if (args.isEmpty() || args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help")) {
         CliHelp::printOverview(ctx);

@@ -206,10 +206,42 @@ bool RadioFile::load(const QString& path, QString* error)
     QString reason = read.reason;
     if (read.ok() && parse(bytes, &reason))
         return true;
-    if (error)
-        *error = read.ok() ? QStringLiteral("%1: %2").arg(path, reason)
-                           : StringTable::Process().Format(Msg::CannotRead, {path, reason});
+    if (error) {
+        if (!read.ok())
+            *error = StringTable::Process().Format(Msg::CannotRead, {path, reason});
+        else if (looksLikeProfile(bytes))
+            *error = StringTable::Process().Format(Msg::ProfileNotRadioFile, {path});
+        else
+            *error = QStringLiteral("%1: %2").arg(path, reason);
+    }
     return false;
+}
+
+bool RadioFile::looksLikeRadioFile(const QByteArray& head)
+{
+    for (qsizetype start = 0; start < head.size();) {
+        qsizetype end = head.indexOf('\n', start);
+        if (end < 0)
+            end = head.size();
+        const Line line{trimmed(QByteArrayView(head).sliced(start, end - start))};
+        start = end + 1;
+        if (line.text.isEmpty() || line.text.front() == '#')
+            continue;
+        quint32 at = 0;
+        int count = 0;
+        char bytes[MaxBytesPerLine];
+        QByteArrayView rest;
+        return parseMemoryLine(line.text, at, bytes, count) == MemoryLine::Ok || line.startsWithWord("firmware", rest)
+               || line.startsWithWord("fault", rest);
+    }
+    return false;
+}
+
+bool RadioFile::looksLikeProfile(const QByteArray& head)
+{
+    const QByteArray start = head.left(3);
+    return start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || start == "\xEF\xBB\xBF"
+           || QByteArrayView(head).trimmed().startsWith('<');
 }
 
 QByteArray RadioFile::toText() const

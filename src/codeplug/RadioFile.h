@@ -30,6 +30,12 @@ public:
     // Refuses what is no regular file or is larger than MaxFileSize.
     bool load(const QString& path, QString* error = nullptr);
 
+    // Whether a file's first bytes read as a radio file (its first line that is no comment is a
+    // firmware, fault or memory line) or as a profile (a byte-order mark or "<" first): a file of
+    // one kind given for the other is named as such.
+    static bool looksLikeRadioFile(const QByteArray& head);
+    static bool looksLikeProfile(const QByteArray& head);
+
     // Lists every block the read sequence reads (zero where the memory holds nothing), then every
     // other listed byte, 16 bytes a line.
     QByteArray toText() const;

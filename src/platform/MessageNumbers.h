@@ -161,6 +161,57 @@ enum : int {
     CableNotPermitted = 1350, // with the cable's product text and its device node
     CableNoAccess = 1351,     // the short form, for the status bar
 
+    // the project's own: what the command line says (1700-1799)
+    NoCableFound = 1700,          // the cable kind
+    UnknownCable = 1702,          // the cable choice
+    SimulatedRadioUnusable = 1703, // the radio file, the reason
+    UnknownFaultOption = 1704,    // the option, the options known
+    CableCannotOpen = 1705,       // the device, the reason
+    UnknownDemoRadio = 1706,      // the name, the names installed
+    ProfileNotRadioFile = 1710,   // path
+    RadioFileNotProfile = 1711,   // path, path
+    OutputExists = 1712,          // path
+    AnswerWithYesOrNo = 1713,
+    AnswerWithNoBackup = 1714,
+    AnswerWithPassword = 1715,
+    AnswerWithReadTarget = 1716,
+    QuestionAsked = 1717,         // the question
+    FieldNotAValue = 1720,        // field, value, what it takes
+    FieldTooLong = 1721,          // field, value, length
+    FieldUnknown = 1722,          // element, attribute, the attributes it has
+    FieldTakes = 1723,            // field, value, what it takes
+    FieldRefused = 1724,          // field, value
+    NoEntryHoldsFrequency = 1725, // field, MHz
+    NoSuchElement = 1726,         // element, position, count
+    RuleRefused = 1727,           // number, the rule's text
+    TakesRange = 1730,            // lowest, highest
+    TakesText = 1731,             // length
+    TakesOneOf = 1732,            // the names
+    TakesFrequency = 1733,
+    TakesFrequencyIndex = 1734,   // count
+    TakesChannelIndex = 1735,     // count
+    TakesCode = 1736,             // highest code
+    FieldChanged = 1740,          // field, before, after
+    ElementAdded = 1741,          // element, its values
+    ElementDeleted = 1742,        // element, its values
+    SavedValueDiffers = 1743,     // field, set, held
+    SavedValueDiffersBecause = 1744, // field, set, held, why
+    TransmitFollowsReceive = 1745,
+    FieldNotKept = 1746,          // codeplug version
+    StrictNothingSaved = 1747,
+    NoValue = 1748,
+    ElementOnlyIn = 1749,         // element, file
+    ChannelMoved = 1755,          // name, from, to
+    ChannelHeadings = 1760,       // column headings, "|" between them
+    ChannelOptionHeadings = 1761,
+    FrequencyHeadings = 1762,
+    ChannelsNotInUse = 1763,      // count
+    ProfileSaved = 1750,          // path, changes
+    ProfileCreated = 1751,        // path, template
+    Wrote = 1752,                 // path
+    DealerTextsStored = 1753,     // the texts' labels
+    DealerTextTooLong = 1754,     // label, characters
+
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,
     PageSetup = 1601,

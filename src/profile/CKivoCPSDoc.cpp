@@ -1,6 +1,7 @@
 #include "profile/CKivoCPSDoc.h"
 
 #include "codeplug/CDataAdaptor.h"
+#include "codeplug/RadioFile.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
 #include "platform/CheckedFileWriter.h"
@@ -9,6 +10,7 @@
 #include "settings/ProductCatalog.h"
 #include "settings/SettingFileReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -59,7 +61,13 @@ bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment
         QString text;
         if (!SettingFileReader::ReadTextFile(path, text))
             return false;
+        QFile head(path);
+        if (head.open(QIODevice::ReadOnly) && RadioFile::looksLikeRadioFile(head.read(4096))) {
+            ShowMessage(environment.showMessage, Msg::RadioFileNotProfile, {path, path});
+            return false;
+        }
         CRadioDataModel model(environment);
+        model.setSourceName(path);
         if (!model.LoadProfile(text, false))
             return false;
         const CDataItem factory = childOf(model.RootItem(), QStringLiteral("factory_setting"));
@@ -79,7 +87,8 @@ bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment
         ProductCatalog::ReportUnsupportedRegion(region.toInt(), environment.modelRegions, environment.showMessage);
         return false;
     } catch (const CKivoCPSException& e) {
-        ShowMessage(environment.showMessage, e.MessageNumber());
+        if (environment.showMessage)
+            environment.showMessage(e.MessageNumber(), e.MessageText());
         return false;
     }
 }
@@ -159,6 +168,7 @@ bool CKivoCPSDoc::OnOpenDocument(const QString& path)
     try {
         if (!SettingFileReader::ReadTextFile(path, m_profileText))
             return false;
+        m_model->setSourceName(path);
         if (!m_model->LoadProfile(m_profileText, false))
             return false;
         SetPathName(path);
@@ -176,12 +186,17 @@ void CKivoCPSDoc::SetPathName(const QString& path)
     m_title = QFileInfo(path).fileName();
 }
 
-void CKivoCPSDoc::Serialize(const QString& path)
+QString CKivoCPSDoc::SavedProfileText()
 {
     CopyReceiveToTransmitWithoutRepeater();
     CDataItem::ClearSubRegion(RootItem());
     m_model->TakeOffDoc();
-    writeChecked(path, SettingFileReader::EncodeScrambled(m_model->OperableDocument().xml()));
+    return m_model->OperableDocument().xml();
+}
+
+void CKivoCPSDoc::Serialize(const QString& path)
+{
+    writeChecked(path, SettingFileReader::EncodeScrambled(SavedProfileText()));
 }
 
 bool CKivoCPSDoc::OnSaveDocument(const QString& path)

@@ -46,6 +46,8 @@ public:
     bool SaveModified();
     // The storing steps, writing path atomically. Raises CKivoCPSException (533 for a failed write).
     void Serialize(const QString& path);
+    // The profile text the storing steps make, without writing it. Raises CKivoCPSException.
+    QString SavedProfileText();
 
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }

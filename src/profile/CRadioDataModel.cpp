@@ -8,6 +8,8 @@
 #include "xml/XmlNames.h"
 #include "xml/XmlSchema.h"
 
+#include <QRegularExpression>
+
 namespace kivo {
 
 namespace {
@@ -109,10 +111,7 @@ bool CRadioDataModel::load(const QString& source, bool isFile, QList<SchemaRepai
                     return true;
                 }
             }
-            const XmlParseError& error = m_validatedDocument.parseError();
-            KIVO_THROW(Msg::InvalidProfile, Op,
-                       StringTable::Process().Format(
-                           Msg::ProfileLoadingError, {source, error.reason, error.line, error.linepos, error.srcText}));
+            throwLoadingError(Op, __LINE__, source, isFile, m_validatedDocument.parseError());
         });
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, Op);
@@ -136,8 +135,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
                 loaded = m_operableDocument.loadXml(source);
             }
             if (!loaded)
-                KIVO_THROW(Msg::InvalidProfile, Op,
-                           QStringLiteral("File='%1'\nDesc: %2").arg(source, m_operableDocument.parseError().reason));
+                throwLoadingError(Op, __LINE__, source, isFile, m_operableDocument.parseError());
 
             const XmlNode factory = m_operableDocument.selectSingleNode(QStringLiteral("//dfns:factory_setting"));
             if (factory.isNull())
@@ -155,6 +153,32 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
     } catch (CKivoCPSException& e) {
         KIVO_RETHROW_CATCHED(e, Op);
     }
+}
+
+void CRadioDataModel::throwLoadingError(const char* operation, int line, const QString& source, bool isFile,
+                                         const XmlParseError& error) const
+{
+    const auto text = [&](const QString& file, const QString& sourceLine) {
+        return StringTable::Process().Format(Msg::ProfileLoadingError,
+                                             {file, error.reason.trimmed(), error.line, error.linepos, sourceLine});
+    };
+    CKivoCPSException e(Msg::InvalidProfile, operation, line, text(source, error.srcText));
+    // A user wants the file named, never a whole profile text, and the part of a long line around
+    // the position.
+    constexpr int Around = 40;
+    QString near = error.srcText;
+    qsizetype at = error.linepos - 1;
+    // A schema error has no column; the attribute it names shows where.
+    static const QRegularExpression named(QStringLiteral("attribute '([\\w:]+)'"));
+    if (const auto m = named.match(error.reason); at < 0 && m.hasMatch())
+        at = near.indexOf(QStringLiteral(" %1=").arg(m.captured(1)));
+    if (near.size() > 2 * Around) {
+        const qsizetype from = qBound(qsizetype(0), at - Around, near.size() - 2 * Around);
+        near = (from > 0 ? QStringLiteral("…") : QString()) + near.mid(from, 2 * Around) +
+               (from + 2 * Around < near.size() ? QStringLiteral("…") : QString());
+    }
+    e.SetReason(text(!m_sourceName.isEmpty() ? m_sourceName : isFile ? source : QString(), near));
+    throw e;
 }
 
 void CRadioDataModel::TakeOffDoc()

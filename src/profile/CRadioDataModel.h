@@ -30,6 +30,8 @@ public:
     bool loadRadioProfile(const QString& text, QList<SchemaRepair::Repaired>& repaired);
     // Rebuilds the operable document from the edited one in the profile's own version.
     void TakeOffDoc();
+    // The file a profile text came from, named by a failed load's reason instead of the text.
+    void setSourceName(const QString& name) { m_sourceName = name; }
 
     CDataItem& RootItem() { return m_rootItem; }
     const XmlDocument& ValidatedDocument() const { return m_validatedDocument; }
@@ -42,6 +44,9 @@ private:
     bool load(const QString& source, bool isFile, QList<SchemaRepair::Repaired>* repaired);
     bool InitialOperaDoc(const QString& source, bool isFile);
     bool StartScript();
+    // Raises 135 with the message 223 text of error as description and as the reason shown.
+    [[noreturn]] void throwLoadingError(const char* operation, int line, const QString& source, bool isFile,
+                                        const XmlParseError& error) const;
 
     ProfileEnvironment m_environment;
     CDataItem m_rootItem;
@@ -54,6 +59,7 @@ private:
     int m_profileCodeplugVersion = 0;
     XmlDocument m_operableDocument;
     XmlNodeList m_addedFields;
+    QString m_sourceName;
 };
 
 } // namespace kivo

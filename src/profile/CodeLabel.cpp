@@ -87,6 +87,64 @@ QString CodeLabel::Text(int code, const SettingReader& readSetting, const QStrin
     return QString::number(code);
 }
 
+namespace {
+
+QString dplDigits(int code) { return CodeLabel::TableLabel(code).mid(4); }
+
+// The standard tones: codes 1 to 38 and 122.
+bool isTone(int code) { return (code >= 1 && code <= 38) || code == 122; }
+bool isDpl(int code) { return (code >= 39 && code <= 121) || code == kDpl645; }
+
+} // namespace
+
+QString CodeLabel::Name(int code)
+{
+    if (code == 0)
+        return QStringLiteral("none");
+    if (isTone(code))
+        return TableLabel(code).chopped(3);
+    if (isDpl(code))
+        return QStringLiteral("D%1N").arg(dplDigits(code));
+    if (code >= kFirstInverted && code <= kLastInverted)
+        return QStringLiteral("D%1I").arg(dplDigits(code == kInverted645 ? kDpl645 : code - kInvertedOffset));
+    if (code >= kFirstCustomizedPl && code <= kLastCustomizedPl)
+        return QStringLiteral("CPL%1").arg(code - kFirstCustomizedPl + 1);
+    if (code >= kFirstCustomizedDpl && code <= HighestCode)
+        return QStringLiteral("CDPL%1").arg(code - kFirstCustomizedDpl + 1);
+    return QString::number(code);
+}
+
+std::optional<int> CodeLabel::FromName(const QString& text, const SettingReader& readSetting)
+{
+    QString t = text.trimmed().toUpper();
+    if (t == QLatin1String("NONE") || t == QLatin1String("OFF"))
+        return 0;
+    if (t.size() == 4 && t.startsWith(u'D'))
+        t += u'N'; // a DPL code without N is the normal one
+    for (int code = 1; code <= HighestCode; ++code)
+        if (Name(code).toUpper() == t)
+            return code;
+    bool ok = false;
+    if (!t.contains(u'.')) {
+        const int number = t.toInt(&ok);
+        if (ok)
+            return number >= 0 && number <= HighestCode ? std::optional<int>(number) : std::nullopt;
+    }
+    if (t.endsWith(QLatin1String("HZ")))
+        t = t.chopped(2).trimmed();
+    const double hertz = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const auto tenths = qRound64(hertz * 10);
+    for (int code = 1; code < TableSize; ++code)
+        if (isTone(code) && qRound64(TableLabel(code).chopped(3).toDouble() * 10) == tenths)
+            return code;
+    for (int code = kFirstCustomizedPl; readSetting && code <= kLastCustomizedPl; ++code)
+        if (readSetting(customizedAttribute(code)) == tenths)
+            return code;
+    return std::nullopt;
+}
+
 CodeLabel::SettingReader CodeLabel::FromSettingElement(const XmlNode& setting)
 {
     return [setting](const QString& attribute) -> qlonglong {

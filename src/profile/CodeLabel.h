@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kivo {
 
@@ -33,6 +34,14 @@ public:
     static SettingReader FromSettingElement(const XmlNode& setting);
     // The same through a profile's root data item.
     static SettingReader FromProfile(const CDataItem& root);
+
+    // The short name a user types and reads on the command line: "none", a tone ("67.0", "69.30"),
+    // a DPL code ("D023N", inverted "D023I"), a customized tone or code ("CPL1" to "CPL6", "CDPL1"
+    // to "CDPL6"); the number alone outside the number space.
+    static QString Name(int code);
+    // The code of such a name, of a code number, or of a tone in hertz ("100", "100.0 Hz": a
+    // standard tone first, else a customized one holding it); nothing for anything else.
+    static std::optional<int> FromName(const QString& text, const SettingReader& readSetting);
 
     // The texts of codes 0 to highest in order, so that a list position is the code; highest is
     // the profile's maxCodes, kept within the number space.

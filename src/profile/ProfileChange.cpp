@@ -155,6 +155,8 @@ QString ProfileChange::pathOf(const CDataItem& root, const CDataItem& element)
     });
 }
 
+XmlNode ProfileChange::elementAt(const XmlNode& root, const QString& path) { return find(root, path); }
+
 void ProfileChange::apply(const CDataItem& root, bool forward) const
 {
     WithPlatformErrors(Msg::UnknownError, "ProfileChange::apply", __LINE__, [&] {

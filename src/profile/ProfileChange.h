@@ -7,6 +7,7 @@
 namespace kivo {
 
 class CDataItem;
+class XmlNode;
 
 // What one edit changed in a profile, value by value, so that it can be undone and redone exactly.
 // The values a rule stored beside the one edited (a channel's bandwidth following its frequency,
@@ -52,8 +53,10 @@ public:
     void revert(const CDataItem& root) const { apply(root, false); }
     void reapply(const CDataItem& root) const { apply(root, true); }
 
-    // The position path of an element of the profile.
+    // The position path of an element of the profile, and the element at such a path (null when
+    // there is none).
     static QString pathOf(const CDataItem& root, const CDataItem& element);
+    static XmlNode elementAt(const XmlNode& root, const QString& path);
 
 private:
     void apply(const CDataItem& root, bool forward) const;

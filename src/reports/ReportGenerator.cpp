@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <functional>
 
@@ -57,6 +58,27 @@ XmlDocument parsed(const QString& text, const QString& what)
     return doc;
 }
 
+// The report file is UTF-16 (EncodeReport); the page says so.
+void declareUtf16(QString& report)
+{
+    static const QRegularExpression charset(QStringLiteral("(<meta\\b[^>]*\\bcharset=)[A-Za-z0-9_.:-]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    report.replace(charset, QStringLiteral("\\1UTF-16"));
+}
+
+// The names of the button features, for the templates to show every feature by name.
+void addButtonFeatures(XmlDocument& copy, const ButtonFeatures& buttons)
+{
+    XmlNode root = copy.documentElement();
+    XmlNode list = root.appendChild(copy.createElement(QStringLiteral("button_features"), QString()));
+    for (const QList<ButtonFeatures::Feature>* section : {&buttons.common, &buttons.display, &buttons.nonDisplay, &buttons.preset})
+        for (const ButtonFeatures::Feature& f : *section) {
+            XmlNode feature = list.appendChild(copy.createElement(QStringLiteral("feature"), QString()));
+            feature.setAttribute(QStringLiteral("value"), QString::number(f.value));
+            feature.setAttribute(QStringLiteral("name"), f.name);
+        }
+}
+
 // Either report ends without a text on an error: our own shows its number, any other the
 // missing-files message.
 std::optional<QString> reported(const MessageSink& sink, const std::function<std::optional<QString>()>& generate)
@@ -80,6 +102,7 @@ ReportSettings ReportSettings::FromApp(const AppEnvironment& app)
     settings.languageKey = app.languageKey();
     settings.decimalSeparator = app.decimalSeparator();
     settings.systemCodePage = CodePage::SystemCodePage(app.machineHive());
+    settings.buttons = ButtonFeatures::FromDocument(app.settings().buttonList, app.regionName(), StringTable::Process());
     return settings;
 }
 
@@ -143,13 +166,15 @@ std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml)
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Handout.xsl"), false, m_sink);
         if (!sheet)
             return std::nullopt;
-        const XmlDocument copy = ProfileCopy(profileXml);
+        XmlDocument copy = ProfileCopy(profileXml);
+        addButtonFeatures(copy, m_settings.buttons);
         const auto dealer = m_registry.ReadDealerTextsForReport(m_settings.languageKey);
         if (!dealer)
             return std::nullopt;
         const DealerTexts escaped{EscapeDealerText(dealer->left), EscapeDealerText(dealer->middle),
                                   EscapeDealerText(dealer->right)};
         QString report = transform(copy, *sheet);
+        declareUtf16(report);
         report.replace(DealerPlaceholder, DealerBlock(escaped));
         ReportLabels::Apply(report, ReportLabels::Handout(strings()));
         return report;
@@ -159,7 +184,8 @@ std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml)
 std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profileXml) const
 {
     return reported(m_sink, [&]() -> std::optional<QString> {
-        const XmlDocument copy = ProfileCopy(profileXml);
+        XmlDocument copy = ProfileCopy(profileXml);
+        addButtonFeatures(copy, m_settings.buttons);
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Detailed.xsl"), false, m_sink);
         if (!sheet)
             return std::nullopt;
@@ -183,6 +209,7 @@ std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profile
         const XmlDocument adapted = parsed(sheetText, QStringLiteral("Detailed.xsl"));
 
         QString report = transform(copy, adapted);
+        declareUtf16(report);
         report.replace(RowPlaceholder, QStringLiteral("<tr>"));
         ReportLabels::Apply(report, ReportLabels::Detailed(strings(), m_settings.decimalSeparator));
         return report;

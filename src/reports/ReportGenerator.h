@@ -2,6 +2,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/RegistryConfig.h"
+#include "settings/ButtonFeatures.h"
 #include "xml/XmlDocument.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct ReportSettings {
     QString decimalSeparator = QStringLiteral(".");
     int systemCodePage = 1252;
     const StringTable* strings = nullptr; // null: the process table
+    ButtonFeatures buttons;               // the names of the button features
 
     // The installation, language and code page as start-up left them.
     static ReportSettings FromApp(const AppEnvironment& app);

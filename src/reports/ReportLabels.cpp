@@ -108,6 +108,8 @@ ReportLabels::Table ReportLabels::Handout(const StringTable& strings)
     }
     for (const LabelKey& k : kHandoutPlain)
         table.append({QString::fromUtf16(k.key), strings.LoadString(k.number)});
+    // The mark of a default feature named by the installation's button list.
+    table.append({QStringLiteral("$#(default)"), suffix});
     return table;
 }
 

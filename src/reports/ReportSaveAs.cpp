@@ -64,9 +64,17 @@ QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
     if (!report.hasPictures)
         return writeWhole(target, bytes);
 
-    auto text = ReportGenerator::DecodeReport(bytes);
+    const auto text = ReportGenerator::DecodeReport(bytes);
     if (!text)
         return StringTable::Process().Format(Msg::NotAReport, {report.path});
+    return SaveText(*text, report.folder, true, report.displayModel, target);
+}
+
+QString ReportSaveAs::SaveText(const QString& text, const QString& pictureFolder, bool hasPictures, bool displayModel,
+                               const QString& target)
+{
+    if (!hasPictures)
+        return writeWhole(target, ReportGenerator::EncodeReport(text));
     const QString folder = PictureFolder(target);
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
@@ -74,16 +82,16 @@ QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
         return StringTable::Process().Format(Msg::CannotCreateFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
     const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
     // Pictures first, so that a saved page never points at pictures that are not there.
-    const QStringList pictures = ReportPictures::Found(report.folder, report.displayModel);
+    const QStringList pictures = ReportPictures::Found(pictureFolder, displayModel);
     for (const QString& name : pictures) {
         QByteArray picture;
-        QString reason = readWhole(report.folder + QLatin1Char('/') + name, picture);
+        QString reason = readWhole(pictureFolder + QLatin1Char('/') + name, picture);
         if (reason.isEmpty())
             reason = writeWhole(folder + QLatin1Char('/') + name, picture);
         if (!reason.isEmpty())
             return reason;
     }
-    return writeWhole(target, ReportGenerator::EncodeReport(pointedAt(*text, pictures, reference)));
+    return writeWhole(target, ReportGenerator::EncodeReport(pointedAt(text, pictures, reference)));
 }
 
 } // namespace kivo

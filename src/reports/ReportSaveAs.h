@@ -16,6 +16,9 @@ public:
     // Empty on success, otherwise the system's reason; a failed save leaves an existing target as
     // it was.
     static QString Save(const SavedReport& report, const QString& target);
+    // The same for a report text not written yet, whose pictures lie in pictureFolder.
+    static QString SaveText(const QString& text, const QString& pictureFolder, bool hasPictures, bool displayModel,
+                            const QString& target);
     static QString PictureFolder(const QString& target); // "<dir>/<name>_files"
 };
 

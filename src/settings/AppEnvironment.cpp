@@ -14,6 +14,8 @@ namespace kivo {
 
 const QString AppEnvironment::ApplicationName = QStringLiteral("Q5 & Q7 CPS");
 
+QString AppEnvironment::ProgramVersion() { return QStringLiteral(KIVOCPS_VERSION); }
+
 QString AppEnvironment::installedFile(const QString& folder, const QString& fileName) const
 {
     return InstalledPath(m_installPath, folder, fileName);

@@ -19,6 +19,8 @@ namespace kivo {
 class AppEnvironment {
 public:
     static const QString ApplicationName; // "Q5 & Q7 CPS"
+    // The version of this build of the programs ("0.1.0").
+    static QString ProgramVersion();
 
     struct Options {
         QString machineHiveOption; // --machine-hive; empty: environment or default place

@@ -59,14 +59,14 @@ std::string join(const QStringList& args) { return args.join(QLatin1Char(' ')).t
 QList<QStringList> writers(const QString& out, const QString& profile)
 {
     return {
-        {"image2xml", kRadios + "uhf19.radio", "-o", out},
-        {"xml2image", kRadios + "uhf19.xml", "--radio", kRadios + "uhf19.radio", "-o", out},
-        {"report", kProfile, "--kind", "detailed", "-o", out},
+        {"image2xml", kRadios + "uhf19.radio", "-o", out, "--force"},
+        {"xml2image", kRadios + "uhf19.xml", "--radio", kRadios + "uhf19.radio", "-o", out, "--force"},
+        {"report", kProfile, "--kind", "detailed", "-o", out, "--force"},
         {"scramble", kProfile, out},
-        {"new", kTemplate, "-o", out},
+        {"new", kTemplate, "-o", out, "--force"},
         {"edit", profile, "-o", out, "--set", "channel[1]@name=SAFE"},
-        {"--cable", kSim, "dump", "-o", out},
-        {"--cable", QStringLiteral("sim:") + kRadios + "uhf122.radio", "read", "-o", out, "--password", "99"},
+        {"--cable", kSim, "dump", "-o", out, "--force"},
+        {"--cable", QStringLiteral("sim:") + kRadios + "uhf122.radio", "read", "-o", out, "--password", "99", "--force"},
     };
 }
 

@@ -72,9 +72,11 @@ TEST_F(ProfileCliTest, EditAppliesOperationsUnderTheRules)
     };
     const Case cases[] = {
         {{"--set", "setting@vox_level=12"}, 3, "refused: 261: Invalid Value."},
-        {{"--set", "channel[1]@disable_channel=1"}, 3, "refused: 380: "},
+        // a question neither --yes nor --no answers names both
+        {{"--set", "channel[1]@disable_channel=1"}, 2, "Question: "},
+        {{"--no", "--set", "channel[1]@disable_channel=1"}, 3, "refused: 380: "},
         {{"--delete-frequency", "1"}, 3, "refused: 288: Frequency (Frequencies) used by channel can not be deleted."},
-        {{"--set", "channel[9]@name=X"}, 2, "no channel number 9"},
+        {{"--set", "channel[99]@name=X"}, 2, "There is no channel 99 (the profile has "},
         {{"--set", "frequency[2]@freq=480000000"}, 1, "At least one channel frequency is out of the valid frequency range."},
     };
     for (const Case& c : cases) {
@@ -96,11 +98,28 @@ TEST_F(ProfileCliTest, EditAppliesOperationsUnderTheRules)
     const CliRun d = run({QStringLiteral("diff"), base, out});
     EXPECT_EQ(d.code, 1);
     const QStringList lines = d.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const char* expected : {"setting@vox_level: \"2\" -> \"4\"", "channel[1] \"\"@disable_channel: \"0\" -> \"1\"",
-                                 // channel 2 deleted: the third takes its place, the new one comes last
-                                 "channel[2] \"CHAN 1\"@name: \"CHAN 1\" -> \"\"", "channel[3] \"\"@name: \"\" -> \"NEW 3\"", "frequency[4]: only in B"})
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected))) << expected << "\n" << d.out.toStdString();
+    for (const char* expected : {"setting vox_level: 2 → 4", "channel 1 disable_channel: off → on",
+                                 // unnamed channels are matched by position: the third took the second's place
+                                 "channel 2 name: CHAN 1 → \"\"", "channel 3 \"NEW 3\" name: \"\" → NEW 3",
+                                 "frequency 4 added (455.000000, 12.5, high, on)"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << d.out.toStdString();
     EXPECT_EQ(run({QStringLiteral("diff"), out, out}).code, 0);
+}
+
+// A field the profile's codeplug version does not keep is set, but the saved file drops it: a
+// warning says so, and --strict saves nothing.
+TEST_F(ProfileCliTest, EditWarnsOfAFieldTheSavedVersionDoesNotKeep)
+{
+    const QString base = newProfile("base.rc9");
+    const QString out = path("x.rc9");
+    CliRun r = run({QStringLiteral("edit"), base, QStringLiteral("-o"), out, QStringLiteral("--set"), QStringLiteral("setting@x=9")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("Warning: setting x: set to 9, but the saved profile holds 5: "
+                                              "the profile's codeplug version 1 does not keep this field."));
+    r = run({QStringLiteral("edit"), base, QStringLiteral("-o"), path("strict.rc9"), QStringLiteral("--strict"),
+             QStringLiteral("--set"), QStringLiteral("setting@x=9")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("strict.rc9")));
 }
 
 // An installed rule script that never ends: the command that runs it stops with the script error and

@@ -2,6 +2,8 @@
 #include "reports/ReportGenerator.h"
 #include "settings/SettingFileReader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -28,12 +30,19 @@ TEST(ReportCommandTest, DealerTextsThenBothReports)
     EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
     EXPECT_EQ(shown.out, "Dealer Information:\n  A <b> & c\n  line 2\nNotes:\nContact Information:\n  x\n");
     EXPECT_EQ(cli(install, cache.path(), {"dealer", "set", "--left", QString(251, u'x'), "--middle", "", "--right", ""}).code, 3);
-    EXPECT_EQ(cli(install, cache.path(), {"dealer", "set", "--left", "only"}).code, 2);
+    // one text at a time: the others stay
+    EXPECT_EQ(cli(install, cache.path(), {"dealer", "set", "--right", "Phone 1"}).code, 0);
+    EXPECT_EQ(cli(install, cache.path(), {"dealer", "show"}).out,
+              "Dealer Information:\n  A <b> & c\n  line 2\nNotes:\nContact Information:\n  Phone 1\n");
+    EXPECT_EQ(cli(install, cache.path(), {"dealer", "set"}).code, 2);
 
+    // by default under the user's cache, never inside the installation
     const CliRun handout = cli(install, cache.path(), {"report", kProfile, "--kind", "handout"});
     EXPECT_EQ(handout.code, 0) << handout.err.toStdString();
-    EXPECT_EQ(handout.out.trimmed(), install.file("Report/Customer Handout.htm"));
-    const QByteArray bytes = test::readAll(install.file("Report/Customer Handout.htm"));
+    const QString cached = cache.file("kivocps/Report/Customer Handout.htm");
+    EXPECT_EQ(handout.out.trimmed(), cached);
+    EXPECT_FALSE(QFile::exists(install.file("Report/Customer Handout.htm")));
+    const QByteArray bytes = test::readAll(cached);
     EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
     EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
                     .contains("A &lt;b&gt; &amp; c<BR>line 2<BR>"));
@@ -44,6 +53,65 @@ TEST(ReportCommandTest, DealerTextsThenBothReports)
     EXPECT_TRUE(test::readAll(out.file("d.htm")).startsWith("\xFF\xFE"));
     EXPECT_EQ(cli(install, cache.path(), {"report", kProfile, "--kind", "summary"}).code, 2);
     EXPECT_EQ(cli(install, cache.path(), {"report", out.file("absent.rc9"), "--kind", "detailed"}).code, 1);
+}
+
+QString reportText(const QString& path)
+{
+    const auto text = ReportGenerator::DecodeReport(test::readAll(path));
+    EXPECT_TRUE(text) << path.toStdString();
+    return text.value_or(QString());
+}
+
+// Button C carries each feature of the installation's list in turn: the detailed report names it
+// (no feature code is printed), and names the compander modes too.
+TEST(ReportCommandTest, TheDetailedReportNamesEveryButtonFeatureAndCompanderMode)
+{
+    test::TestInstallation install;
+    test::TempFolder cache, out;
+    const QString base = out.file("base.rc9");
+    ASSERT_EQ(cli(install, cache.path(), {"new", "Q5 UHF Display 19 Channels", "-o", base}).code, 0);
+    const CliRun names = cli(install, cache.path(), {"help", "edit"});
+    const QString listed = names.out.section("Button features of this installation:", 1).simplified();
+    const QStringList features = listed.split(", ");
+    ASSERT_GE(features.size(), 10) << names.out.toStdString();
+    static const QRegularExpression buttonC("Button C</td><td>([^<]*)</td>");
+    int named = 0;
+    for (const QString& feature : features) {
+        SCOPED_TRACE(feature.toStdString());
+        const QString profile = out.file("c.rc9");
+        QFile::remove(profile);
+        const CliRun edited = cli(install, cache.path(), {"edit", base, "-o", profile, "--yes", "--set",
+                                                          "setting@lower_right_but=" + feature, "--set-frequency",
+                                                          "1:446.00625,12.5,low,off"});
+        if (edited.code == 3)
+            continue; // another button has it already
+        ASSERT_EQ(edited.code, 0) << edited.err.toStdString();
+        const QString report = out.file("d.htm");
+        ASSERT_EQ(cli(install, cache.path(), {"report", profile, "--kind", "detailed", "-o", report, "--force"}).code, 0);
+        const QString html = reportText(report);
+        EXPECT_EQ(buttonC.match(html).captured(1), feature);
+        static const QRegularExpression compander("<td>1</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</td><td>OFF</td>\\s*</tr>"
+                                                  "\\s*<tr>\\s*<td>2</td><td>[^<]*</td><td>[^<]*</td><td>[^<]*</td><td>ON</td>");
+        EXPECT_TRUE(html.contains(compander)) << "entry 1 off, entry 2 on";
+        ++named;
+    }
+    EXPECT_GE(named, 8);
+}
+
+// A handout written with -o takes its pictures along; the page declares the encoding it is in.
+TEST(ReportCommandTest, AHandoutWrittenWithOTakesItsPicturesAlong)
+{
+    test::TestInstallation install;
+    test::TempFolder cache, out;
+    const QString handout = out.file("shop/Customer.htm");
+    QDir().mkpath(out.file("shop"));
+    const CliRun r = cli(install, cache.path(), {"report", kProfile, "--kind", "handout", "-o", handout});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString html = reportText(handout);
+    EXPECT_TRUE(html.contains("charset=UTF-16\"")) << html.left(200).toStdString();
+    EXPECT_TRUE(html.contains("src=\"Customer_files/Display.jpg\"")) << html.toStdString();
+    EXPECT_EQ(QDir(out.file("shop/Customer_files")).entryList(QDir::Files).size(), 18);
+    EXPECT_FALSE(QDir(cache.path()).exists("kivocps/Report"));
 }
 
 // The text of a PDF as pdftotext reads it, every run of white space one blank.

@@ -68,7 +68,7 @@ TEST_F(TransferCli, PasswordFromAFileOrTheEnvironmentKeepsItOffTheCommandLine)
     const QString file = rig.temp.write(QStringLiteral("password.txt"), "99\n");
     CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password-file"), file});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out}, {QStringLiteral("KIVOCPS_PASSWORD=99")});
+    r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--force")}, {QStringLiteral("KIVOCPS_PASSWORD=99")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password-file"),
                     rig.temp.file(QStringLiteral("absent.txt"))});

@@ -76,12 +76,13 @@ TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
 
     const auto english = config.ReadDealerTextsForReport("English");
     ASSERT_TRUE(english);
-    EXPECT_EQ(english->left, "Your Kivo dealer\r\nMain Street 1\r\nSpringfield\r\n");
+    // No sample address is printed to a customer before the dealer set the texts.
+    for (const QString* text : {&english->left, &english->middle, &english->right})
+        EXPECT_EQ(*text, QString());
     config.CopyDealerDefaults();
     const auto german = config.ReadDealerTextsForDialog("German");
     ASSERT_TRUE(german);
-    EXPECT_EQ(german->left, QStringLiteral("Ihr Kivo-Fachh\u00e4ndler\r\nHauptstra\u00dfe 1\r\n12345 Musterstadt\r\n"));
-    EXPECT_TRUE(german->middle.startsWith("Vielen Dank, dass"));
+    EXPECT_EQ(german->left, QString());
 }
 
 } // namespace

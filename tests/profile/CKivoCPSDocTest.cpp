@@ -72,7 +72,8 @@ TEST_F(CKivoCPSDocTest, AcceptanceCheck)
         {{{"model=\"AUR41607\"", "model=\"AUR41609\""}}, false, {310}, "region."},
         {{{"codeplug_version=\"1\"", "codeplug_version=\"3\""}}, false, {342}, "Please update your CPS."},
         {{{"codeplug_version=\"1\"", "codeplug_version=\"3\""}, {"codeplug_phase=\"R\"", "codeplug_phase=\"Dev\""}}, true, {}, ""},
-        {{{"vox_level=\"2\"", "vox_level=\"12\""}}, false, {135}, "Invalid profile."},
+        // the reason names the file, the field and where it is
+        {{{"vox_level=\"2\"", "vox_level=\"12\""}}, false, {135}, "vox_level=\"12\""},
     };
     for (const Case& c : cases) {
         bed.messages.clear();
@@ -81,7 +82,7 @@ TEST_F(CKivoCPSDocTest, AcceptanceCheck)
         EXPECT_EQ(CKivoCPSDoc::CheckProfileFile(path, bed.environment()), c.accepted);
         EXPECT_EQ(messageNumbers(), c.messages);
         if (!c.messages.isEmpty())
-            EXPECT_TRUE(bed.messages.last().second.endsWith(QString::fromLatin1(c.text))) << bed.messages.last().second.toStdString();
+            EXPECT_TRUE(bed.messages.last().second.contains(QString::fromLatin1(c.text))) << bed.messages.last().second.toStdString();
     }
     EXPECT_FALSE(CKivoCPSDoc::CheckProfileFile(bed.temp.file(QStringLiteral("missing.rc9")), bed.environment()));
 }

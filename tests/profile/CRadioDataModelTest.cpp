@@ -87,7 +87,7 @@ TEST_F(CRadioDataModelTest, LoadFailures)
     EXPECT_TRUE(context.contains(QStringLiteral("CRadioDataModel::LoadProfile")));
 
     EXPECT_EQ(raised(QStringLiteral("<KivoProfile"), false, &context), 135);
-    EXPECT_TRUE(context.contains(QStringLiteral("File='<KivoProfile'\nDesc: "))) << context.toStdString();
+    EXPECT_TRUE(context.contains(QStringLiteral("Profile Loading Error.\r\nFile: <KivoProfile\r\nDesc: "))) << context.toStdString();
     EXPECT_TRUE(context.contains(QStringLiteral("CRadioDataModel::InitialOperaDoc")));
 
     EXPECT_EQ(raised(QStringLiteral("<KivoProfile xmlns='%1'/>").arg(ProfileNamespaceUri), false), 136);

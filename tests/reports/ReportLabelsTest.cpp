@@ -50,7 +50,7 @@ TEST(ReportLabelsTest, HandoutTableDefaultsFirst)
     test::TempFolder tmp;
     ASSERT_TRUE(german.LoadLanguageFile(tmp.write("de.strings", "459\t(Standard)\n416\tMithören\n")));
     const auto table = ReportLabels::Handout(german);
-    EXPECT_EQ(table.size(), 14 + 31);
+    EXPECT_EQ(table.size(), 14 + 31 + 1); // with the default mark of features named by the button list
     expectLongerKeysFirst(table);
     QString text = "$#Monitor (default)/$#Monitor/$#Vento/$#Call Tone";
     ReportLabels::Apply(text, table);
