@@ -103,7 +103,12 @@ QString roff(QString text)
     text.replace(dash, QStringLiteral("\\-"));
     static const QRegularExpression control(QStringLiteral("^([.'])"), QRegularExpression::MultilineOption);
     text.replace(control, QStringLiteral("\\&\\1"));
-    return text;
+    // troff reads ASCII: any other character by its code point (an arrow of a change list, say)
+    QString ascii;
+    for (QChar c : std::as_const(text))
+        ascii += c.unicode() < 0x80 ? QString(c)
+                                    : QStringLiteral("\\[u%1]").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    return ascii;
 }
 
 // Help text as manual paragraphs: lines that start with blanks or a dash are a table and keep their
