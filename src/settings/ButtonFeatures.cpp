@@ -1,29 +1,12 @@
 #include "settings/ButtonFeatures.h"
 
 #include "platform/StringTable.h"
+#include "settings/ButtonFeatureNames.h"
 #include "xml/XmlDocument.h"
 
 namespace kivo {
 
 namespace {
-
-// The English names of the file that the interface language translates, in the order they are
-// replaced.
-constexpr std::pair<const char16_t*, int> kTranslated[] = {
-    {u"Monitor", 416}, {u"Scan/Nuisance Channel Delete", 417}, {u"Call Tone", 207}, {u"Tx Power Selection", 419},
-    {u"Scramble", 237}, {u"Repeater/Talkaround", 421}, {u"No Operation", 422}, {u"Backlight", 423},
-    {u"Preset 1", 424}, {u"Preset 2", 425},
-};
-
-QString translated(const QString& english, const StringTable& strings)
-{
-    for (const auto& [name, number] : kTranslated)
-        if (english == QString::fromUtf16(name)) {
-            const QString text = strings.LoadString(number);
-            return text.isEmpty() ? english : text;
-        }
-    return english;
-}
 
 QList<ButtonFeatures::Feature> section(const XmlDocument& doc, const QString& region, const char* name,
                                        const StringTable& strings)
@@ -33,7 +16,7 @@ QList<ButtonFeatures::Feature> section(const XmlDocument& doc, const QString& re
          doc.selectNodes(QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(region, QString::fromLatin1(name)))) {
         ButtonFeatures::Feature f;
         f.englishName = node.getAttribute(QStringLiteral("Name"));
-        f.name = translated(f.englishName, strings);
+        f.name = ButtonFeatureNames::Shown(f.englishName, strings);
         f.value = node.getAttribute(QStringLiteral("Value")).toInt();
         f.dependName = node.getAttribute(QStringLiteral("DependName"));
         f.dependType = node.getAttribute(QStringLiteral("DependType")).toInt();

@@ -11,8 +11,7 @@ class StringTable;
 class XmlDocument;
 
 // The features the programmable buttons of the installation's region may carry, as ButtonList.stv
-// lists them: a name and the value the radio stores, with the English names the buttons page
-// translates replaced by the interface language's texts.
+// lists them: a name (in the interface language, ButtonFeatureNames) and the value the radio stores.
 class ButtonFeatures {
 public:
     struct Feature {
