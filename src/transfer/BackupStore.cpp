@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <cerrno>
 
 namespace kivo {
@@ -37,9 +39,10 @@ QString safePart(const QString& text)
     return out.isEmpty() ? QStringLiteral("unknown") : out;
 }
 
-bool parseName(const QString& path, BackupStore::Entry& entry)
+// The name's parts; sequence is the n of a second backup taken in the same second ("-n"), else 1.
+bool parseName(const QString& path, BackupStore::Entry& entry, int& sequence)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6})_([^_]+)_([^_]+)_([a-z-]+)(?:-\\d+)?\\.radio$"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6})_([^_]+)_([^_]+)_([a-z-]+?)(?:-(\\d+))?\\.radio$"));
     const auto m = pattern.match(QFileInfo(path).fileName());
     if (!m.hasMatch())
         return false;
@@ -48,6 +51,7 @@ bool parseName(const QString& path, BackupStore::Entry& entry)
     entry.model = m.captured(2);
     entry.serial = m.captured(3);
     entry.kind = m.captured(4);
+    sequence = m.captured(5).isEmpty() ? 1 : m.captured(5).toInt();
     return entry.taken.isValid();
 }
 
@@ -100,13 +104,32 @@ QString BackupStore::save(const RadioFile& radio, const VirtualCP& image, const 
 
 QList<BackupStore::Entry> BackupStore::list() const
 {
-    QList<Entry> entries;
+    // Newest first by the time in the name; within one second the later of two names ("-2" after
+    // the first), then the later file, since the names alone would put "-2" behind its twin.
+    struct Found {
+        Entry entry;
+        int sequence;
+        QDateTime modified;
+    };
+    QList<Found> found;
     const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.radio")}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QFileInfo& f : files) {
-        Entry e;
-        if (parseName(f.absoluteFilePath(), e))
-            entries.append(e);
+        Found e;
+        if (parseName(f.absoluteFilePath(), e.entry, e.sequence)) {
+            e.modified = f.lastModified();
+            found.append(e);
+        }
     }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.entry.taken != b.entry.taken)
+            return a.entry.taken > b.entry.taken;
+        if (a.sequence != b.sequence)
+            return a.sequence > b.sequence;
+        return a.modified > b.modified;
+    });
+    QList<Entry> entries;
+    for (const Found& e : found)
+        entries.append(e.entry);
     return entries;
 }
 

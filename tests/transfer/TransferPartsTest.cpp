@@ -149,6 +149,23 @@ TEST(BackupStoreFiles, NamesCarryDateModelSerialAndNothingGoesButByPrune)
     EXPECT_TRUE(store.prune(0, later.addDays(1)).isEmpty()); // each is the newest of its radio
 }
 
+// Two backups of a radio in one second: the second one ("-2") is the newest, which prune keeps.
+TEST(BackupStoreFiles, TheLaterOfTwoBackupsInOneSecondIsTheNewest)
+{
+    TempFolder temp;
+    BackupStore store(temp.file(QStringLiteral("b")));
+    const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
+    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const QDateTime when(QDate(2024, 3, 1), QTime(9, 30, 5));
+    const QString earlier = store.save(radio, image, QStringLiteral("read"), nullptr, when);
+    const QString later = store.save(radio, image, QStringLiteral("read"), nullptr, when);
+    ASSERT_TRUE(later.endsWith(QStringLiteral("_read-2.radio"))) << later.toStdString();
+    ASSERT_EQ(store.list().size(), 2);
+    EXPECT_EQ(store.list().first().path, later);
+    EXPECT_EQ(store.list().first().kind, QStringLiteral("read"));
+    EXPECT_EQ(store.prune(1, when.addDays(2)), QStringList{earlier});
+}
+
 TEST(BackupStoreFiles, OnlyAFolderItMadeIsMadePrivate)
 {
     TempFolder temp;
