@@ -8,7 +8,8 @@ bool TraceLog::open(const QString& path, QString* error)
 {
     std::lock_guard lock(m_mutex);
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Every byte includes the radio's password: a new trace is private, as a backup is.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = QStringLiteral("cannot open the trace file %1: %2").arg(path, m_file.errorString());
         return false;

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace kivo::test {
 namespace {
 
@@ -214,7 +216,13 @@ TEST(TransferTrace, EveryByteWithTimeAndFrame)
     auto radio = std::make_shared<SimulatedRadio>();
     ASSERT_TRUE(radio->load(TransferRig::fixture(QStringLiteral("uhf122")), nullptr));
     auto log = std::make_shared<TraceLog>();
+    const mode_t umaskWas = ::umask(022);
     ASSERT_TRUE(log->open(temp.file(QStringLiteral("trace.txt"))));
+    ::umask(umaskWas);
+    // It holds the radio's password (the identification reads it): private, as a backup is.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(temp.file(QStringLiteral("trace.txt"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
     RadioProgrammer programmer([radio, log] { return std::make_unique<TraceTransport>(std::make_unique<SimTransport>(radio), log); });
     RadioIdentity identity;
     ASSERT_TRUE(programmer.identify(identity));
