@@ -59,6 +59,7 @@ public:
     // The window that answers the document's questions (a document made before its window).
     void SetUi(CProfileDocumentUi* ui) { m_ui = ui; }
 
+    const ProfileEnvironment& Environment() const { return m_environment; }
     CRadioDataModel& DataModel() { return *m_model; }
     CDataItem& RootItem() { return m_model->RootItem(); }
     const QString& ProfileText() const { return m_profileText; }

@@ -20,6 +20,8 @@ public:
     // The installation's region name, kept once read at start-up.
     void SetRegionName(const QString& name) { m_regionName = name; }
     const QString& RegionName() const { return m_regionName; }
+    // The setting documents the answers come from (the button list has no question of its own).
+    const SettingDocuments& Documents() const { return m_docs; }
 
     QString GetRegionName() const;
     QString GetProductVersion() const;

@@ -243,6 +243,7 @@ void CBaseView::addBlock(QWidget* block)
     Area& a = area();
     block->setParent(a.column ? static_cast<QWidget*>(a.column) : m_body);
     a.grid->addWidget(block, a.row++, 0, 1, a.column ? 2 : 3);
+    m_blocks << block;
 }
 
 QLabel* CBaseView::addSideNote(int id)
@@ -352,9 +353,12 @@ void CBaseView::ApplyVisibleSetting(const QString& ruleSetName)
     const auto rules = VisibleSettingRules::Resolve(
         m_session.catalog()->GetVisibleSettingNodes(ruleSetName),
         VisibleSettingRules::ModelKinds(CDataItem::IsDisplayModel(profile), CDataItem::IsRepeaterModel(profile)));
-    for (int id : std::as_const(m_order))
-        if (rules.Hides(id))
+    for (int id : std::as_const(m_order)) {
+        if (rules.Hides(id)) {
             setControlHidden(id, true);
+            m_hiddenByRules << id;
+        }
+    }
     ArrangeControls();
 }
 
@@ -378,6 +382,8 @@ void CBaseView::ArrangeControls()
     // what was measured while the page was being built, before it was shown, is stale now
     for (QLayout* layout : m_content->findChildren<QLayout*>())
         layout->invalidate();
+    for (QWidget* block : std::as_const(m_blocks))
+        block->updateGeometry();
     for (ColumnFrame* column : std::as_const(m_columnFrames))
         column->updateGeometry();
     for (QWidget* block : std::as_const(blocks))

@@ -46,6 +46,8 @@ public:
     QWidget* control(int id) const;
     // Whether the control is shown on the page (neither the rules nor the page hid it).
     bool isControlShown(int id) const;
+    // Whether the page's visibility rules hid the control (whatever the page does with it).
+    bool isHiddenByRules(int id) const { return m_hiddenByRules.contains(id); }
     // The control's rectangle in page coordinates.
     QRect GetCtrlRect(int id) const;
     QList<int> controlIds() const { return m_order; }
@@ -111,11 +113,13 @@ private:
     Area* m_current = nullptr;
     QHBoxLayout* m_columns = nullptr;
     QList<ColumnFrame*> m_columnFrames;
+    QList<QWidget*> m_blocks;
     QHash<int, QWidget*> m_controls;
     QHash<int, ColumnFrame*> m_frames; // frame identifiers, drawn by their column
     QHash<int, ColumnFrame*> m_columnOfHeading;
     QHash<int, int> m_fieldOfLabel;
     QSet<int> m_hidden; // by the rules or the page, whether or not the page is on screen yet
+    QSet<int> m_hiddenByRules;
     QList<int> m_order;
     bool m_initialised = false;
 };

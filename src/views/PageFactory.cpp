@@ -1,6 +1,7 @@
 #include "views/PageFactory.h"
 
 #include "views/CAudioSettingView.h"
+#include "views/CButtonsView.h"
 #include "views/CChannelView.h"
 #include "views/CCustomizedDPLView.h"
 #include "views/CCustomizedPLView.h"
@@ -19,6 +20,7 @@ CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
     case RadioInfoPage: return new CRadioInfoView(session);
     case GeneralSettingsPage: return new CSettingView(session);
     case AudioSettingsPage: return new CAudioSettingView(session);
+    case ButtonsPage: return new CButtonsView(session);
     case RFFrequencyPage: return new CFrequencyView(session);
     case ChannelsPage: return new CChannelsView(session);
     case ChannelPage: return new CChannelView(session);
