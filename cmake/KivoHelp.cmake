@@ -3,7 +3,7 @@
 # language files. The topic list and the project file are made by HelpProject.cmake.
 find_package(Qt6 REQUIRED COMPONENTS ToolsTools)
 set(KIVOCPS_HELP_DIR ${CMAKE_BINARY_DIR}/help)
-file(GLOB help_languages LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/data/help ${CMAKE_SOURCE_DIR}/data/help/*)
+file(GLOB help_languages CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/data/help ${CMAKE_SOURCE_DIR}/data/help/*)
 set(help_files)
 foreach(language IN LISTS help_languages)
   if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/help/${language})
