@@ -7,12 +7,14 @@
 #include "app/HelpViewer.h"
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
+#include "settings/AppEnvironment.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListView>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -46,7 +48,70 @@ QModelIndex contentsRow(QAbstractItemModel* model, const QString& text, const QM
     return {};
 }
 
+// The languages the installation offers and names a help file for, each with its help file.
+QList<std::pair<QString, QString>> helpFilesOfTheLanguages(AppEnvironment& env)
+{
+    QList<std::pair<QString, QString>> files;
+    for (const QString& language : env.catalog().GetSupportLanguages())
+        if (const QString path = env.registry().HelpFilePath(language); !path.isEmpty())
+            files.append({language, path});
+    return files;
+}
+
 } // namespace
+
+TEST(Help, EveryControlOfTheHelpMapHasItsTopicInEveryLanguage)
+{
+    AppRig rig;
+    AppEnvironment& env = rig.app().environment();
+    const auto languages = helpFilesOfTheLanguages(env);
+    QStringList names;
+    for (const auto& [language, path] : languages)
+        names << language;
+    for (const QString must : {QStringLiteral("English"), QStringLiteral("German")})
+        EXPECT_TRUE(names.contains(must)) << must.toStdString() << " has no help file";
+
+    for (const auto& [language, path] : languages) {
+        const HelpFile help(path);
+        ASSERT_TRUE(help.isReady()) << path.toStdString();
+        const std::string in = " in the help of " + language.toStdString();
+        for (int kind = 0; kind < PageKindCount; ++kind) {
+            const QString pageId = QString::fromLatin1(PageIdentityOf(kind).pageId);
+            EXPECT_TRUE(help.hasTopic(pageId.toLower() + QStringLiteral(".htm"))) << pageId.toStdString() << in;
+            const XmlNodeList map = env.settings().helpPanMap.selectNodes(QStringLiteral("//dfns:%1/dfns:map").arg(pageId));
+            for (int i = 0; i < map.length(); ++i) {
+                const QString topic = map.item(i).getAttribute(QStringLiteral("pageName"));
+                EXPECT_TRUE(help.hasTopic(topic)) << pageId.toStdString() << " control " << map.item(i).getAttribute(QStringLiteral("id")).toStdString()
+                                                  << ": no " << topic.toStdString() << in;
+            }
+        }
+        // The links between topics lead to a topic, anchors included.
+        static const QRegularExpression link(QStringLiteral("<a\\s+href=\"([^\":]+)\""));
+        const QList<QUrl> topics = help.engine()->files(QHelpEngineCore::namespaceName(path), QString(), QStringLiteral("htm"));
+        EXPECT_GT(topics.size(), PageKindCount) << in;
+        for (const QUrl& topic : topics) {
+            const QString text = QString::fromUtf8(help.fileData(topic));
+            for (const QRegularExpressionMatch& m : link.globalMatch(text))
+                EXPECT_TRUE(help.hasTopic(m.captured(1))) << topic.fileName().toStdString() << " links to " << m.captured(1).toStdString() << in;
+        }
+    }
+}
+
+TEST(Help, AProgramStartedInGermanShowsTheGermanHelp)
+{
+    AppRig rig(false);
+    {
+        Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
+        user.CreateKey(RegistryConfig::ApplicationKey());
+        user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(QStringLiteral("German")));
+    }
+    ASSERT_TRUE(rig.start());
+    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(c && c->helpView());
+    c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
+    EXPECT_TRUE(c->helpView()->toPlainText().contains(QStringLiteral("beginnt mit dem Absuchen der Scanliste")))
+        << c->helpView()->toPlainText().toStdString();
+}
 
 TEST(Help, ContentAndIndexSaysWhyTheFileCannotBeShown)
 {
