@@ -249,6 +249,34 @@ QString StringTable::FormatText(const QString& text, const QList<FormatArg>& arg
     return out;
 }
 
+QStringList StringTable::Placeholders(const QString& text)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
+        const Conversion c = parseConversion(text, i);
+        if (!c.kind.isNull()) {
+            found << text.mid(i, c.length);
+            i += c.length - 1;
+        }
+    }
+    return found;
+}
+
+QList<int> StringTable::EnglishNumbers()
+{
+    QList<int> numbers;
+    numbers.reserve(qsizetype(kEnglishCount));
+    for (std::size_t i = 0; i < kEnglishCount; ++i)
+        numbers << kEnglish[i].number;
+    return numbers;
+}
+
 StringTable& StringTable::Process()
 {
     static StringTable table;

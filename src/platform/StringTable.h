@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <variant>
 
@@ -65,6 +66,11 @@ public:
     // the length modifiers h, l, ll; "%%" is a percent sign. A placeholder without an argument gives
     // an empty text; a "%" that starts no conversion (as in "&, %, .") stays as it stands.
     static QString FormatText(const QString& text, const QList<FormatArg>& args);
+    // The conversions of a text as written ("%s", "%02X", ...), in order; what a translation
+    // must keep so that the same arguments fill it.
+    static QStringList Placeholders(const QString& text);
+    // The numbers of the English table, ascending: every number a translation has to give.
+    static QList<int> EnglishNumbers();
 
     // The table of this process (the application's resources).
     static StringTable& Process();

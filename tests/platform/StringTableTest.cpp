@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -89,13 +91,44 @@ TEST(StringTableTest, BrokenOrMissingLanguageFileLeavesTableUnchanged)
     EXPECT_FALSE(table.LoadLanguageFile(QString()));
 }
 
-TEST(StringTableTest, InstalledGermanFileLoads)
+// Every installed translation gives every English number, fills the same placeholders in the same
+// order and keeps the access-key markers, so no text falls back to English or shows a stray "%".
+TEST(StringTableTest, InstalledTranslationsMatchTheEnglishTable)
 {
-    StringTable table;
-    QString error;
-    ASSERT_TRUE(table.LoadLanguageFile(test::sourceDataDir() + "/lang/German.strings", &error)) << error.toStdString();
-    EXPECT_NE(table.LoadString(130), StringTable().LoadString(130));
-    EXPECT_EQ(table.LoadString(57344), "Kivo CPS");
+    const QList<int> english = StringTable::EnglishNumbers();
+    const StringTable englishTable;
+    for (const char* language : {"German"}) {
+        SCOPED_TRACE(language);
+        QFile file(test::sourceDataDir() + "/lang/" + language + ".strings");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QHash<int, QString> table;
+        QString error;
+        ASSERT_TRUE(StringTable::parseLanguageText(QString::fromUtf8(file.readAll()), &table, &error)) << error.toStdString();
+        QStringList missing, extra;
+        for (int number : english)
+            if (!table.contains(number))
+                missing << QString::number(number);
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (!english.contains(it.key()))
+                extra << QString::number(it.key());
+        EXPECT_TRUE(missing.isEmpty()) << "not translated: " << missing.join(u' ').toStdString();
+        EXPECT_TRUE(extra.isEmpty()) << "not in the English table: " << extra.join(u' ').toStdString();
+        for (int number : english) {
+            if (!table.contains(number))
+                continue;
+            const QString source = englishTable.LoadString(number), text = table.value(number);
+            EXPECT_EQ(StringTable::Placeholders(text), StringTable::Placeholders(source)) << number;
+            EXPECT_EQ(text.count(u'&'), source.count(u'&')) << number << ": " << text.toStdString();
+            EXPECT_EQ(text.count(u'\t'), source.count(u'\t')) << number << ": " << text.toStdString();
+            EXPECT_FALSE(text.trimmed().isEmpty() && !source.trimmed().isEmpty()) << number;
+        }
+    }
+}
+
+TEST(StringTableTest, PlaceholdersAreTheConversionsInOrder)
+{
+    EXPECT_EQ(StringTable::Placeholders("%s: wrote %02X, 100%% of %-5d, &, %, ."), (QStringList{"%s", "%02X", "%-5d"}));
+    EXPECT_TRUE(StringTable::Placeholders("no conversions % here").isEmpty());
 }
 
 } // namespace
