@@ -413,13 +413,14 @@ QMenu* CMainFrame::buildLanguageMenu()
 {
     const ProductCatalog& catalog = m_app.environment().catalog();
     const QStringList supported = catalog.GetSupportLanguages();
-    if (RegistryConfig::SupportedLanguageTest(QString(), supported) == -1)
+    const QStringList offered = Languages::Offered(supported, m_app.environment().registry());
+    if (RegistryConfig::SupportedLanguageTest(QString(), supported) == -1 || offered.size() < 2)
         return nullptr; // English alone: no Language menu
     auto* menu = new QMenu(UiText::text(MsgLanguage), menuBar());
     menu->setObjectName(QStringLiteral("menuLanguage"));
     menu->menuAction()->setObjectName(QStringLiteral("menuLanguage"));
     for (const auto& [id, key] : languageCommands()) {
-        if (key != QLatin1String("English") && !supported.contains(key))
+        if (!offered.contains(key))
             continue;
         QAction* a = m_languageActions.value(key);
         const QString name = catalog.GetLanguageDisplayName(key);

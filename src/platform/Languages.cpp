@@ -4,6 +4,8 @@
 #include "platform/RegistryConfig.h"
 #include "platform/StringTable.h"
 
+#include <QFileInfo>
+
 namespace kivo {
 
 namespace {
@@ -80,6 +82,18 @@ QString Languages::DecimalSeparatorOf(const QString& languageKey)
 {
     const QString separator = LocaleOf(languageKey).decimalPoint();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+QStringList Languages::Offered(const QStringList& catalogLanguages, const RegistryConfig& registry)
+{
+    QStringList offered;
+    for (const auto& e : kLanguages) {
+        const QString key = QLatin1String(e.key);
+        if (key == kEnglish ||
+            (catalogLanguages.contains(key) && QFileInfo(registry.ResourceLibraryPathOf(key)).isFile()))
+            offered << key;
+    }
+    return offered;
 }
 
 void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)

@@ -23,6 +23,10 @@ public:
     // The locale's decimal separator, "." when it has none.
     static QString DecimalSeparatorOf(const QString& languageKey);
 
+    // The languages a user may choose, in table order: English, and each other key of the catalog's
+    // list whose resource file is installed, so that no choice ends in the missing-file message.
+    static QStringList Offered(const QStringList& catalogLanguages, const RegistryConfig& registry);
+
     // Start-up: loads the resource file of the user's language into the process string table
     // unless the language is "English"; when it cannot, stores "English" as the user's language and
     // shows message 325. Then fixes the process language and separator from CurrentLanguage.

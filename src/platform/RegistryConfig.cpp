@@ -147,9 +147,10 @@ QString RegistryConfig::HelpFilePath(const QString& languageKey) const
     return name.isEmpty() ? QString() : InstalledFile(name);
 }
 
-QString RegistryConfig::ResourceLibraryPath() const
+QString RegistryConfig::ResourceLibraryPath() const { return ResourceLibraryPathOf(ReadUserLanguage()); }
+
+QString RegistryConfig::ResourceLibraryPathOf(const QString& languageKey) const
 {
-    const QString languageKey = ReadUserLanguage();
     if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
         return QString();
     const QString name = m_machine.ReadString(languageKeyPath(languageKey), kGuiResource);

@@ -44,6 +44,8 @@ public:
     QString HelpFilePath(const QString& languageKey) const;
     // GUIResource of the user's stored CurrentLanguage below InstallPath, or "".
     QString ResourceLibraryPath() const;
+    // GUIResource of the given language below InstallPath, or "".
+    QString ResourceLibraryPathOf(const QString& languageKey) const;
     // A path below the installation folder, "" when InstallPath is empty.
     QString InstalledFile(const QString& relative) const;
 

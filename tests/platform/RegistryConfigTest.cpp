@@ -204,6 +204,21 @@ TEST(RegistryConfigTest, InstalledFilePaths)
     EXPECT_EQ(e.config->HelpFilePath("German"), ""); // nothing installed is reachable
 }
 
+// A catalog language without an installed resource file is not offered: choosing it would only
+// bring the missing-file message at the next start.
+TEST(RegistryConfigTest, OnlyLanguagesWithTheirResourceFileAreOffered)
+{
+    QByteArray machine = kMachine;
+    machine += "[Software\\Corvalle\\Kivo%20BR%20China%20Dealer%20CPS\\Language\\Dutch]\n"
+               "GUIResource=sz:lang/Dutch.strings%00\n";
+    Fixture f(machine);
+    EXPECT_EQ(Languages::Offered({"English", "German", "French", "Dutch"}, *f.config), QStringList{"English"});
+    f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
+    f.tmp.write("etc/install/lang/Dutch.strings", "");
+    EXPECT_EQ(Languages::Offered({"English", "German", "French", "Dutch"}, *f.config), (QStringList{"Dutch", "English", "German"}));
+    EXPECT_EQ(Languages::Offered({"German"}, *f.config), (QStringList{"English", "German"})) << "English is always there";
+}
+
 // Start-up steps 6 and 7: the language resource file of the user's language.
 struct LanguageStartUp : ::testing::Test {
     void TearDown() override

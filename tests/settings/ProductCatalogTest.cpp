@@ -91,5 +91,5 @@ TEST(ProductCatalog, InstalledRegionFileAnswersEveryQuery)
     EXPECT_GE(table.size(), 5);
     EXPECT_TRUE(catalog.GetSupportLanguages().contains("English"));
     EXPECT_TRUE(catalog.GetSupportLanguages().contains("German"));
-    EXPECT_EQ(catalog.GetLanguageDisplayName("French"), QString::fromUtf8("Français"));
+    EXPECT_EQ(catalog.GetLanguageDisplayName("German"), QString::fromUtf8("Deutsch"));
 }
