@@ -25,6 +25,8 @@ constexpr int kBandHeight = 28;
 constexpr int kRowSpacing = 8;
 constexpr int kColumnSpacing = 15;
 const QColor kBandColour(192, 192, 255);
+// Dark text: white on this light band is too faint to read (contrast under 2:1).
+const QColor kBandText(24, 24, 96);
 
 QString plainText(QString text) { return text.remove(QLatin1Char('&')); }
 
@@ -34,7 +36,7 @@ void paintBand(QLabel* band, const QFont& font)
     band->setAutoFillBackground(true);
     QPalette p = band->palette();
     p.setColor(QPalette::Window, kBandColour);
-    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::WindowText, kBandText);
     band->setPalette(p);
     band->setIndent(6);
 }
