@@ -14,8 +14,8 @@
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QListView>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -100,11 +100,7 @@ TEST(Help, EveryControlOfTheHelpMapHasItsTopicInEveryLanguage)
 TEST(Help, AProgramStartedInGermanShowsTheGermanHelp)
 {
     AppRig rig(false);
-    {
-        Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
-        user.CreateKey(RegistryConfig::ApplicationKey());
-        user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(QStringLiteral("German")));
-    }
+    rig.installation.setUserLanguage(QStringLiteral("German"));
     ASSERT_TRUE(rig.start());
     CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(c && c->helpView());

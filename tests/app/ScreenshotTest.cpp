@@ -80,14 +80,18 @@ TEST(Screenshots, HelpViewer)
     if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
     QDir().mkpath(shotFolder());
-    AppRig rig;
-    rig.trigger(IdHelpContents);
-    HelpViewer* viewer = rig.frame().helpViewer();
-    ASSERT_TRUE(viewer);
-    ASSERT_TRUE(AppRig::waitFor([&] { return viewer->contents()->model()->rowCount() > 5; }));
-    viewer->contents()->expand(viewer->contents()->model()->index(1, 0));
-    viewer->showTopic(rig.frame().helpFile().topicUrl(QStringLiteral("gettingstarted.htm")));
-    viewer->move(40, 30);
-    QTest::qWait(300);
-    ASSERT_TRUE(viewer->grab().save(QDir(shotFolder()).filePath(QStringLiteral("help-viewer.png"))));
+    for (const auto& [language, shot] : {std::pair{"English", "help-viewer"}, std::pair{"German", "help-viewer-german"}}) {
+        AppRig rig(false);
+        rig.installation.setUserLanguage(QString::fromLatin1(language));
+        ASSERT_TRUE(rig.start());
+        rig.trigger(IdHelpContents);
+        HelpViewer* viewer = rig.frame().helpViewer();
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(AppRig::waitFor([&] { return viewer->contents()->model()->rowCount() > 5; }));
+        viewer->contents()->expand(viewer->contents()->model()->index(1, 0));
+        viewer->showTopic(rig.frame().helpFile().topicUrl(QStringLiteral("gettingstarted.htm")));
+        viewer->move(40, 30);
+        QTest::qWait(300);
+        ASSERT_TRUE(viewer->grab().save(QDir(shotFolder()).filePath(QString::fromLatin1(shot) + QStringLiteral(".png"))));
+    }
 }

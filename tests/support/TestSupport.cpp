@@ -110,4 +110,11 @@ void TestInstallation::setMachineString(const QString& name, const QString& valu
     machine.SetValue(RegistryConfig::ApplicationKey(), name, RegValue::Sz(value));
 }
 
+void TestInstallation::setUserLanguage(const QString& languageKey) const
+{
+    Hive user(userHive(), Hive::Access::ReadWrite);
+    user.CreateKey(RegistryConfig::ApplicationKey());
+    user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(languageKey));
+}
+
 } // namespace kivo::test

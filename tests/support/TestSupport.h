@@ -57,6 +57,8 @@ public:
     void removeFile(const QString& relative) const;
     // Rewrites a machine-hive value (REG_SZ) of the application key.
     void setMachineString(const QString& name, const QString& value) const;
+    // The language of the next start, as the Language menu leaves it in the user's settings.
+    void setUserLanguage(const QString& languageKey) const;
 
 private:
     TempFolder m_tmp;
