@@ -1,6 +1,7 @@
 #include "ViewRig.h"
 
 #include "profile/ChannelEditor.h"
+#include "settings/ProductCatalog.h"
 #include "views/PageKind.h"
 
 #include <QAccessible>
@@ -67,6 +68,46 @@ TEST(Access, ControlsAreNamedByTheirLabels)
         names << tree->child(i)->text(QAccessible::Name);
     for (const char* text : {"Q5 & Q7", "General Settings", "Channels", "CHAN 1", "CHAN 4", "Customized DPL"})
         EXPECT_TRUE(names.contains(text)) << text;
+}
+
+// On every page of every model kind, each control that takes the focus carries its identifier, is
+// named by its label (a button or a list without one by its own text) and has a help topic.
+TEST(Access, EveryControlOfEveryPageIsNamedAndHasHelp)
+{
+    const QStringList models = ViewRig(kRepeater16).data.templateNames();
+    ASSERT_FALSE(models.isEmpty());
+    for (const QString& model : models) {
+        ViewRig rig(model);
+        for (int kind = 0; kind < PageKindCount; ++kind) {
+            if (!rig.tree->itemFor(kind, 0))
+                continue; // the radio has no such page
+            rig.select(kind, 0);
+            CBaseView* page = rig.currentPage;
+            ASSERT_TRUE(page);
+            const QString pageId = QString::fromLatin1(page->identity().pageId);
+            int checked = 0;
+            for (int id : page->controlIds()) {
+                QWidget* field = page->control(id);
+                if (!field || !page->isControlShown(id) || field->focusPolicy() == Qt::NoFocus)
+                    continue;
+                SCOPED_TRACE((model + u' ' + pageId + u' ' + QString::number(id)).toStdString());
+                ++checked;
+                EXPECT_EQ(field->objectName(), QString::number(id));
+                QString label;
+                for (QLabel* l : page->findChildren<QLabel*>())
+                    if (l->buddy() == field)
+                        label = l->text().remove(u'&');
+                if (label.isEmpty())
+                    EXPECT_FALSE(accessibleName(field).isEmpty() && labelledBy(field).isEmpty());
+                else
+                    EXPECT_TRUE(accessibleName(field) == label || labelledBy(field).contains(label)) << label.toStdString();
+                QString topic;
+                rig.data.app->catalog().GetHelpPageName(pageId, QString::number(id), topic);
+                EXPECT_FALSE(topic.isEmpty());
+            }
+            EXPECT_GT(checked, 0) << model.toStdString() << " " << pageId.toStdString();
+        }
+    }
 }
 
 // Tab walks down the page, through every control that takes input; Shift+Tab from the first

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts kivocps under Xvfb with a profile named on its command line, lists its accessible tree over
-# AT-SPI and checks the main menus and toolbar buttons by name, then the tree's items and the first channel's
-# page, each control named by its label; with SHOTS set, saves screenshots there.
+# AT-SPI and checks the main menus and toolbar buttons by name, then the tree's items and every page of the
+# profile, each control found by its label; with SHOTS set, saves screenshots there.
 # Usage: xvfb-check.sh KIVOCPS SCREENSHOT-TOOL DATA-DIR [SHOTS-DIR]
 set -euo pipefail
 program=$1 shot=$2 data=$3 shots=${4:-}
@@ -36,10 +36,9 @@ dbus-run-session -- bash -c '
   status=0
   /usr/bin/python3 "$4/accessible-tree.py" kivocps File Edit View Device Report Window Help \
       New Open Save Add Delete Cut Copy Paste Read Write About "USB Cable Connected" || status=1
-  # the profile window: its tree items, then the first channel'"'"'s page opened with the keys
-  /usr/bin/python3 "$4/channel-page-accessible.py" "Q5 & Q7" "General Settings" "Audio Settings" Buttons "RF Frequency" \
-      Channels "CHAN 1" "CHAN 6" "Scan List" "Customized PL" "Customized DPL" -- \
-      Name "Disable Channel" "Frequency (MHz)" "Bandwidth (KHz)" "Transmit Power" "PL/DPL Code" Scramble "Auto Scan" || status=1
+  # the profile window: its tree items, then every page opened with the keys, each control by its label
+  /usr/bin/python3 "$4/pages-accessible.py" "$4/page-labels.txt" "Q5 & Q7" "General Settings" "Audio Settings" Buttons \
+      "RF Frequency" Channels "CHAN 1" "CHAN 6" "Scan List" "Customized PL" "Customized DPL" || status=1
   if [ -n "$6" ]; then mkdir -p "$6"; "$5" "$6/main-window.png"; fi
   kill $app; wait $app 2>/dev/null || true
   exit $status
