@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QAbstractItemView>
 
 namespace kivo::app {
 
@@ -60,7 +62,12 @@ bool CChildFrame::buildPanes()
     }
     m_mainSplitter->setStretchFactor(0, 0);
     m_mainSplitter->setStretchFactor(1, 1);
-    m_mainSplitter->setSizes({TreeWidth, qMax(100, width() - TreeWidth)});
+    // Wide enough for the longest page name ("Allgemeine Einstellungen" in German) and a scroll bar.
+    int treeWidth = TreeWidth;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(m_tree))
+        treeWidth = qMax(treeWidth, view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                                        view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    m_mainSplitter->setSizes({treeWidth, qMax(100, width() - treeWidth)});
     updateTitle();
     return m_page != nullptr;
 }

@@ -66,7 +66,7 @@ public:
     void AddToRecentFiles(const QString& path) override;
 
     static constexpr int InitialHelpHeight = 150;
-    static constexpr int TreeWidth = 200;
+    static constexpr int TreeWidth = 200; // at least; wider when the tree's texts need it
 
 protected:
     void closeEvent(QCloseEvent* event) override;

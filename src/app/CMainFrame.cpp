@@ -357,7 +357,6 @@ void CMainFrame::createToolBar()
         {IdEditCopy, QStringLiteral("copy")},  {IdEditPaste, QStringLiteral("paste")}, {IdRead, QStringLiteral("read")},
         {IdWrite, QStringLiteral("write")},    {IdReport, QStringLiteral("report")}, {IdAppAbout, QStringLiteral("about")},
     };
-    int width = 0;
     for (const auto& [id, label] : buttons) {
         if (!id) {
             m_toolBar->addSeparator();
@@ -370,12 +369,12 @@ void CMainFrame::createToolBar()
         QWidget* button = m_toolBar->widgetForAction(a);
         button->setObjectName(QString::number(id));
         button->setAccessibleName(UiText::text(label));
-        width = qMax(width, button->sizeHint().width());
+        // Each button as wide as its label with room to spare: the style cuts a label short
+        // already at its bare size hint, and one width for all would push German labels such
+        // as "Ausschneiden" off a 1280-pixel screen.
+        const int spare = button->fontMetrics().averageCharWidth() * 2;
+        button->setMinimumWidth(qMax(button->sizeHint().width() + spare, button->fontMetrics().averageCharWidth() * 9));
     }
-    // Every button as wide as the widest with its label, as the toolbar's buttons are of one size.
-    for (QToolButton* b : m_toolBar->findChildren<QToolButton*>())
-        if (m_actions.contains(b->objectName().toInt()))
-            b->setMinimumWidth(width);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 

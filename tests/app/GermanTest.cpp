@@ -1,16 +1,20 @@
 #include "AppRig.h"
 
+#include "app/CHelpView.h"
 #include "app/CommandIds.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace kivo;
 using namespace kivo::app;
@@ -49,8 +53,8 @@ QStringList labels(QWidget* page)
 
 } // namespace
 
-// A dealer picks Deutsch and starts again: menus, pages, messages and Qt's own texts are German,
-// and numbers with decimals carry the decimal comma.
+// A dealer picks Deutsch and starts again: menus, pages, help, messages and Qt's own texts are
+// German, and numbers with decimals carry the decimal comma.
 TEST(German, AfterARestartTheWholeProgramSpeaksGerman)
 {
     AppRig rig;
@@ -67,9 +71,24 @@ TEST(German, AfterARestartTheWholeProgramSpeaksGerman)
     EXPECT_EQ(rig.action(IdFileNew)->text(), QStringLiteral("&Neu"));
     EXPECT_EQ(rig.action(IdFileNew)->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+N"));
     EXPECT_EQ(rig.action(IdRead)->toolTip(), QStringLiteral("Lesen"));
+    // German labels are longer: no toolbar button cuts its label short, and all of them fit the
+    // screen of a dealer's laptop.
+    int buttons = 0;
+    for (const QToolButton* b : rig.frame().toolBar()->findChildren<QToolButton*>()) {
+        if (b->text().isEmpty() || !rig.frame().toolBar()->actions().contains(b->defaultAction()))
+            continue;
+        EXPECT_GT(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        buttons += b->width();
+    }
+    EXPECT_LT(buttons, 1280 - 100);
 
     CChildFrame* child = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(child);
+    auto* tree = qobject_cast<QAbstractItemView*>(child->tree());
+    ASSERT_TRUE(tree);
+    EXPECT_GE(tree->viewport()->width(), tree->sizeHintForColumn(0)) << "no page name in the tree is cut short";
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
     QWidget* channel = openPage(child, ChannelPage);
     ASSERT_TRUE(channel);
     EXPECT_TRUE(labels(channel).contains(QStringLiteral("Frequenz (MHz)"))) << labels(channel).join(u'|').toStdString();
@@ -79,6 +98,14 @@ TEST(German, AfterARestartTheWholeProgramSpeaksGerman)
     EXPECT_TRUE(std::any_of(channelItems.begin(), channelItems.end(),
                             [](const QString& s) { return s.contains(QRegularExpression(QStringLiteral("^1 - \\d+,\\d{6}$"))); }))
         << "the frequency lists show MHz with the decimal comma";
+
+    // The help pane follows the focus with the German topic.
+    ASSERT_TRUE(child->helpView());
+    QWidget* name = channel->findChild<QWidget*>(QStringLiteral("1085"));
+    ASSERT_TRUE(name);
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_EQ(child->helpView()->shownUrl().fragment(), QStringLiteral("name"));
+    EXPECT_TRUE(child->helpView()->toPlainText().contains(QStringLiteral("Der Name des Kanals"))) << child->helpView()->toPlainText().toStdString();
 
     QWidget* frequencies = openPage(child, RFFrequencyPage);
     ASSERT_TRUE(frequencies);
