@@ -4,6 +4,10 @@
 #include "app/CReadWriteDialog.h"
 #include "app/CommandIds.h"
 #include "app/HelpViewer.h"
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
+#include "views/CKivoCPSTreeView.h"
+#include "views/PageKind.h"
 
 #include <QTreeView>
 
@@ -94,4 +98,31 @@ TEST(Screenshots, HelpViewer)
         QTest::qWait(300);
         ASSERT_TRUE(viewer->grab().save(QDir(shotFolder()).filePath(QString::fromLatin1(shot) + QStringLiteral(".png"))));
     }
+}
+
+TEST(Screenshots, GermanMainWindow)
+{
+    if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
+    QDir().mkpath(shotFolder());
+    AppRig rig(false);
+    {
+        Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
+        user.CreateKey(RegistryConfig::ApplicationKey());
+        user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(QStringLiteral("German")));
+    }
+    app::AppOptions o = rig.options();
+    o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};
+    ASSERT_TRUE(rig.start(o));
+    ASSERT_EQ(rig.frame().childFrames().size(), 1);
+    CChildFrame* child = rig.frame().childFrames().first();
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+    auto* tree = qobject_cast<CKivoCPSTreeView*>(child->tree());
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* item = tree->itemFor(ChannelPage, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    if (QWidget* name = child->currentPage()->findChild<QWidget*>(QStringLiteral("1085")))
+        QTest::mouseClick(name, Qt::LeftButton); // the help pane shows the name's topic
+    shoot(QStringLiteral("main-window-de"));
 }

@@ -1,7 +1,13 @@
 #include "ViewRig.h"
 
 #include "profile/ChannelEditor.h"
+#include "platform/StringTable.h"
 #include "views/PageKind.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <string_view>
 
 #include <QLabel>
 #include <QScrollBar>
@@ -91,4 +97,43 @@ TEST(Layout, TitleBandSpansThePageOrTheContent)
     EXPECT_GT(page->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(band().width(), frames.width() + 30);
+}
+
+// German texts run longer than English ones: on every page of every kind of radio each visible
+// label, check box, button and list is as wide as its text, so no text is cut off.
+TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
+{
+    for (const char* language : {"English", "German"}) {
+        const bool german = language == std::string_view("German");
+        if (german)
+            ASSERT_TRUE(StringTable::Process().LoadLanguageFile(sourceDataDir() + "/lang/German.strings"));
+        ViewRig::Options options;
+        options.decimalSeparator = german ? QStringLiteral(",") : QStringLiteral(".");
+        for (const QString& model : {kDisplay19, kRepeater16, QStringLiteral("Q7 UHF Rotary 16 Channels.rc9")}) {
+            ViewRig rig(model, options);
+            rig.window.resize(1180, 700); // the profile window of a maximised main window
+            for (int kind = 0; kind < PageKindCount; ++kind) {
+                if (!rig.tree->itemFor(kind, 0))
+                    continue;
+                rig.select(kind, 0);
+                QCoreApplication::processEvents();
+                const std::string where = std::string(language) + " " + model.toStdString() + " page " + std::to_string(kind);
+                for (const QLabel* l : rig.currentPage->findChildren<QLabel*>()) {
+                    if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
+                        continue;
+                    if (l->wordWrap())
+                        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << where << ": " << l->text().toStdString();
+                    else
+                        EXPECT_GE(l->width(), l->sizeHint().width()) << where << ": " << l->text().toStdString();
+                }
+                for (const QAbstractButton* b : rig.currentPage->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && !b->text().isEmpty())
+                        EXPECT_GE(b->width(), b->sizeHint().width()) << where << ": " << b->text().toStdString();
+                for (const QComboBox* c : rig.currentPage->findChildren<QComboBox*>())
+                    if (c->isVisible())
+                        EXPECT_GE(c->width(), c->sizeHint().width()) << where << ": list " << c->objectName().toStdString();
+            }
+        }
+        StringTable::Process().ResetToEnglish();
+    }
 }

@@ -1,5 +1,6 @@
 #include "ViewRig.h"
 
+#include "platform/StringTable.h"
 #include "views/PageKind.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,16 @@ TEST(Screenshots, EveryPage)
     if (folder.isEmpty())
         GTEST_SKIP() << "KIVOCPS_SCREENSHOTS not set";
     QDir().mkpath(folder);
+    // German: the pages where its longer texts and the decimal comma show.
+    const QList<int> germanPages = {RFFrequencyPage, ChannelPage};
     const struct {
         const char* templateName;
         const char* file;
-    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display"},
-                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay"},
-                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater"}};
+        bool german;
+    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display", false},
+                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay", false},
+                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater", false},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-de", true}};
     const struct {
         int kind;
         const char* file;
@@ -33,7 +38,12 @@ TEST(Screenshots, EveryPage)
                  {ChannelPage, "channel"},               {ScanListPage, "scan-list"},
                  {CustomizedPLPage, "customized-pl"},    {CustomizedDPLPage, "customized-dpl"}};
     for (const auto& model : models) {
-        ViewRig rig(QString::fromLatin1(model.templateName));
+        ViewRig::Options options;
+        if (model.german) {
+            ASSERT_TRUE(StringTable::Process().LoadLanguageFile(sourceDataDir() + QStringLiteral("/lang/German.strings")));
+            options.decimalSeparator = QStringLiteral(",");
+        }
+        ViewRig rig(QString::fromLatin1(model.templateName), options);
         rig.window.resize(1180, 700); // the profile window of a maximised main window
         const auto shoot = [&](const char* page) {
             QCoreApplication::processEvents();
@@ -42,10 +52,11 @@ TEST(Screenshots, EveryPage)
             EXPECT_TRUE(rig.window.grab().save(path)) << path.toStdString();
         };
         for (const auto& page : pages) {
-            if (!rig.tree->itemFor(page.kind, 0))
+            if (!rig.tree->itemFor(page.kind, 0) || (model.german && !germanPages.contains(page.kind)))
                 continue; // the radio has no such page
             rig.select(page.kind, 0);
             shoot(page.file);
         }
+        StringTable::Process().ResetToEnglish();
     }
 }
