@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6serialport6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-serialport-dev
   libxml2-dev libxslt1-dev libftdi1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-svg-dev qt6-translations-l10n qt6-documentation-tools libqt6sql6-sqlite

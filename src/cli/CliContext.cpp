@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "settings/AppEnvironment.h"
+#include "transfer/DemoRadio.h"
 
 #include <cstdio>
 
@@ -56,6 +57,20 @@ AppEnvironment* CliContext::environment()
         m_env = AppEnvironment::Start(options);
     }
     return m_env.get();
+}
+
+QString CliContext::cableSpec()
+{
+    if (!cable.startsWith(QLatin1String("sim:demo:")))
+        return cable;
+    const AppEnvironment* env = environment();
+    if (!env)
+        return {};
+    QString reason;
+    const QString choice = DemoRadios(*env).cableSpec(cable, &reason);
+    if (choice.isEmpty())
+        error(reason);
+    return choice;
 }
 
 AppEnvironment* CliContext::environmentQuietly()

@@ -30,6 +30,10 @@ public:
     // The same without a word on failure (for help texts).
     AppEnvironment* environmentQuietly();
 
+    // The cable choice, a demo radio by name ("sim:demo:NAME") as the user's copy of it; empty
+    // after the reason was printed.
+    QString cableSpec();
+
     // Prints a message text to stderr, its line breaks as a terminal wants them.
     void error(const QString& text);
     // The line a command that changed something prints to say what it did, unless --quiet.

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -41,8 +42,9 @@ bool CommandLinePrompter::stderrIsTerminal() { return isatty(STDERR_FILENO) != 0
 
 void CommandLinePrompter::endBar()
 {
+    // The line is wiped, so that what follows starts on it.
     if (m_barShown)
-        m_err << '\n';
+        m_err << '\r' << QString(m_barWidth, QLatin1Char(' ')) << '\r' << Qt::flush;
     m_barShown = false;
 }
 
@@ -50,7 +52,9 @@ void CommandLinePrompter::showMessage(int number, const QString& text, Style sty
 {
     Q_UNUSED(number);
     endBar();
-    const char* prefix = style == Error ? "error: " : style == Warning ? "warning: " : "";
+    QString prefix = QString::fromLatin1(style == Error ? "error: " : style == Warning ? "warning: " : "");
+    if (text.startsWith(prefix, Qt::CaseInsensitive))
+        prefix.clear(); // "Error: Communication Error." says it already
     m_err << prefix << text << Qt::endl;
 }
 
@@ -125,8 +129,15 @@ void CommandLinePrompter::showProgress(int percent, const QString& status)
         return;
     constexpr int Width = 40;
     const int filled = qBound(0, percent, 100) * Width / 100;
-    m_err << '\r' << '[' << QString(filled, QLatin1Char('#')) << QString(Width - filled, QLatin1Char(' ')) << "] "
-          << QString::number(percent).rightJustified(3) << "% " << status << Qt::flush;
+    const QString bar = QStringLiteral("[%1%2] %3% %4")
+                            .arg(QString(filled, QLatin1Char('#')), QString(Width - filled, QLatin1Char(' ')),
+                                 QString::number(percent).rightJustified(3), status);
+    if (m_barShown && bar == m_bar)
+        return;
+    m_bar = bar;
+    // A shorter step name must not leave the end of a longer one behind.
+    m_err << '\r' << bar.leftJustified(m_barShown ? m_barWidth : 0) << Qt::flush;
+    m_barWidth = std::max(m_barWidth, int(bar.size()));
     m_barShown = true;
 }
 

@@ -25,7 +25,7 @@ public:
     Answer askYesNo(int number, const QString& text) override;
     Answer askYesNoCancel(int number, const QString& text) override;
     std::optional<QString> askPassword(const QString& label) override;
-    // The progress of a read or write (the controller's progressChanged).
+    // The progress of the whole command and the name of its step (the controller's commandProgress).
     void showProgress(int percent, const QString& status);
 
     bool unanswered() const { return m_unanswered; }
@@ -41,6 +41,8 @@ private:
     QTextStream& m_err;
     bool m_unanswered = false;
     bool m_barShown = false;
+    int m_barWidth = 0;
+    QString m_bar; // the bar drawn last
 };
 
 } // namespace kivo::cli

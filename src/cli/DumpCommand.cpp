@@ -25,7 +25,7 @@ int dump(CliContext& ctx, QStringList args)
     }
     if (!mayReplace(ctx, outPath, force))
         return ExitFailure;
-    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
+    if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().Dump();
     if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)

@@ -1,6 +1,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/TransferCommandLine.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -15,13 +17,13 @@ int factoryReset(CliContext& ctx, QStringList args)
         ctx.error(QStringLiteral("usage: kivocps-cli factory-reset --yes [--no-backup] [--password P] [--trace FILE]"));
         return ExitUsage;
     }
-    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
+    if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().FactoryReset(options);
     const TransferController::Result result = transfer.controller().waitForEnd();
     if (result == TransferController::Cancelled)
         return ExitUsage; // not confirmed
-    return transfer.exitCode(result);
+    return transfer.exitCode(result, ctx, StringTable::Process().Format(Msg::RadioFactoryReset));
 }
 
 CliCommandRegistrar registrar({QStringLiteral("factory-reset"), QStringLiteral("--yes [--no-backup] [options]"),

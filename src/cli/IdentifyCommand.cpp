@@ -13,7 +13,7 @@ int identify(CliContext& ctx, QStringList args)
         ctx.error(error.isEmpty() ? QStringLiteral("usage: kivocps-cli identify [--trace FILE]") : error);
         return ExitUsage;
     }
-    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
+    if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().Identify();
     if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)

@@ -1,6 +1,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/TransferCommandLine.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -13,10 +15,10 @@ int reset(CliContext& ctx, QStringList args)
         ctx.error(QStringLiteral("usage: kivocps-cli reset [--trace FILE]"));
         return ExitUsage;
     }
-    if (!transfer.start(nullptr, nullptr, ctx.cable)) // the radio alone: no installation needed
+    if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
     transfer.controller().Reset();
-    return transfer.exitCode(transfer.controller().waitForEnd());
+    return transfer.exitCode(transfer.controller().waitForEnd(), ctx, StringTable::Process().Format(Msg::RadioRestarted));
 }
 
 CliCommandRegistrar registrar({QStringLiteral("reset"), QStringLiteral("[--trace FILE]"), QStringLiteral("Restart the radio on the cable."),

@@ -2,6 +2,8 @@
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
 #include "cli/TransferCommandSupport.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -25,7 +27,8 @@ int restore(CliContext& ctx, const QStringList& arguments)
     if (!env)
         return ExitFailure;
     transfer.controller().Restore(backup, options);
-    return transfer.exitCode(transfer.controller().waitForEnd());
+    return transfer.exitCode(transfer.controller().waitForEnd(), ctx,
+                             StringTable::Process().Format(Msg::RestoredToRadio, {args.first()}));
 }
 
 CliCommandRegistrar registrar(

@@ -1,8 +1,13 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 #include "radio/SimulatedRadio.h"
+#include "settings/AppEnvironment.h"
+#include "transfer/DemoRadio.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,9 +74,25 @@ int simulate(CliContext& ctx, QStringList args)
         ctx.error(error.isEmpty() ? QStringLiteral("usage: kivocps-cli simulate RADIOFILE [options]") : error);
         return ExitUsage;
     }
+    // A demo radio by template name ("demo:NAME", or NAME where no such file is) serves the
+    // user's copy and keeps what was written to it.
+    const bool demo = file.startsWith(QLatin1String("demo:"));
+    if (demo || !QFileInfo::exists(file)) {
+        const AppEnvironment* env = ctx.environment();
+        if (!env)
+            return ExitFailure;
+        const QString copy = DemoRadios(*env).copyOf(demo ? file.mid(5) : file, &error);
+        if (!copy.isEmpty()) {
+            file = copy;
+            save = true;
+        } else if (demo) {
+            ctx.error(error);
+            return ExitFailure;
+        }
+    }
     SimulatedRadio radio;
     if (!radio.load(file, &error)) {
-        ctx.error(error);
+        ctx.error(StringTable::Process().Format(Msg::SimulatedRadioUnusable, {file, error}));
         return ExitFailure;
     }
     radio.setFaults(faults);
@@ -125,7 +146,10 @@ CliCommandRegistrar registrar({QStringLiteral("simulate"), QStringLiteral("RADIO
                                QStringLiteral("Serve a simulated radio on a pseudo-terminal (for --cable tty:PATH)."),
                                QStringLiteral("Prints the terminal's path on its first line and runs until stopped "
                                               "(Ctrl-C or SIGTERM). The radio answers from the memory of RADIOFILE; "
-                                              "--save writes its memory back on exit. Fault options:\n")
+                                              "--save writes its memory back on exit. RADIOFILE may name an installed "
+                                              "demo radio by its template (\"Q5 UHF Display 19 Channels\", or "
+                                              "demo:NAME): the user's copy of it is served and keeps what was "
+                                              "written. Fault options:\n")
                                    + cliOptionHelp(),
                                simulate});
 

@@ -1,11 +1,13 @@
 #include "cli/TransferCommandLine.h"
 
 #include "cli/CliCommand.h"
+#include "cli/CliContext.h"
 
 #include "platform/CheckedFileReader.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
+#include "transfer/DemoRadio.h"
 #include "transfer/TraceTransport.h"
 
 namespace kivo::cli {
@@ -83,7 +85,10 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
         setup.modelRegions = app->modelRegions();
     }
     setup.prompter = &m_prompter;
+    if (cableSpec.isEmpty())
+        return false; // CliContext::cableSpec() said why
     setup.cableSpec = cableSpec;
+    m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = &m_backups;
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_profile); };
     if (!m_tracePath.isEmpty()) {
@@ -96,17 +101,27 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
         setup.trace = trace;
     }
     m_controller = std::make_unique<TransferController>(std::move(setup));
-    QObject::connect(m_controller.get(), &TransferController::progressChanged,
-                     [this](int percent, const QString& status) { m_prompter.showProgress(percent, status); });
+    QObject::connect(m_controller.get(), &TransferController::commandProgress,
+                     [this](int percent, const QString& step) { m_prompter.showProgress(percent, step); });
     return true;
 }
 
 int TransferCommandLine::exitCode(TransferController::Result result)
 {
     m_prompter.endBar();
+    if (QString error; !m_demoCopy.isEmpty() && !DemoRadios::keep(m_demoCopy, &error))
+        m_err << error << Qt::endl;
     if (result == TransferController::Succeeded)
         return ExitOk;
     return m_prompter.unanswered() ? ExitUsage : ExitFailure;
+}
+
+int TransferCommandLine::exitCode(TransferController::Result result, CliContext& ctx, const QString& done)
+{
+    const int code = exitCode(result);
+    if (code == ExitOk)
+        ctx.done(done);
+    return code;
 }
 
 } // namespace kivo::cli

@@ -15,6 +15,8 @@ class AppEnvironment;
 
 namespace kivo::cli {
 
+class CliContext;
+
 // What the transfer commands of the command line share: the options --password P, --yes, --no,
 // --ask (questions on the terminal) and --trace FILE, the prompter they set up, the controller
 // over the started installation, and the exit code of an outcome.
@@ -27,21 +29,26 @@ public:
 
     // Takes the shared options out of args; false with error for a malformed one.
     bool takeOptions(QStringList& args, QString* error);
-    // False after the reason was printed (trace file not writable). Without an installation only
-    // Reset and FactoryReset may run.
+    // False after the reason was printed (trace file not writable; an empty cableSpec, whose
+    // reason CliContext::cableSpec() printed). Without an installation only Reset and
+    // FactoryReset may run.
     bool start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec);
 
     TransferController& controller() { return *m_controller; }
     CommandLinePrompter& prompter() { return m_prompter; }
     BackupStore& backups() { return m_backups; }
-    // 0 success, 1 failure or refusal, 2 a question no option answered.
+    // 0 success, 1 failure or refusal, 2 a question no option answered. A demo radio keeps what
+    // the command left in it.
     int exitCode(TransferController::Result result);
+    // The same; on success the line saying what was done goes to ctx (unless --quiet).
+    int exitCode(TransferController::Result result, CliContext& ctx, const QString& done);
 
 private:
     QTextStream& m_err;
     CommandLinePrompter m_prompter;
     BackupStore m_backups;
     QString m_tracePath;
+    QString m_demoCopy;
     ProfileEnvironment m_profile;
     std::unique_ptr<TransferController> m_controller;
 };

@@ -17,7 +17,7 @@ bool takeTransferOptions(CliContext& ctx, TransferCommandLine& transfer, QString
 std::optional<ProfileEnvironment> startTransfer(CliContext& ctx, TransferCommandLine& transfer)
 {
     auto env = profileEnvironment(ctx);
-    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cable))
+    if (!env || !transfer.start(ctx.environment(), &*env, ctx.cableSpec()))
         return std::nullopt;
     return env;
 }

@@ -2,6 +2,8 @@
 #include "cli/CliContext.h"
 #include "cli/ProfileCommandSupport.h"
 #include "cli/TransferCommandSupport.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -26,7 +28,8 @@ int write(CliContext& ctx, const QStringList& arguments)
     if (!doc)
         return ExitFailure;
     transfer.controller().Write(doc.get(), options);
-    return transfer.exitCode(transfer.controller().waitForEnd());
+    return transfer.exitCode(transfer.controller().waitForEnd(), ctx,
+                             StringTable::Process().Format(Msg::WroteToRadio, {args.first()}));
 }
 
 CliCommandRegistrar registrar(

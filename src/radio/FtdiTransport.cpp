@@ -2,6 +2,9 @@
 
 #include "radio/CableAccess.h"
 
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
+
 #include <chrono>
 #include <ftdi.h>
 #include <libusb.h>
@@ -61,6 +64,7 @@ FtdiTransport::~FtdiTransport()
 
 int FtdiTransport::open(int index)
 {
+    m_openFailure.clear();
     if (!m_ftdi)
         return TransportOtherError;
     if (m_open)
@@ -80,12 +84,20 @@ int FtdiTransport::open(int index)
         } else {
             denied = deniedCable(d->dev);
             result = denied ? TransportNoPermission : TransportDeviceNotOpened;
+            if (!denied)
+                m_openFailure = StringTable::Process().Format(
+                    Msg::CableCannotOpen, {QStringLiteral("/dev/bus/usb/%1/%2")
+                                               .arg(libusb_get_bus_number(d->dev), 3, 10, QLatin1Char('0'))
+                                               .arg(libusb_get_device_address(d->dev), 3, 10, QLatin1Char('0')),
+                                           QString::fromLocal8Bit(ftdi_get_error_string(m_ftdi))});
         }
         break;
     }
     ftdi_list_free(&list);
     if (denied)
         CableAccess::noteDenied(denied);
+    if (result == TransportDeviceNotFound)
+        m_openFailure = StringTable::Process().Format(Msg::NoCableFound, {QStringLiteral("USB")});
     if (result != TransportOk)
         return result;
     m_open = true;
@@ -93,6 +105,8 @@ int FtdiTransport::open(int index)
     ftdi_set_latency_timer(m_ftdi, 2);
     return TransportOk;
 }
+
+QString FtdiTransport::openFailure() const { return m_openFailure; }
 
 int FtdiTransport::close()
 {

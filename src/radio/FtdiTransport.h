@@ -13,6 +13,7 @@ public:
     ~FtdiTransport() override;
 
     int open(int index) override;
+    QString openFailure() const override;
     int close() override;
     int setBaudRate(int rate) override;
     int setDataCharacteristics(int bits, int stopBits, int parity) override;
@@ -26,6 +27,7 @@ public:
 private:
     ftdi_context* m_ftdi = nullptr;
     bool m_open = false;
+    QString m_openFailure;
     int m_readTimeoutMs = 120;
 };
 

@@ -34,7 +34,9 @@ bool RadioLink::open(int index)
 {
     bool opened = m_cable.open(index);
     for (const int waitMs : {500, 1000}) {
-        if (opened)
+        // A cable may come or free itself; a refusal or a choice that cannot be served stays.
+        const int status = m_cable.status();
+        if (opened || (status != TransportDeviceNotFound && status != TransportDeviceNotOpened))
             break;
         pause(waitMs);
         opened = m_cable.open(index);

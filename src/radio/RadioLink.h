@@ -20,7 +20,7 @@ public:
     explicit RadioLink(std::unique_ptr<Transport> transport);
     virtual ~RadioLink();
 
-    // Opens the cable with three tries and the radio's serial settings.
+    // Opens the cable with three tries (one when it is refused) and the radio's serial settings.
     virtual bool open(int index);
     virtual bool close();
 

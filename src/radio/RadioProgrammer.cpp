@@ -57,6 +57,11 @@ public:
         }
         if (m_link->open(UsbCable::deviceIndex()))
             return true;
+        const Transport* transport = m_link->cable().transport();
+        if (const QString why = transport ? transport->openFailure() : QString(); !why.isEmpty()) {
+            m_p.report(TransferStatus{TransferStatus::FailureReport, TransferStatus::CableUnavailable, why});
+            return false;
+        }
         const bool denied = m_link->cable().status() == TransportNoPermission;
         m_p.report(TransferStatus::FailureReport, denied ? TransferStatus::CableNotPermitted : -1);
         return false;
@@ -150,7 +155,7 @@ private:
 };
 
 RadioProgrammer::RadioProgrammer(const QString& cableSpec)
-    : m_factory([cableSpec] { return makeTransport(cableSpec); })
+    : m_factory([cableSpec] { return cableTransport(cableSpec); })
 {
 }
 
@@ -165,11 +170,12 @@ void RadioProgrammer::setReporter(QObject* receiver, Reporter reporter)
     m_reporter = std::move(reporter);
 }
 
-void RadioProgrammer::report(int kind, int value)
+void RadioProgrammer::report(int kind, int value) { report(TransferStatus{kind, value, {}}); }
+
+void RadioProgrammer::report(const TransferStatus& status)
 {
     if (!m_reporter)
         return;
-    const TransferStatus status{kind, value};
     if (!m_hasReceiver)
         m_reporter(status);
     else if (QObject* receiver = m_receiver.data())

@@ -79,6 +79,7 @@ public:
 private:
     class Run;
     void report(int kind, int value);
+    void report(const TransferStatus& status);
     bool patchStep(Run& run, const CodeplugMemory::WritePlan::Patch& patch);
     bool companderMarkerStep(Run& run, char marker);
 

@@ -2,6 +2,9 @@
 
 #include "radio/SimulatedRadio.h"
 
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
+
 namespace kivo {
 
 SimTransport::SimTransport(std::shared_ptr<SimulatedRadio> radio) : m_radio(std::move(radio)) {}
@@ -21,6 +24,11 @@ int SimTransport::open(int)
         return TransportDeviceNotFound;
     m_open = true;
     return TransportOk;
+}
+
+QString SimTransport::openFailure() const
+{
+    return m_radio->cablePulled() ? StringTable::Process().Format(Msg::NoCableFound, {QStringLiteral("sim")}) : QString();
 }
 
 int SimTransport::close()

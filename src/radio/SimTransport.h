@@ -15,6 +15,7 @@ public:
     ~SimTransport() override;
 
     int open(int index) override;
+    QString openFailure() const override;
     int close() override;
     int setBaudRate(int rate) override;
     int setDataCharacteristics(int bits, int stopBits, int parity) override;

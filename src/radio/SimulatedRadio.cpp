@@ -3,6 +3,8 @@
 #include "radio/LinkFrame.h"
 
 #include "codeplug/RadioFile.h"
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -86,13 +88,17 @@ bool SimulatedRadio::Faults::parse(const QStringList& options, Faults& faults, Q
             faults.faultCode = value.toInt(&ok);
             ok = ok && faults.faultCode >= 0 && faults.faultCode <= 31;
         } else {
-            if (error)
-                *error = QStringLiteral("unknown simulator option \"%1\"").arg(option);
+            if (error) {
+                QStringList known;
+                for (const QString& line : optionHelp().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    known << line.simplified().section(QLatin1Char(' '), 0, 0);
+                *error = StringTable::Process().Format(Msg::UnknownFaultOption, {option, known.join(QStringLiteral(", "))});
+            }
             return false;
         }
         if (!ok) {
             if (error)
-                *error = QStringLiteral("bad value in simulator option \"%1\"").arg(option);
+                *error = StringTable::Process().Format(Msg::BadFaultOption, {option});
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kivo {
 
 // What an engine operation reports: progress in percent, done, a failure with its code
@@ -10,8 +12,11 @@ struct TransferStatus {
     static constexpr int LockUnavailable = -20;
     // The failure value when the system keeps the cable from this user (CableAccess names it).
     static constexpr int CableNotPermitted = -21;
+    // The failure value when the cable could not be opened and its driver said why (in text).
+    static constexpr int CableUnavailable = -22;
     int kind = 0;
     int value = 0;
+    QString text; // the driver's reason, with CableUnavailable
 
     bool operator==(const TransferStatus& o) const { return kind == o.kind && value == o.value; }
 };

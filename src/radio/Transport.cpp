@@ -5,12 +5,17 @@
 #include "radio/SimulatedRadio.h"
 #include "radio/TtyTransport.h"
 
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
+
 #include <chrono>
 #include <thread>
 
 namespace kivo {
 
 Transport::~Transport() = default;
+
+QString Transport::openFailure() const { return {}; }
 
 void Transport::pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -38,9 +43,13 @@ std::unique_ptr<Transport> makeTransport(const QString& spec, QString* error)
         // sim:RADIOFILE[,option...]; the options are the simulator's fault options.
         QStringList parts = choice.mid(4).split(QLatin1Char(','));
         const QString path = parts.takeFirst();
-        auto radio = SimulatedRadio::shared(path, error);
-        if (!radio)
+        QString reason;
+        auto radio = SimulatedRadio::shared(path, &reason);
+        if (!radio) {
+            if (error)
+                *error = StringTable::Process().Format(Msg::SimulatedRadioUnusable, {path, reason});
             return nullptr;
+        }
         if (!parts.isEmpty()) {
             SimulatedRadio::Faults faults;
             if (!SimulatedRadio::Faults::parse(parts, faults, error))
@@ -50,8 +59,40 @@ std::unique_ptr<Transport> makeTransport(const QString& spec, QString* error)
         return std::make_unique<SimTransport>(radio);
     }
     if (error)
-        *error = QStringLiteral("unknown cable \"%1\" (ftdi, tty, tty:PATH or sim:RADIOFILE)").arg(choice);
+        *error = StringTable::Process().Format(Msg::UnknownCable, {choice});
     return nullptr;
+}
+
+namespace {
+
+// The driver of a cable choice that cannot be served: every open fails with the reason.
+class UnusableTransport : public Transport {
+public:
+    explicit UnusableTransport(QString reason) : m_reason(std::move(reason)) {}
+    int open(int) override { return TransportInvalidParameter; }
+    int close() override { return TransportInvalidHandle; }
+    int setBaudRate(int) override { return TransportInvalidHandle; }
+    int setDataCharacteristics(int, int, int) override { return TransportInvalidHandle; }
+    int setFlowControl(int, int, int) override { return TransportInvalidHandle; }
+    int setTimeouts(int, int) override { return TransportInvalidHandle; }
+    int purge(int) override { return TransportInvalidHandle; }
+    int read(quint8*, int, int& got) override { got = 0; return TransportInvalidHandle; }
+    int write(const quint8*, int, int& written) override { written = 0; return TransportInvalidHandle; }
+    int countCables(int& count, int&) override { count = 0; return TransportOk; }
+    QString openFailure() const override { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+} // namespace
+
+std::unique_ptr<Transport> cableTransport(const QString& choice)
+{
+    QString error;
+    if (auto transport = makeTransport(choice, &error))
+        return transport;
+    return std::make_unique<UnusableTransport>(error);
 }
 
 } // namespace kivo

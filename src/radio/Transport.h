@@ -37,6 +37,10 @@ public:
     // Counts the recognised cables; firstIndex is set only when one is found.
     virtual int countCables(int& count, int& firstIndex) = 0;
 
+    // Why the last open failed, as the user should read it; empty when the status says all there is
+    // (the link then speaks of a communication error).
+    virtual QString openFailure() const;
+
     // Pauses the caller on the line's clock (a simulated line may run on a virtual clock).
     virtual void pause(int ms);
 
@@ -49,6 +53,10 @@ enum PurgeMask { PurgeReceive = 1, PurgeTransmit = 2 };
 // The driver for a cable choice "ftdi", "tty", "tty:PATH" or "sim:RADIOFILE[,option...]"; an empty
 // choice means KIVOCPS_CABLE, else "ftdi". Null (with the reason in error) for a choice it cannot serve.
 std::unique_ptr<Transport> makeTransport(const QString& spec, QString* error = nullptr);
+
+// The same for a transfer: never null. A choice it cannot serve gives a driver whose every open
+// fails with the reason as its openFailure(), so the transfer shows that reason.
+std::unique_ptr<Transport> cableTransport(const QString& choice);
 
 // The cable choice of this process when none is given: KIVOCPS_CABLE, else "ftdi".
 QString defaultCableSpec();

@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
+
 #include <asm/termbits.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivo {
@@ -37,6 +43,22 @@ int remainingMs(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? int(left) : 0;
+}
+
+QString format(int number, const QList<FormatArg>& args) { return StringTable::Process().Format(number, args); }
+
+// Why path cannot be opened, after open(2) failed with error.
+QString openFailureText(const QString& path, int error)
+{
+    if (error == ENOENT || error == ENODEV || error == ENXIO)
+        return format(Msg::NoCableFound, {path});
+    struct stat st {};
+    if ((error == EACCES || error == EPERM) && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        const group* g = getgrgid(st.st_gid);
+        const QString name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+        return format(Msg::DeviceNotPermitted, {path, name, name});
+    }
+    return format(Msg::CableCannotOpen, {path, QString::fromLocal8Bit(std::strerror(error))});
 }
 
 bool getTermios(int fd, termios2& t) { return ioctl(fd, TCGETS2, &t) == 0; }
@@ -68,17 +90,26 @@ int TtyTransport::open(int index)
 {
     if (m_fd >= 0)
         close();
+    m_openFailure.clear();
     const QStringList list = devices();
     const QString path = m_path.isEmpty() ? list.value(index) : m_path; // a named device ignores the index
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_openFailure = format(Msg::NoCableFound, {QStringLiteral("/dev/ttyUSB*")});
         return TransportDeviceNotFound;
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? TransportDeviceNotFound : TransportDeviceNotOpened;
+    if (fd < 0) {
+        const int error = errno;
+        m_openFailure = openFailureText(path, error);
+        if (error == ENOENT)
+            return TransportDeviceNotFound;
+        return error == EACCES || error == EPERM ? TransportNoPermission : TransportDeviceNotOpened;
+    }
     // Two programs never share one cable: the terminal's exclusive mode (which root bypasses) and an
     // advisory lock on the device, which every instance of this program honours.
     if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        m_openFailure = format(Msg::CableCannotOpen, {path, QString::fromLocal8Bit(std::strerror(EBUSY))});
         return TransportDeviceNotOpened;
     }
     termios2 t{};
@@ -105,6 +136,8 @@ int TtyTransport::open(int index)
     m_fd = fd;
     return TransportOk;
 }
+
+QString TtyTransport::openFailure() const { return m_openFailure; }
 
 int TtyTransport::close()
 {

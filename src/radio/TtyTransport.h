@@ -14,6 +14,7 @@ public:
     ~TtyTransport() override;
 
     int open(int index) override;
+    QString openFailure() const override;
     int close() override;
     int setBaudRate(int rate) override;
     int setDataCharacteristics(int bits, int stopBits, int parity) override;
@@ -29,6 +30,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    QString m_openFailure;
     int m_readTimeoutMs = 120;
     int m_writeTimeoutMs = 120;
 };

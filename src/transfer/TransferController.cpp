@@ -105,6 +105,7 @@ void TransferController::setState(State state)
 void TransferController::startJob(State state, Job job, Outcome onReport, Step then)
 {
     setState(state);
+    enterJobStages(state);
     m_jobReports = std::move(onReport);
     m_jobOutcome = TransferStatus{TransferStatus::DoneReport, 0};
     m_afterJob = std::move(then);
@@ -117,6 +118,7 @@ void TransferController::startJob(State state, Job job, Outcome onReport, Step t
 
 void TransferController::onReport(const TransferStatus& status)
 {
+    onStageReport(status);
     if (endsTheJob(status) && m_jobOutcome.kind == TransferStatus::DoneReport)
         m_jobOutcome = status;
     if (m_jobReports)
@@ -137,6 +139,133 @@ void TransferController::begin(Operation operation)
     m_operation = operation;
     markBusy();
     newEngine();
+    planStages();
+}
+
+// ---- the command's progress
+
+namespace {
+
+// A stage's share of the whole, about its time on the wire in milliseconds.
+int stageWeight(int stage)
+{
+    static const int weights[] = {0, 300, 1500, 1200, 2000, 1200, 2000, 2000};
+    return weights[stage];
+}
+
+} // namespace
+
+void TransferController::planStages()
+{
+    m_plan.clear();
+    m_planAt = 0;
+    m_stagePercent = 0;
+    m_commandPercent = -1;
+    const bool backup = m_writeOptions.backup && m_setup.backups;
+    switch (m_operation) {
+    case ReadOperation:
+    case DumpOperation:
+        m_plan = {Stage::Identify, Stage::Read, Stage::Reset};
+        break;
+    case IdentifyOperation:
+        m_plan = {Stage::Identify};
+        break;
+    case ResetOperation:
+        m_plan = {Stage::Reset};
+        break;
+    case FactoryResetOperation:
+        m_plan = {Stage::FactoryReset, Stage::Reset};
+        if (backup)
+            m_plan = QList<Stage>{Stage::Identify, Stage::BackupRead} + m_plan;
+        break;
+    case WriteOperation:
+        if (m_restoreFrom)
+            m_plan = {Stage::Identify, Stage::BackupRead, Stage::Write, Stage::Reset, Stage::VerifyRead, Stage::Reset};
+        else {
+            m_plan = {Stage::Identify};
+            if (backup)
+                m_plan << Stage::BackupRead;
+            m_plan << Stage::Write << Stage::Reset;
+            if (m_writeOptions.verify)
+                m_plan << Stage::VerifyRead << Stage::Reset;
+        }
+        break;
+    case NoOperation:
+        break;
+    }
+}
+
+// The stages a job reports, in order: each ends with the engine's done report.
+void TransferController::enterJobStages(State state)
+{
+    switch (state) {
+    case State::Identifying:
+        m_jobStages = {Stage::Identify};
+        break;
+    case State::BackingUp:
+        m_jobStages = {Stage::Prepare, Stage::BackupRead};
+        break;
+    case State::Transferring:
+        m_jobStages = {Stage::Prepare, m_progress && m_progress->mode() == TransferProgress::ReadMode ? Stage::Read : Stage::Write,
+                       Stage::Reset};
+        break;
+    case State::Verifying:
+        m_jobStages = {Stage::Prepare, Stage::VerifyRead, Stage::Reset};
+        break;
+    case State::Resetting:
+        m_jobStages = {m_operation == FactoryResetOperation ? Stage::FactoryReset : Stage::Reset};
+        break;
+    default:
+        m_jobStages.clear();
+        break;
+    }
+    onStageReport(TransferStatus{TransferStatus::ProgressReport, 0, {}});
+}
+
+void TransferController::onStageReport(const TransferStatus& status)
+{
+    if (m_jobStages.isEmpty())
+        return;
+    const Stage stage = m_jobStages.first();
+    if (status.kind == TransferStatus::DoneReport) {
+        m_jobStages.removeFirst();
+        if (stage == Stage::Prepare)
+            return;
+        m_stagePercent = 100;
+    } else if (status.kind == TransferStatus::ProgressReport && stage != Stage::Prepare) {
+        m_stagePercent = qBound(0, status.value, 100);
+    } else {
+        return;
+    }
+    // The stage's place in the plan: the next one of its kind (a command that went another way
+    // than planned, without its backup say, skips the stages it left out).
+    const Stage shown = m_jobStages.isEmpty() || stage != Stage::Prepare ? stage : m_jobStages.first();
+    const int at = m_plan.indexOf(shown, m_planAt);
+    if (at < 0)
+        return;
+    m_planAt = at;
+    int total = 0, before = 0;
+    for (int i = 0; i < m_plan.size(); ++i) {
+        total += stageWeight(int(m_plan[i]));
+        if (i < m_planAt)
+            before += stageWeight(int(m_plan[i]));
+    }
+    const int percent = total ? int((before + qint64(stageWeight(int(shown))) * m_stagePercent / 100) * 100 / total) : 0;
+    static const int names[] = {0, Msg::StepIdentify, Msg::StepBackupRead, Msg::StepRead, Msg::StepWrite,
+                                Msg::StepVerifyRead, Msg::StepReset, Msg::StepFactoryReset};
+    showCommandProgress(std::min(percent, 99), names[int(shown)]);
+    if (status.kind == TransferStatus::DoneReport) {
+        m_stagePercent = 0;
+        ++m_planAt;
+    }
+}
+
+void TransferController::showCommandProgress(int percent, int nameNumber)
+{
+    if (percent < m_commandPercent)
+        percent = m_commandPercent; // never back
+    m_commandPercent = percent;
+    emit commandProgress(percent, text(nameNumber));
 }
 
 void TransferController::markBusy()
@@ -170,6 +299,10 @@ void TransferController::finish(Result result)
 {
     if (m_result == Running)
         m_result = result;
+    if (m_result == Succeeded && !m_plan.isEmpty())
+        emit commandProgress(100, text(Msg::StepDone));
+    m_plan.clear();
+    m_jobStages.clear();
     if (m_flags.transferBusyFlag)
         endTransfer();
     m_progress.reset();
@@ -182,7 +315,7 @@ void TransferController::newEngine()
     m_engine.reset();
     RadioProgrammer::TransportFactory factory = m_setup.transport;
     if (!factory)
-        factory = [spec = m_setup.cableSpec] { return makeTransport(spec); };
+        factory = [choice = m_setup.cableSpec] { return cableTransport(choice); };
     if (auto trace = m_setup.trace)
         factory = [inner = std::move(factory), trace]() -> std::unique_ptr<Transport> {
             auto t = inner();
@@ -207,7 +340,7 @@ TransferController::Result TransferController::waitForEnd()
 QString TransferController::failureText(const TransferStatus& status)
 {
     return status.kind == TransferStatus::WarningReport ? TransferProgress::warningText(status.value)
-                                                        : TransferProgress::failureText(status.value);
+                                                        : TransferProgress::failureText(status);
 }
 
 void TransferController::showFailure(const TransferStatus& status)
@@ -215,7 +348,7 @@ void TransferController::showFailure(const TransferStatus& status)
     if (status.kind == TransferStatus::WarningReport)
         m_setup.prompter->showMessage(Msg::Warning, failureText(status), Prompter::Warning);
     else
-        m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status.value), failureText(status), Prompter::Error);
+        m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status), failureText(status), Prompter::Error);
 }
 
 void TransferController::showNotice(const TransferProgress::Notice& notice)
@@ -401,6 +534,7 @@ bool TransferController::FactoryReset(WriteOptions options)
             finish(Cancelled);
             return;
         }
+        m_writeOptions = options;
         begin(FactoryResetOperation);
         factoryResetAfterQuestion(options.backup && m_setup.backups);
     });

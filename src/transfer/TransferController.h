@@ -159,6 +159,10 @@ signals:
     void progressChanged(int percent, const QString& status);
     void progressConfirmable();
     void progressEnded(bool ok);
+    // The whole command's progress, for a bar of its own (the command line): percent of every
+    // step the command takes (backup read, write, verify read, reset, ...), 100 only once it
+    // succeeded, and the name of the step under way.
+    void commandProgress(int percent, const QString& step);
     void finished(kivo::TransferController::Result result);
 
 private:
@@ -192,6 +196,14 @@ private:
     void showFailure(const TransferStatus& status);
     void showNotice(const TransferProgress::Notice& notice);
     static QString failureText(const TransferStatus& status);
+
+    // The stages of the command's progress: planned at its start, entered as each job starts,
+    // moved by the engine's reports.
+    enum class Stage { Prepare, Identify, BackupRead, Read, Write, VerifyRead, Reset, FactoryReset };
+    void planStages();
+    void enterJobStages(State state);
+    void onStageReport(const TransferStatus& status);
+    void showCommandProgress(int percent, int nameNumber);
 
     // Backups.
     bool saveBackup(const RadioFile& memory, const QString& kind, QString* reason);
@@ -242,6 +254,12 @@ private:
     TransferStatus m_jobOutcome;
     Step m_afterJob;
     Step m_afterConfirm; // the progress's next step, once OK is pressed
+
+    QList<Stage> m_plan;     // the command's stages
+    int m_planAt = 0;        // the stage under way
+    int m_stagePercent = 0;  // its own progress
+    QList<Stage> m_jobStages; // the running job's steps, in the order the engine reports them
+    int m_commandPercent = -1;
 
     QQueue<Step> m_steps;
     bool m_inStep = false;

@@ -21,8 +21,11 @@ TransferProgress::TransferProgress(Mode mode, TransferFlags& flags, std::functio
 
 QString TransferProgress::title() const { return text(m_mode == ReadMode ? Msg::ReadTitle : Msg::WriteTitle); }
 
-int TransferProgress::failureMessageNumber(int value)
+int TransferProgress::failureMessageNumber(const TransferStatus& status)
 {
+    const int value = status.value;
+    if (value == TransferStatus::CableUnavailable)
+        return Msg::CableCannotOpen;
     if (value == TransferStatus::LockUnavailable)
         return Msg::LockFolderUnusable;
     if (value == TransferStatus::CableNotPermitted)
@@ -30,8 +33,11 @@ int TransferProgress::failureMessageNumber(int value)
     return value == -1 ? Msg::CommunicationError : Msg::OperationFailed;
 }
 
-QString TransferProgress::failureText(int value)
+QString TransferProgress::failureText(const TransferStatus& status)
 {
+    const int value = status.value;
+    if (value == TransferStatus::CableUnavailable && !status.text.isEmpty())
+        return status.text;
     if (value == TransferStatus::LockUnavailable)
         return NamedLock::unusableFolderText();
     if (value == TransferStatus::CableNotPermitted) {
@@ -84,7 +90,7 @@ std::optional<TransferProgress::Notice> TransferProgress::onStatus(const Transfe
             m_failureShown = true;
             m_flags.dialogOutcome = 0;
             close(Cancelled);
-            return Notice{failureMessageNumber(status.value), failureText(status.value), Error};
+            return Notice{failureMessageNumber(status), failureText(status), Error};
         }
         break;
     case TransferStatus::WarningReport:

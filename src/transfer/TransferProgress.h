@@ -49,9 +49,10 @@ public:
     QString title() const;
     const QString& statusText() const { return m_status; }
 
-    // The message of a FailureReport (309 for -1, else 329 with the value) and of a WarningReport.
-    static int failureMessageNumber(int value);
-    static QString failureText(int value);
+    // The message of a FailureReport (309 for -1, the cable driver's reason, else 329 with the value)
+    // and of a WarningReport.
+    static int failureMessageNumber(const TransferStatus& status);
+    static QString failureText(const TransferStatus& status);
     static QString warningText(int code);
 
 private:

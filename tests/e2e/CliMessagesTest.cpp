@@ -5,6 +5,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 // gtest prints QStrings as text.
 [[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -159,6 +161,48 @@ TEST_F(CliMessagesTest, NothingIsReplacedWithoutForce)
         EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
         EXPECT_NE(readAll(target), "keep");
         folder.write("existing", "keep");
+    }
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+
+// A cable that cannot be used says why, once and at once; the communication error stays for a
+// radio that stopped answering.
+TEST_F(CliMessagesTest, ACableThatCannotBeUsedSaysWhy)
+{
+    const QString locked = folder.write("locked-tty", "");
+    QFile::setPermissions(locked, {});
+    struct Case {
+        QString cable;
+        QString said;
+        bool asRootToo = true;
+    };
+    const Case cases[] = {
+        {"serial", "Unknown cable \"serial\": use ftdi, tty:PATH, sim:RADIOFILE or sim:demo:TEMPLATE."},
+        {"tty:/nonexistent/cable", "No programming cable was found (/nonexistent/cable). Connect the cable"},
+        {locked, "This user may not open the cable " + locked + ". Ask to be added to its group", false},
+        {"sim:" + folder.file("absent.radio"), "The simulated radio of \"" + folder.file("absent.radio") + "\" cannot start: "},
+        {"sim:" + demoRadio + ",wobble=3",
+         "The simulated radio knows no option \"wobble=3\". Its options: timing, drop-byte=N, change-byte=N,"},
+        {"sim:" + demoRadio + ",drop-byte=soon", "The simulated radio's option \"drop-byte=soon\" has a value it cannot take."},
+        {"sim:demo:Q9 Marine", "There is no demo radio \"Q9 Marine\". The installed demo radios: Q5 Lite UHF 8 Channels, "},
+        {"sim:" + demoRadio + ",bad-checksum=all", "Error: Communication Error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cable.toStdString());
+        if (!c.asRootToo && geteuid() == 0)
+            continue; // root opens any file
+        const QString cable = c.cable.startsWith("/") ? "tty:" + c.cable : c.cable;
+        for (const QStringList& args : {QStringList{"identify"}, QStringList{"write", profile, "--yes"}}) {
+            const CliRun r = run(QStringList{"--cable", cable} + args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.count(c.said), 1) << r.err.toStdString();
+            if (!c.said.contains("Communication"))
+                EXPECT_FALSE(r.err.contains("Communication Error")) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("rror: Error")) << r.err.toStdString();
+        }
     }
 }
 

@@ -148,8 +148,5 @@ TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(load(QDir(backups).filePath(kept.first())).memory.read(0x10000, 410), source.memory.read(0x10000, 410));
 
-    const test::CliRun gone = run({QStringLiteral("tty:/nonexistent/cable"), QStringLiteral("identify")});
-    EXPECT_EQ(gone.code, 1);
-    EXPECT_TRUE(gone.err.contains(QStringLiteral("Error: Communication Error."))) << gone.err.toStdString();
     qunsetenv("KIVOCPS_IPC_PREFIX");
 }

@@ -1,12 +1,17 @@
 #include "CliRunner.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace kivo::test {
 
@@ -60,7 +65,18 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
                                             QStringLiteral("--user-hive"), install.userHive()} +
                                 args;
     const QString seed = options.fullDisk + QStringLiteral(".seed");
-    if (options.fullDisk.isEmpty()) {
+    int terminal = -1; // the master side of standard error's pseudo-terminal
+    if (options.stderrTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_TRUE(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        const QByteArray slave = ptsname(terminal);
+        p.setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        });
+        p.start(cliProgram(), cliArgs);
+    } else if (options.fullDisk.isEmpty()) {
         p.start(cliProgram(), cliArgs);
     } else if (fullDiskIsTmpfs()) {
         // Inside the namespace the program runs as root: the lock folder of the test's user is not its own.
@@ -90,7 +106,30 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
     if (!options.input.isEmpty())
         p.write(options.input);
     p.closeWriteChannel();
-    const bool ended = p.waitForFinished(options.timeoutMs);
+    // A terminal holds only a few kilobytes: it is read while the program runs.
+    QByteArray terminalBytes;
+    const auto drain = [&](int waitMs) {
+        pollfd fd{terminal, POLLIN, 0};
+        char buffer[4096];
+        while (::poll(&fd, 1, waitMs) > 0 && (fd.revents & POLLIN)) {
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            terminalBytes.append(buffer, n);
+            waitMs = 0;
+        }
+    };
+    bool ended = false;
+    if (terminal >= 0) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!(ended = p.waitForFinished(10)) && clock.elapsed() < options.timeoutMs)
+            drain(10);
+        drain(0);
+        ::close(terminal);
+    } else {
+        ended = p.waitForFinished(options.timeoutMs);
+    }
     EXPECT_TRUE(ended) << "kivocps-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not end in time";
     if (!ended) {
         p.kill();
@@ -101,7 +140,7 @@ CliRun runCli(const TestInstallation& install, const QStringList& args, const Cl
     CliRun run;
     run.code = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
+    run.err = terminal >= 0 ? QString::fromUtf8(terminalBytes) : QString::fromUtf8(p.readAllStandardError());
     return run;
 }
 

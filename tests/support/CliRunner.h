@@ -19,6 +19,7 @@ struct CliOptions {
     QStringList unset{};       // names removed from it
     QByteArray input{};        // standard input, closed after it
     QString outputFile{};      // standard output goes to this file instead (e.g. /dev/full)
+    bool stderrTerminal = false; // standard error is a pseudo-terminal, as in a user's shell; its bytes go to err
     int timeoutMs = 60000;
     // A folder the program finds on a full disk: a tiny filled tmpfs over it in a private mount
     // namespace, its files copied in before and copied back out after the run. Where no namespace
