@@ -4,6 +4,7 @@
 #include "cli/ProfileCommandSupport.h"
 #include "cli/TransferCommandSupport.h"
 #include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 namespace kivo::cli {
 namespace {
@@ -42,7 +43,7 @@ int read(CliContext& ctx, const QStringList& arguments)
     std::unique_ptr<CKivoCPSDoc> made = transfer.controller().takeNewDocument();
     if (!made || !made->DoSave(out))
         return ExitFailure;
-    ctx.out() << "Profile read from the radio: " << out << Qt::endl;
+    ctx.done(StringTable::Process().Format(Msg::ProfileRead, {out}));
     return ExitOk;
 }
 

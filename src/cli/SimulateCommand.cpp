@@ -119,10 +119,12 @@ int simulate(CliContext& ctx, QStringList args)
 
     quint8 buffer[512];
     while (!stopRequested) {
+        // Woken to the microsecond: a byte goes out when the wire has carried it, as a radio's would.
         const qint64 next = radio.nextDueUs();
-        const int waitMs = next < 0 ? 50 : int(std::clamp<qint64>((next - radio.nowUs() + 999) / 1000, 0, 50));
+        const qint64 waitUs = next < 0 ? 50000 : std::clamp<qint64>(next - radio.nowUs(), 0, 50000);
+        const timespec wait{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, waitMs) > 0 && (p.revents & POLLIN)) {
+        if (::ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n > 0)
                 radio.hostWrite(buffer, int(n));

@@ -212,6 +212,7 @@ enum : int {
     ChannelOptionHeadings = 1761,
     FrequencyHeadings = 1762,
     ChannelsNotInUse = 1763,      // count
+    ProfileRead = 1764,           // path
     StepIdentify = 1765,          // the steps of a transfer, as its progress bar names them
     StepBackupRead = 1766,
     StepRead = 1767,

@@ -533,6 +533,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1761, u"#|name|talkaround power|repeater power|repeater|auto scan|scramble|disabled|talkaround scan|scan list"},
     {1762, u"#|MHz|bandwidth|power|compander"},
     {1763, u"%d more channels are not in use (setting numberChannels)."},
+    {1764, u"Profile read from the radio: %s"},
     {1765, u"identify"},
     {1766, u"backup read"},
     {1767, u"read"},

@@ -140,6 +140,7 @@ void TransferController::begin(Operation operation)
     markBusy();
     newEngine();
     planStages();
+    m_readResult.reset();
 }
 
 // ---- the command's progress
@@ -239,6 +240,9 @@ void TransferController::onStageReport(const TransferStatus& status)
     }
     // The stage's place in the plan: the next one of its kind (a command that went another way
     // than planned, without its backup say, skips the stages it left out).
+    // The read's blocks are all there: what is made of them is made while the radio restarts.
+    if (stage == Stage::Read && status.kind == TransferStatus::DoneReport && m_operation == ReadOperation)
+        post([this] { prepareReadResult(); });
     const Stage shown = m_jobStages.isEmpty() || stage != Stage::Prepare ? stage : m_jobStages.first();
     const int at = m_plan.indexOf(shown, m_planAt);
     if (at < 0)
@@ -651,9 +655,7 @@ void TransferController::afterIdentification()
         runProgress(
             TransferProgress::ReadMode,
             [this](RadioProgrammer& p) {
-                const bool read = p.readRadio(m_image);
-                m_readMemory.firmware = p.firmware();
-                return read;
+                return p.readRadio(m_image); // its firmware is taken with its result
             },
             [this] { readAfterProgress(); });
     } else if (m_restoreFrom) {
@@ -708,12 +710,22 @@ bool TransferController::saveBackup(const RadioFile& memory, const QString& kind
 {
     if (!m_setup.backups)
         return true;
-    const QString path = m_setup.backups->save(memory, CodeplugMemory::ReadImage(memory), kind, reason);
+    const QString path = storeBackup(memory, kind, reason);
     if (path.isEmpty())
         return false;
+    noteBackup(path);
+    return true;
+}
+
+QString TransferController::storeBackup(const RadioFile& memory, const QString& kind, QString* reason)
+{
+    return m_setup.backups ? m_setup.backups->save(memory, CodeplugMemory::ReadImage(memory), kind, reason) : QString();
+}
+
+void TransferController::noteBackup(const QString& path)
+{
     m_backupsSaved << path;
     m_setup.prompter->showNotice(Msg::BackupSaved, text(Msg::BackupSaved, {path}));
-    return true;
 }
 
 // Reads every block of the memory map, not a decoded read: a radio whose read fails (a frequency
@@ -749,31 +761,67 @@ void TransferController::goOnWithoutBackup(const QString& reason, Step then)
 
 // ---- read
 
+// Runs once the read's last block is in, while the radio restarts: the backup file and the new
+// profile are made then; their messages wait for the read's end.
+void TransferController::prepareReadResult()
+{
+    ReadResult result;
+    m_readMemory.firmware = m_engine->firmware();
+    if (m_setup.backups) {
+        result.backup = storeBackup(m_readMemory, QStringLiteral("read"), &result.backupFailure);
+        if (result.backup.isEmpty() && result.backupFailure.isEmpty())
+            result.backupFailure = text(Msg::UnknownError);
+    }
+    if (!m_activeDocument) // a read into an open profile asks first
+        result.failure = newDocumentOfRead(result.document);
+    m_readResult = std::move(result);
+}
+
+// A new profile of the read's image: 0, or the number of the message why not (-1: none to show).
+int TransferController::newDocumentOfRead(std::unique_ptr<CKivoCPSDoc>& document)
+{
+    document.reset();
+    try {
+        QString profile;
+        int failure = 0;
+        if (!CDataAdaptor::VirtualCP2XML(m_image, profile, &failure))
+            return failure ? failure : -1;
+        document = m_setup.newDocument ? m_setup.newDocument() : nullptr;
+        if (document && document->OnNewDocumentFromText(profile))
+            return 0;
+    } catch (const CKivoCPSException& e) {
+        document.reset();
+        return e.MessageNumber();
+    }
+    document.reset();
+    return -1;
+}
+
 void TransferController::readAfterProgress()
 {
     m_engine->setBlockSink({});
-    QString reason;
-    if (!saveBackup(m_readMemory, QStringLiteral("read"), &reason))
-        m_setup.prompter->showMessage(Msg::BackupFailed, text(Msg::BackupFailed, {reason}), Prompter::Warning);
+    if (!m_readResult)
+        prepareReadResult();
+    ReadResult prepared = std::move(*m_readResult);
+    m_readResult.reset();
+    if (!prepared.backup.isEmpty())
+        noteBackup(prepared.backup);
+    else if (!prepared.backupFailure.isEmpty())
+        m_setup.prompter->showMessage(Msg::BackupFailed, text(Msg::BackupFailed, {prepared.backupFailure}), Prompter::Warning);
     const Prompter::Answer answer =
         m_activeDocument ? m_setup.prompter->askYesNoCancel(Msg::NewOrOverwriteProfile, text(Msg::NewOrOverwriteProfile)) : Prompter::Yes;
     try {
         if (answer == Prompter::Yes) {
-            QString profile;
-            int failure = 0;
-            if (!CDataAdaptor::VirtualCP2XML(m_image, profile, &failure)) {
-                if (failure)
-                    m_setup.prompter->showNumbered(failure, Prompter::Error);
+            if (!prepared.document && !prepared.failure) // the question chose a new profile
+                prepared.failure = newDocumentOfRead(prepared.document);
+            if (prepared.failure) {
+                if (prepared.failure > 0)
+                    m_setup.prompter->showNumbered(prepared.failure, Prompter::Error);
                 finish(Failed);
                 return;
             }
-            std::unique_ptr<CKivoCPSDoc> doc = m_setup.newDocument ? m_setup.newDocument() : nullptr;
-            if (!doc || !doc->OnNewDocumentFromText(profile)) {
-                finish(Failed);
-                return;
-            }
-            showRepairs(*m_setup.prompter, *doc);
-            m_newDocument = std::move(doc);
+            showRepairs(*m_setup.prompter, *prepared.document);
+            m_newDocument = std::move(prepared.document);
             finish(Succeeded);
         } else if (answer == Prompter::No) {
             m_activeDocument->SetModifiedFlag(true);

@@ -207,6 +207,9 @@ private:
 
     // Backups.
     bool saveBackup(const RadioFile& memory, const QString& kind, QString* reason);
+    // The same in two halves: the file (empty with the reason), and the notice of it.
+    QString storeBackup(const RadioFile& memory, const QString& kind, QString* reason);
+    void noteBackup(const QString& path);
     void backUpThen(Step then);
     void goOnWithoutBackup(const QString& reason, Step then);
 
@@ -214,6 +217,8 @@ private:
     void afterIdentification();
     bool identificationChecksPass();
     bool passwordLoop();
+    void prepareReadResult();
+    int newDocumentOfRead(std::unique_ptr<CKivoCPSDoc>& document);
     void readAfterProgress();
     void writeAfterChecks();
     bool prepareImageFromDocument();
@@ -239,6 +244,15 @@ private:
     VirtualCP m_image;
     QString m_rememberedPassword;
     RadioFile m_readMemory; // the blocks of the last read, for its backup
+    // What a read made of its blocks while the radio restarted: its backup (or why there is none),
+    // and a new profile of them (or the number of the message why not).
+    struct ReadResult {
+        QString backup;
+        QString backupFailure;
+        std::unique_ptr<CKivoCPSDoc> document;
+        int failure = 0;
+    };
+    std::optional<ReadResult> m_readResult;
     std::unique_ptr<TransferProgress> m_progress;
     CKivoCPSDoc* m_activeDocument = nullptr;
     std::unique_ptr<CKivoCPSDoc> m_newDocument;
