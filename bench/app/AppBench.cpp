@@ -34,7 +34,7 @@ QString machineHive()
     const QString path = folder().filePath(QStringLiteral("machine.ini"));
     if (!QFile::exists(path)) {
         Hive machine(path, Hive::Access::ReadWrite);
-        const QString key = RegistryConfig::ApplicationKey();
+        const QString key = RegistryConfig::applicationKey();
         machine.CreateKey(key);
         machine.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_DATA_DIR)));
         machine.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));

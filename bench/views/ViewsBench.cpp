@@ -43,7 +43,7 @@ public:
         const QString machine = m_dir.filePath(QStringLiteral("machine.ini"));
         {
             Hive hive(machine, Hive::Access::ReadWrite);
-            const QString key = RegistryConfig::ApplicationKey();
+            const QString key = RegistryConfig::applicationKey();
             hive.CreateKey(key);
             hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_DATA_DIR)));
             hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));

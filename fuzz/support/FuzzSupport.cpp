@@ -35,7 +35,7 @@ AppEnvironment& installation()
         const QString machine = scratchFolder() + QStringLiteral("/machine.ini");
         {
             Hive hive(machine, Hive::Access::ReadWrite);
-            const QString key = RegistryConfig::ApplicationKey();
+            const QString key = RegistryConfig::applicationKey();
             hive.CreateKey(key);
             hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR)));
             hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));

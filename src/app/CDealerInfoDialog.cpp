@@ -98,7 +98,7 @@ DealerTexts CDealerInfoDialog::texts() const
 
 void CDealerInfoDialog::accept()
 {
-    if (m_registry.StoreDealerTexts(m_languageKey, texts()))
+    if (m_registry.storeDealerTexts(m_languageKey, texts()))
         QDialog::accept();
 }
 

@@ -158,7 +158,7 @@ HelpFile& CKivoCPSApp::helpFile()
 {
     // A file that was missing may have been installed since; one that opened stays open.
     if (!m_helpFile || !m_helpFile->isReady())
-        m_helpFile = std::make_unique<HelpFile>(m_environment->registry().HelpFilePath(m_environment->languageKey()));
+        m_helpFile = std::make_unique<HelpFile>(m_environment->registry().helpFilePath(m_environment->languageKey()));
     return *m_helpFile;
 }
 

@@ -115,8 +115,8 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
     setWindowTitle(AppEnvironment::ApplicationName);
     setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
     setAcceptDrops(true);
-    m_languageKey = app.environment().registry().ReadUserLanguage();
-    m_helpPanePreference = app.environment().registry().HelpPanePreferred();
+    m_languageKey = app.environment().registry().readUserLanguage();
+    m_helpPanePreference = app.environment().registry().helpPanePreferred();
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -148,7 +148,7 @@ CMainFrame::~CMainFrame()
         m_monitor->stop();
     delete m_progress;
     m_transfer.reset();
-    m_app.environment().registry().StoreHelpPanePreference(m_helpPanePreference);
+    m_app.environment().registry().storeHelpPanePreference(m_helpPanePreference);
 }
 
 void CMainFrame::startCableMonitor(const QString& cableSpec, const QString& cableNote)
@@ -413,7 +413,7 @@ QMenu* CMainFrame::buildLanguageMenu()
     const ProductCatalog& catalog = m_app.environment().catalog();
     const QStringList supported = catalog.GetSupportLanguages();
     const QStringList offered = Languages::Offered(supported, m_app.environment().registry());
-    if (RegistryConfig::SupportedLanguageTest(QString(), supported) == -1 || offered.size() < 2)
+    if (RegistryConfig::supportedLanguageTest(QString(), supported) == -1 || offered.size() < 2)
         return nullptr; // English alone: no Language menu
     auto* menu = new QMenu(UiText::text(MsgLanguage), menuBar());
     menu->setObjectName(QStringLiteral("menuLanguage"));
@@ -783,7 +783,7 @@ void CMainFrame::dealerInfo()
 {
     RegistryConfig& registry = m_app.environment().registry();
     const QString language = m_app.environment().languageKey();
-    const std::optional<DealerTexts> texts = registry.ReadDealerTextsForDialog(language);
+    const std::optional<DealerTexts> texts = registry.readDealerTextsForDialog(language);
     if (!texts)
         return; // its message has been shown
     CDealerInfoDialog dialog(registry, language, *texts, this);
@@ -793,8 +793,8 @@ void CMainFrame::dealerInfo()
 void CMainFrame::changeLanguage(const QString& key)
 {
     RegistryConfig& registry = m_app.environment().registry();
-    const QString old = registry.ReadUserLanguage();
-    registry.StoreUserLanguage(key);
+    const QString old = registry.readUserLanguage();
+    registry.storeUserLanguage(key);
     m_languageKey = key;
     updateCommands();
     if (old != key)

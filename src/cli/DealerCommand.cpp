@@ -21,7 +21,7 @@ QString storedForm(QString text)
 
 int show(CliContext& ctx, AppEnvironment& env)
 {
-    const auto texts = env.registry().ReadDealerTextsForDialog(env.languageKey());
+    const auto texts = env.registry().readDealerTextsForDialog(env.languageKey());
     if (!texts)
         return ExitFailure;
     const StringTable& strings = StringTable::Process();
@@ -41,7 +41,7 @@ int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
 {
     const StringTable& strings = StringTable::Process();
     // The texts not given stay as they are.
-    DealerTexts texts = env.registry().ReadDealerTextsForReport(env.languageKey()).value_or(DealerTexts{});
+    DealerTexts texts = env.registry().readDealerTextsForReport(env.languageKey()).value_or(DealerTexts{});
     const std::tuple<const char*, QString DealerTexts::*, int> fields[] = {
         {"--left", &DealerTexts::left, Msg::DealerInformation},
         {"--middle", &DealerTexts::middle, Msg::Notes},
@@ -62,7 +62,7 @@ int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
         ctx.error(QStringLiteral("usage: kivocps-cli dealer set [--left TEXT] [--middle TEXT] [--right TEXT]"));
         return ExitUsage;
     }
-    if (!env.registry().StoreDealerTexts(env.languageKey(), texts))
+    if (!env.registry().storeDealerTexts(env.languageKey(), texts))
         return ExitFailure;
     ctx.done(strings.Format(Msg::DealerTextsStored, {changed.join(QStringLiteral(", "))}));
     return ExitOk;

@@ -78,7 +78,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, size_
 
 int CodePage::SystemCodePage(const Hive& machine)
 {
-    const QString key = RegistryConfig::ApplicationKey();
+    const QString key = RegistryConfig::applicationKey();
     const QString name = QStringLiteral("AnsiCodePage");
     int named = 0;
     if (const auto dword = machine.ReadDword(key, name))

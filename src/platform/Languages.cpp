@@ -99,15 +99,15 @@ QStringList Languages::Offered(const QStringList& catalogLanguages, const Regist
 void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)
 {
     StringTable& table = StringTable::Process();
-    if (registry.ReadUserLanguage() != kEnglish) {
-        const QString file = registry.ResourceLibraryPath();
+    if (registry.readUserLanguage() != kEnglish) {
+        const QString file = registry.resourceLibraryPath();
         if (file.isEmpty() || !table.LoadLanguageFile(file)) {
             table.ResetToEnglish();
-            registry.StoreUserLanguage(kEnglish);
+            registry.storeUserLanguage(kEnglish);
             ShowMessage(sink, Msg::LanguageFileMissing);
         }
     }
-    SetProcessLanguage(registry.ReadUserLanguage());
+    SetProcessLanguage(registry.readUserLanguage());
 }
 
 void Languages::SetProcessLanguage(const QString& languageKey)

@@ -15,7 +15,7 @@ RecentFileList::RecentFileList(Hive& user, int maxEntries) : m_user(user), m_max
 
 QString RecentFileList::Key()
 {
-    return RegistryConfig::ApplicationKey() + QStringLiteral("\\Q5 & Q7 CPS\\Recent File List");
+    return RegistryConfig::applicationKey() + QStringLiteral("\\Q5 & Q7 CPS\\Recent File List");
 }
 
 QStringList RecentFileList::entries() const

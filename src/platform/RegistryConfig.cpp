@@ -10,7 +10,7 @@
 
 namespace kivo {
 
-QString RegistryConfig::ApplicationKey() { return QStringLiteral("Software\\Corvalle\\Kivo BR China Dealer CPS"); }
+QString RegistryConfig::applicationKey() { return QStringLiteral("Software\\Corvalle\\Kivo BR China Dealer CPS"); }
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr qint64 kDealerDefaultMaxBytes = 2048;
 
 QString languageKeyPath(const QString& languageKey)
 {
-    return RegistryConfig::ApplicationKey() + QStringLiteral("\\Language\\") + languageKey;
+    return RegistryConfig::applicationKey() + QStringLiteral("\\Language\\") + languageKey;
 }
 
 QString upToZero(QString units)
@@ -62,48 +62,48 @@ RegistryConfig::RegistryConfig(const Hive& machine, Hive& user, MessageSink sink
 
 void RegistryConfig::show(int messageNumber) const { ShowMessage(m_sink, messageNumber); }
 
-bool RegistryConfig::InitializeRegistry()
+bool RegistryConfig::initializeRegistry()
 {
-    for (const QString& key : {QStringLiteral("Software\\Corvalle"), ApplicationKey(), ApplicationKey() + QStringLiteral("\\Language")}) {
+    for (const QString& key : {QStringLiteral("Software\\Corvalle"), applicationKey(), applicationKey() + QStringLiteral("\\Language")}) {
         if (!m_user.KeyExists(key) && !m_user.CreateKey(key)) {
             show(Msg::FatalRegistry);
             return false;
         }
     }
-    if (ReadUserLanguage().isEmpty()) {
-        const QString language = ReadDefaultLanguage();
+    if (readUserLanguage().isEmpty()) {
+        const QString language = readDefaultLanguage();
         if (language.isEmpty()) {
             show(Msg::FatalRegistry);
             return false;
         }
-        if (!StoreUserLanguage(language))
+        if (!storeUserLanguage(language))
             return false;
     }
-    if (!ReadUserHelpPanePreference()) {
-        const auto preference = ReadDefaultHelpPanePreference();
+    if (!readUserHelpPanePreference()) {
+        const auto preference = readDefaultHelpPanePreference();
         if (!preference) {
             show(Msg::FatalRegistry);
             return false;
         }
-        if (!StoreHelpPanePreference(*preference == 1))
+        if (!storeHelpPanePreference(*preference == 1))
             return false;
     }
-    CopyDealerDefaults();
+    copyDealerDefaults();
     return true;
 }
 
-QString RegistryConfig::ReadUserLanguage() const { return m_user.ReadString(ApplicationKey(), kCurrentLanguage); }
+QString RegistryConfig::readUserLanguage() const { return m_user.ReadString(applicationKey(), kCurrentLanguage); }
 
-bool RegistryConfig::StoreUserLanguage(const QString& languageKey)
+bool RegistryConfig::storeUserLanguage(const QString& languageKey)
 {
-    return m_user.SetValue(ApplicationKey(), kCurrentLanguage, RegValue::Sz(languageKey));
+    return m_user.SetValue(applicationKey(), kCurrentLanguage, RegValue::Sz(languageKey));
 }
 
-QString RegistryConfig::ReadDefaultLanguage() const { return m_machine.ReadString(ApplicationKey(), kDefaultLanguage); }
+QString RegistryConfig::readDefaultLanguage() const { return m_machine.ReadString(applicationKey(), kDefaultLanguage); }
 
-QString RegistryConfig::ReadInstallPath() const
+QString RegistryConfig::readInstallPath() const
 {
-    QString path = m_machine.ReadString(ApplicationKey(), kInstallPath);
+    QString path = m_machine.ReadString(applicationKey(), kInstallPath);
     if (path.isEmpty())
         return path;
     path.replace(u'\\', u'/');
@@ -112,26 +112,26 @@ QString RegistryConfig::ReadInstallPath() const
     return QDir::cleanPath(path);
 }
 
-std::optional<quint32> RegistryConfig::ReadUserHelpPanePreference() const
+std::optional<quint32> RegistryConfig::readUserHelpPanePreference() const
 {
-    return m_user.ReadDword(ApplicationKey(), kShowContextHelp);
+    return m_user.ReadDword(applicationKey(), kShowContextHelp);
 }
 
-std::optional<quint32> RegistryConfig::ReadDefaultHelpPanePreference() const
+std::optional<quint32> RegistryConfig::readDefaultHelpPanePreference() const
 {
-    return m_machine.ReadDword(ApplicationKey(), kShowContextHelp);
+    return m_machine.ReadDword(applicationKey(), kShowContextHelp);
 }
 
-bool RegistryConfig::StoreHelpPanePreference(bool shown)
+bool RegistryConfig::storeHelpPanePreference(bool shown)
 {
-    return m_user.SetValue(ApplicationKey(), kShowContextHelp, RegValue::Dword(shown ? 1 : 0));
+    return m_user.SetValue(applicationKey(), kShowContextHelp, RegValue::Dword(shown ? 1 : 0));
 }
 
-bool RegistryConfig::HelpPanePreferred() const { return ReadUserHelpPanePreference() == 1u; }
+bool RegistryConfig::helpPanePreferred() const { return readUserHelpPanePreference() == 1u; }
 
-QString RegistryConfig::InstalledFile(const QString& relative) const
+QString RegistryConfig::installedFile(const QString& relative) const
 {
-    const QString folder = ReadInstallPath();
+    const QString folder = readInstallPath();
     if (folder.isEmpty())
         return QString();
     QString part = relative;
@@ -139,32 +139,32 @@ QString RegistryConfig::InstalledFile(const QString& relative) const
     return folder + u'/' + part;
 }
 
-QString RegistryConfig::HelpFilePath(const QString& languageKey) const
+QString RegistryConfig::helpFilePath(const QString& languageKey) const
 {
     if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
         return QString();
     const QString name = m_machine.ReadString(languageKeyPath(languageKey), kHelpFileName);
-    return name.isEmpty() ? QString() : InstalledFile(name);
+    return name.isEmpty() ? QString() : installedFile(name);
 }
 
-QString RegistryConfig::ResourceLibraryPath() const { return ResourceLibraryPathOf(ReadUserLanguage()); }
+QString RegistryConfig::resourceLibraryPath() const { return ResourceLibraryPathOf(readUserLanguage()); }
 
 QString RegistryConfig::ResourceLibraryPathOf(const QString& languageKey) const
 {
     if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
         return QString();
     const QString name = m_machine.ReadString(languageKeyPath(languageKey), kGuiResource);
-    return name.isEmpty() ? QString() : InstalledFile(name);
+    return name.isEmpty() ? QString() : installedFile(name);
 }
 
-int RegistryConfig::SupportedLanguageTest(const QString& languageKey, const QStringList& languages)
+int RegistryConfig::supportedLanguageTest(const QString& languageKey, const QStringList& languages)
 {
     if (languages.size() == 1 && languages.front() == QLatin1String("English"))
         return -1;
     return languages.contains(languageKey, Qt::CaseSensitive) ? 1 : 0;
 }
 
-QString RegistryConfig::ConvertDealerDefault(const QString& units)
+QString RegistryConfig::convertDealerDefault(const QString& units)
 {
     QString text;
     text.reserve(units.size() + 16);
@@ -178,9 +178,9 @@ QString RegistryConfig::ConvertDealerDefault(const QString& units)
     return upToZero(text);
 }
 
-void RegistryConfig::CopyDealerDefaults()
+void RegistryConfig::copyDealerDefaults()
 {
-    const QString languageKey = ReadUserLanguage();
+    const QString languageKey = readUserLanguage();
     if (languageKey.isEmpty())
         return;
     const QString key = languageKeyPath(languageKey);
@@ -192,11 +192,11 @@ void RegistryConfig::CopyDealerDefaults()
         const auto fallback = m_machine.QueryValue(key, *name);
         // A default too large for its buffer counts as absent rather than being cut mid-line.
         const QString units = fallback && fallback->data.size() <= kDealerDefaultMaxBytes ? fallback->Units() : QString();
-        m_user.SetValue(key, *name, RegValue::MultiSz(ConvertDealerDefault(units)));
+        m_user.SetValue(key, *name, RegValue::MultiSz(convertDealerDefault(units)));
     }
 }
 
-std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QString& languageKey) const
+std::optional<DealerTexts> RegistryConfig::readDealerTextsForDialog(const QString& languageKey) const
 {
     if (languageKey.isEmpty()) {
         show(Msg::NoLanguage);
@@ -229,7 +229,7 @@ std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForDialog(const QStrin
     return texts;
 }
 
-bool RegistryConfig::StoreDealerTexts(const QString& languageKey, const DealerTexts& texts)
+bool RegistryConfig::storeDealerTexts(const QString& languageKey, const DealerTexts& texts)
 {
     const QString key = languageKeyPath(languageKey);
     if (languageKey.isEmpty() || !m_user.KeyExists(key)) {
@@ -244,7 +244,7 @@ bool RegistryConfig::StoreDealerTexts(const QString& languageKey, const DealerTe
     return allStored;
 }
 
-std::optional<DealerTexts> RegistryConfig::ReadDealerTextsForReport(const QString& languageKey) const
+std::optional<DealerTexts> RegistryConfig::readDealerTextsForReport(const QString& languageKey) const
 {
     const QString key = languageKeyPath(languageKey);
     if (languageKey.isEmpty() || !m_user.KeyExists(key))

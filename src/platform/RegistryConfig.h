@@ -23,43 +23,43 @@ struct DealerTexts {
 // operation shows go to the sink by number.
 class RegistryConfig {
 public:
-    static QString ApplicationKey(); // "Software\Corvalle\Kivo BR China Dealer CPS"
+    static QString applicationKey(); // "Software\Corvalle\Kivo BR China Dealer CPS"
 
     RegistryConfig(const Hive& machine, Hive& user, MessageSink sink = {});
 
     // Start-up: the user keys, CurrentLanguage and ShowContextHelp from the machine defaults, the
     // dealer defaults. False (after message 130 where one is due) ends the start-up.
-    bool InitializeRegistry();
+    bool initializeRegistry();
 
-    QString ReadUserLanguage() const;
-    bool StoreUserLanguage(const QString& languageKey);
-    QString ReadDefaultLanguage() const;
+    QString readUserLanguage() const;
+    bool storeUserLanguage(const QString& languageKey);
+    QString readDefaultLanguage() const;
     // InstallPath; a relative value is taken relative to the machine hive's folder. "" when absent.
-    QString ReadInstallPath() const;
-    std::optional<quint32> ReadUserHelpPanePreference() const;
-    std::optional<quint32> ReadDefaultHelpPanePreference() const;
-    bool StoreHelpPanePreference(bool shown);
-    bool HelpPanePreferred() const;
+    QString readInstallPath() const;
+    std::optional<quint32> readUserHelpPanePreference() const;
+    std::optional<quint32> readDefaultHelpPanePreference() const;
+    bool storeHelpPanePreference(bool shown);
+    bool helpPanePreferred() const;
     // HelpFileName of the given (the process's) language below InstallPath, or "".
-    QString HelpFilePath(const QString& languageKey) const;
+    QString helpFilePath(const QString& languageKey) const;
     // GUIResource of the user's stored CurrentLanguage below InstallPath, or "".
-    QString ResourceLibraryPath() const;
+    QString resourceLibraryPath() const;
     // GUIResource of the given language below InstallPath, or "".
     QString ResourceLibraryPathOf(const QString& languageKey) const;
     // A path below the installation folder, "" when InstallPath is empty.
-    QString InstalledFile(const QString& relative) const;
+    QString installedFile(const QString& relative) const;
 
     // -1 when the list is exactly {"English"}; else 1 when it holds the key, 0 when not.
-    static int SupportedLanguageTest(const QString& languageKey, const QStringList& languages);
+    static int supportedLanguageTest(const QString& languageKey, const QStringList& languages);
 
     // Dealer texts of a language (the process's language key).
-    void CopyDealerDefaults();
-    std::optional<DealerTexts> ReadDealerTextsForDialog(const QString& languageKey) const; // 264, 373, 375, 263
-    bool StoreDealerTexts(const QString& languageKey, const DealerTexts& texts);            // 373, 374
-    std::optional<DealerTexts> ReadDealerTextsForReport(const QString& languageKey) const;
+    void copyDealerDefaults();
+    std::optional<DealerTexts> readDealerTextsForDialog(const QString& languageKey) const; // 264, 373, 375, 263
+    bool storeDealerTexts(const QString& languageKey, const DealerTexts& texts);            // 373, 374
+    std::optional<DealerTexts> readDealerTextsForReport(const QString& languageKey) const;
 
     // A default dealer text (zero-separated strings) as the lines of a user text.
-    static QString ConvertDealerDefault(const QString& units);
+    static QString convertDealerDefault(const QString& units);
 
     static constexpr qint64 DealerDialogMaxBytes = 502;
 

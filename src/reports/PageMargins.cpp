@@ -5,7 +5,7 @@
 
 namespace kivo {
 
-QString PageMargins::PageSetupKey() { return RegistryConfig::ApplicationKey() + QStringLiteral("\\PageSetup"); }
+QString PageMargins::PageSetupKey() { return RegistryConfig::applicationKey() + QStringLiteral("\\PageSetup"); }
 
 const QStringList& PageMargins::ValueNames()
 {

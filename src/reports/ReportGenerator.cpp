@@ -161,14 +161,14 @@ QString ReportGenerator::transform(const XmlDocument& profile, const XmlDocument
 std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml) const
 {
     return reported(m_sink, [&]() -> std::optional<QString> {
-        if (!m_registry.ReadDealerTextsForReport(m_settings.languageKey))
+        if (!m_registry.readDealerTextsForReport(m_settings.languageKey))
             return std::nullopt;
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Handout.xsl"), false, m_sink);
         if (!sheet)
             return std::nullopt;
         XmlDocument copy = ProfileCopy(profileXml);
         addButtonFeatures(copy, m_settings.buttons);
-        const auto dealer = m_registry.ReadDealerTextsForReport(m_settings.languageKey);
+        const auto dealer = m_registry.readDealerTextsForReport(m_settings.languageKey);
         if (!dealer)
             return std::nullopt;
         const DealerTexts escaped{EscapeDealerText(dealer->left), EscapeDealerText(dealer->middle),

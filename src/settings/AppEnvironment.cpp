@@ -36,11 +36,11 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
     env->m_machine = std::make_unique<Hive>(where.machineHive, Hive::Access::ReadOnly);
     env->m_user = std::make_unique<Hive>(where.userHive, Hive::Access::ReadWrite);
     env->m_registry = std::make_unique<RegistryConfig>(*env->m_machine, *env->m_user, sink);
-    if (!env->m_registry->InitializeRegistry())
+    if (!env->m_registry->initializeRegistry())
         return nullptr;
 
     CodePage::SetProcessCodePage(CodePage::SystemCodePage(*env->m_machine));
-    env->m_installPath = env->m_registry->ReadInstallPath();
+    env->m_installPath = env->m_registry->readInstallPath();
     try {
         if (!env->m_settings.LoadAll(env->m_installPath, sink))
             return nullptr;

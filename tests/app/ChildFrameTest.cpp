@@ -19,14 +19,14 @@ namespace {
 void setUserHelpPreference(AppRig& rig, quint32 value)
 {
     Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
-    user.CreateKey(RegistryConfig::ApplicationKey());
-    user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("ShowContextHelp"), RegValue::Dword(value));
+    user.CreateKey(RegistryConfig::applicationKey());
+    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"), RegValue::Dword(value));
 }
 
 std::optional<quint32> storedHelpPreference(AppRig& rig)
 {
     return Hive(rig.installation.userHive(), Hive::Access::ReadOnly)
-        .ReadDword(RegistryConfig::ApplicationKey(), QStringLiteral("ShowContextHelp"));
+        .ReadDword(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"));
 }
 
 CChildFrame* newProfile(AppRig& rig)

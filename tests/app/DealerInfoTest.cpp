@@ -16,7 +16,7 @@ using namespace kivo::test;
 
 namespace {
 
-QString englishKey() { return RegistryConfig::ApplicationKey() + QStringLiteral("\\Language\\English"); }
+QString englishKey() { return RegistryConfig::applicationKey() + QStringLiteral("\\Language\\English"); }
 
 QString storedUnits(AppRig& rig, const char* name)
 {

@@ -31,7 +31,7 @@ namespace {
 void setEnglishHelpFile(AppRig& rig, const QString& value)
 {
     Hive machine(rig.installation.machineHive(), Hive::Access::ReadWrite);
-    machine.SetValue(RegistryConfig::ApplicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
+    machine.SetValue(RegistryConfig::applicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
                      RegValue::Sz(value));
 }
 
@@ -53,7 +53,7 @@ QList<std::pair<QString, QString>> helpFilesOfTheLanguages(AppEnvironment& env)
 {
     QList<std::pair<QString, QString>> files;
     for (const QString& language : env.catalog().GetSupportLanguages())
-        if (const QString path = env.registry().HelpFilePath(language); !path.isEmpty())
+        if (const QString path = env.registry().helpFilePath(language); !path.isEmpty())
             files.append({language, path});
     return files;
 }

@@ -172,7 +172,7 @@ TEST(MainFrame, LanguageChangeIsStoredAndAsksForARestartOnlyWhenItChanges)
 {
     AppRig rig;
     Hive user(rig.installation.userHive(), Hive::Access::ReadOnly);
-    const QString key = RegistryConfig::ApplicationKey();
+    const QString key = RegistryConfig::applicationKey();
     rig.trigger(32789); // English, already current
     EXPECT_TRUE(rig.modal.messages.isEmpty());
 

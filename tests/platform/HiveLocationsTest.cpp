@@ -64,23 +64,23 @@ TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
     const Hive machine(tmp.write("etc/kivocps/machine.ini", text), Hive::Access::ReadOnly);
     Hive user(tmp.file("user.ini"), Hive::Access::ReadWrite);
     RegistryConfig config(machine, user, [](int n, const QString&) { ADD_FAILURE() << "message " << n; });
-    ASSERT_TRUE(config.InitializeRegistry());
-    EXPECT_EQ(config.ReadInstallPath(), "/opt/kivo/share/kivocps");
-    EXPECT_EQ(config.ReadUserLanguage(), "English");
-    EXPECT_TRUE(config.HelpPanePreferred());
-    EXPECT_EQ(config.HelpFilePath("German"), "/opt/kivo/share/kivocps/help/German.qch");
-    ASSERT_TRUE(config.StoreUserLanguage("German"));
-    EXPECT_EQ(config.ResourceLibraryPath(), "/opt/kivo/share/kivocps/lang/German.strings");
+    ASSERT_TRUE(config.initializeRegistry());
+    EXPECT_EQ(config.readInstallPath(), "/opt/kivo/share/kivocps");
+    EXPECT_EQ(config.readUserLanguage(), "English");
+    EXPECT_TRUE(config.helpPanePreferred());
+    EXPECT_EQ(config.helpFilePath("German"), "/opt/kivo/share/kivocps/help/German.qch");
+    ASSERT_TRUE(config.storeUserLanguage("German"));
+    EXPECT_EQ(config.resourceLibraryPath(), "/opt/kivo/share/kivocps/lang/German.strings");
     EXPECT_TRUE(QFileInfo::exists(test::sourceDataDir() + "/lang/German.strings"));
     EXPECT_TRUE(QFileInfo::exists(test::sourceDataDir() + "/lang/English.strings"));
 
-    const auto english = config.ReadDealerTextsForReport("English");
+    const auto english = config.readDealerTextsForReport("English");
     ASSERT_TRUE(english);
     // No sample address is printed to a customer before the dealer set the texts.
     for (const QString* text : {&english->left, &english->middle, &english->right})
         EXPECT_EQ(*text, QString());
-    config.CopyDealerDefaults();
-    const auto german = config.ReadDealerTextsForDialog("German");
+    config.copyDealerDefaults();
+    const auto german = config.readDealerTextsForDialog("German");
     ASSERT_TRUE(german);
     EXPECT_EQ(german->left, QString());
 }

@@ -30,14 +30,14 @@ TEST(LanguagesTest, DecimalSeparatorOfEveryLanguage)
     EXPECT_EQ(Languages::LocaleOf("Klingon"), QLocale::system());
 }
 
-TEST(LanguagesTest, SupportedLanguageTest)
+TEST(LanguagesTest, supportedLanguageTest)
 {
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("English", {"English"}), -1);
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("German", {"English"}), -1);
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("German", {"English", "German"}), 1);
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("english", {"English", "German"}), 0);
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("French", {"German"}), 0);
-    EXPECT_EQ(RegistryConfig::SupportedLanguageTest("English", {}), 0);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("English", {"English"}), -1);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("German", {"English"}), -1);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("German", {"English", "German"}), 1);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("english", {"English", "German"}), 0);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("French", {"German"}), 0);
+    EXPECT_EQ(RegistryConfig::supportedLanguageTest("English", {}), 0);
 }
 
 } // namespace

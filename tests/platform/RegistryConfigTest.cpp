@@ -12,7 +12,7 @@
 namespace kivo {
 namespace {
 
-const QString kApp = RegistryConfig::ApplicationKey();
+const QString kApp = RegistryConfig::applicationKey();
 const QString kGermanKey = kApp + "\\Language\\German";
 
 const QByteArray kMachine =
@@ -49,21 +49,21 @@ struct Fixture {
 TEST(RegistryConfigTest, FirstStartOfANewUser)
 {
     Fixture f;
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     EXPECT_TRUE(f.shown.isEmpty());
     for (const QString& key : QStringList{"Software\\Corvalle", kApp, kApp + "\\Language"})
         EXPECT_TRUE(f.user.KeyExists(key)) << key.toStdString();
-    EXPECT_EQ(f.config->ReadUserLanguage(), "German");
+    EXPECT_EQ(f.config->readUserLanguage(), "German");
     EXPECT_EQ(f.user.QueryValue(kApp, "CurrentLanguage"), RegValue::Sz("German"));
-    EXPECT_EQ(f.config->ReadUserHelpPanePreference(), 1u);
-    EXPECT_TRUE(f.config->HelpPanePreferred());
+    EXPECT_EQ(f.config->readUserHelpPanePreference(), 1u);
+    EXPECT_TRUE(f.config->helpPanePreferred());
     // dealer defaults: zero-separated strings become lines; an absent default an empty text
     EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoLeft"), RegValue::MultiSz("Shop\r\nStreet\r\n"));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoMiddle"), 0);
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
     // a second start changes nothing
     const QByteArray before = test::readAll(f.user.FileName());
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     EXPECT_EQ(test::readAll(f.user.FileName()), before);
 }
 
@@ -72,9 +72,9 @@ TEST(RegistryConfigTest, MachineHelpPreferenceOtherThanOneGivesZero)
     QByteArray machine = kMachine;
     machine.replace("ShowContextHelp=dword:1", "ShowContextHelp=dword:2");
     Fixture f(machine);
-    ASSERT_TRUE(f.config->InitializeRegistry());
-    EXPECT_EQ(f.config->ReadUserHelpPanePreference(), 0u);
-    EXPECT_FALSE(f.config->HelpPanePreferred());
+    ASSERT_TRUE(f.config->initializeRegistry());
+    EXPECT_EQ(f.config->readUserHelpPanePreference(), 0u);
+    EXPECT_FALSE(f.config->helpPanePreferred());
 }
 
 TEST(RegistryConfigTest, MissingMachineDefaultsFailWithMessage130OnlyForANewUser)
@@ -83,15 +83,15 @@ TEST(RegistryConfigTest, MissingMachineDefaultsFailWithMessage130OnlyForANewUser
         QByteArray machine = kMachine;
         machine.replace(removed, "");
         Fixture f(machine);
-        EXPECT_FALSE(f.config->InitializeRegistry()) << removed.constData();
+        EXPECT_FALSE(f.config->initializeRegistry()) << removed.constData();
         EXPECT_EQ(f.shown, QList<int>{130});
     }
     // an existing user starts without any machine values
     Fixture f("");
     ASSERT_TRUE(f.user.CreateKey(kApp));
-    ASSERT_TRUE(f.config->StoreUserLanguage("French"));
-    ASSERT_TRUE(f.config->StoreHelpPanePreference(true));
-    EXPECT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->storeUserLanguage("French"));
+    ASSERT_TRUE(f.config->storeHelpPanePreference(true));
+    EXPECT_TRUE(f.config->initializeRegistry());
     EXPECT_TRUE(f.shown.isEmpty());
     EXPECT_TRUE(f.user.KeyExists(kApp + "\\Language\\French"));
 }
@@ -101,7 +101,7 @@ TEST(RegistryConfigTest, UnwritableUserHiveFailsWithMessage130)
     Fixture f;
     Hive readOnlyUser(f.tmp.file("user/user.ini"), Hive::Access::ReadOnly);
     RegistryConfig config(*f.machine, readOnlyUser, [&](int n, const QString&) { f.shown << n; });
-    EXPECT_FALSE(config.InitializeRegistry());
+    EXPECT_FALSE(config.initializeRegistry());
     EXPECT_EQ(f.shown, QList<int>{130});
 }
 
@@ -111,7 +111,7 @@ TEST(RegistryConfigTest, DealerDefaultsNeverOverwriteTheUsersTexts)
     ASSERT_TRUE(f.user.CreateKey(kGermanKey));
     ASSERT_TRUE(f.user.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
     ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoLeft", RegValue::MultiSz(""))); // empty, yet the user's
-    f.config->CopyDealerDefaults();
+    f.config->copyDealerDefaults();
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 0);
     EXPECT_TRUE(f.user.QueryValue(kGermanKey, "DealerInfoRight"));
 }
@@ -119,45 +119,45 @@ TEST(RegistryConfigTest, DealerDefaultsNeverOverwriteTheUsersTexts)
 TEST(RegistryConfigTest, ConvertingADefault)
 {
     const QChar z(u'\0');
-    EXPECT_EQ(RegistryConfig::ConvertDealerDefault(QString("Shop") + z + "Street" + z + z), "Shop\r\nStreet\r\n");
-    EXPECT_EQ(RegistryConfig::ConvertDealerDefault(QString("Shop") + z + "Street" + z), "Shop\r\nStreet");
-    EXPECT_EQ(RegistryConfig::ConvertDealerDefault("no zero"), "no zero");
-    EXPECT_EQ(RegistryConfig::ConvertDealerDefault(QString(z)), "");
-    EXPECT_EQ(RegistryConfig::ConvertDealerDefault(QString()), "");
+    EXPECT_EQ(RegistryConfig::convertDealerDefault(QString("Shop") + z + "Street" + z + z), "Shop\r\nStreet\r\n");
+    EXPECT_EQ(RegistryConfig::convertDealerDefault(QString("Shop") + z + "Street" + z), "Shop\r\nStreet");
+    EXPECT_EQ(RegistryConfig::convertDealerDefault("no zero"), "no zero");
+    EXPECT_EQ(RegistryConfig::convertDealerDefault(QString(z)), "");
+    EXPECT_EQ(RegistryConfig::convertDealerDefault(QString()), "");
 }
 
 TEST(RegistryConfigTest, DealerDialogRoundTripAndLimits)
 {
     Fixture f;
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     const DealerTexts texts{QString(250, u'x'), "Note 1\nNote 2", ""};
-    ASSERT_TRUE(f.config->StoreDealerTexts("German", texts));
+    ASSERT_TRUE(f.config->storeDealerTexts("German", texts));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 500);
     EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoMiddle"), RegValue::MultiSz("Note 1\r\nNote 2"));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
     const DealerTexts stored{texts.left, "Note 1\r\nNote 2", ""};
-    EXPECT_EQ(f.config->ReadDealerTextsForDialog("German"), stored);
-    EXPECT_EQ(f.config->ReadDealerTextsForReport("German"), stored);
+    EXPECT_EQ(f.config->readDealerTextsForDialog("German"), stored);
+    EXPECT_EQ(f.config->readDealerTextsForReport("German"), stored);
 
     // 502 bytes still open (and no unit beyond the value is read); 503 are refused with 375
     ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::MultiSz(QString(251, u'y'))));
-    EXPECT_EQ(f.config->ReadDealerTextsForDialog("German")->right, QString(251, u'y'));
+    EXPECT_EQ(f.config->readDealerTextsForDialog("German")->right, QString(251, u'y'));
     ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::Sz(QString(251, u'y')))); // 504 bytes
-    EXPECT_FALSE(f.config->ReadDealerTextsForDialog("German"));
+    EXPECT_FALSE(f.config->readDealerTextsForDialog("German"));
     EXPECT_EQ(f.shown, QList<int>{375});
-    EXPECT_EQ(f.config->ReadDealerTextsForReport("German")->right, QString(251, u'y')); // no limit there
+    EXPECT_EQ(f.config->readDealerTextsForReport("German")->right, QString(251, u'y')); // no limit there
     EXPECT_TRUE(f.shown.size() == 1);
 }
 
 TEST(RegistryConfigTest, DealerDialogFailures)
 {
     Fixture f;
-    ASSERT_TRUE(f.config->InitializeRegistry());
-    EXPECT_FALSE(f.config->ReadDealerTextsForDialog(""));
-    EXPECT_FALSE(f.config->ReadDealerTextsForDialog("French")); // no user key
-    EXPECT_FALSE(f.config->StoreDealerTexts("French", {}));
+    ASSERT_TRUE(f.config->initializeRegistry());
+    EXPECT_FALSE(f.config->readDealerTextsForDialog(""));
+    EXPECT_FALSE(f.config->readDealerTextsForDialog("French")); // no user key
+    EXPECT_FALSE(f.config->storeDealerTexts("French", {}));
     EXPECT_EQ(f.shown, (QList<int>{264, 373, 373}));
-    EXPECT_FALSE(f.config->ReadDealerTextsForReport("French"));
+    EXPECT_FALSE(f.config->readDealerTextsForReport("French"));
 
     // a value deleted by hand: the dialog and the report fail until the next start copies it again
     QSettings s(f.user.FileName(), QSettings::IniFormat);
@@ -166,42 +166,42 @@ TEST(RegistryConfigTest, DealerDialogFailures)
     s.remove(middleKey);
     s.sync();
     f.shown.clear();
-    EXPECT_FALSE(f.config->ReadDealerTextsForDialog("German"));
+    EXPECT_FALSE(f.config->readDealerTextsForDialog("German"));
     EXPECT_EQ(f.shown, QList<int>{263});
-    EXPECT_FALSE(f.config->ReadDealerTextsForReport("German"));
-    ASSERT_TRUE(f.config->InitializeRegistry());
-    EXPECT_TRUE(f.config->ReadDealerTextsForDialog("German"));
+    EXPECT_FALSE(f.config->readDealerTextsForReport("German"));
+    ASSERT_TRUE(f.config->initializeRegistry());
+    EXPECT_TRUE(f.config->readDealerTextsForDialog("German"));
 
     // a store into a read-only hive shows 374
     Hive readOnlyUser(f.user.FileName(), Hive::Access::ReadOnly);
     RegistryConfig config(*f.machine, readOnlyUser, [&](int n, const QString&) { f.shown << n; });
     f.shown.clear();
-    EXPECT_FALSE(config.StoreDealerTexts("German", {}));
+    EXPECT_FALSE(config.storeDealerTexts("German", {}));
     EXPECT_EQ(f.shown, QList<int>{374});
 }
 
 TEST(RegistryConfigTest, InstalledFilePaths)
 {
     Fixture f;
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     const QString install = f.tmp.path() + "/etc/install"; // relative to the machine hive's folder
-    EXPECT_EQ(f.config->ReadInstallPath(), install);
-    EXPECT_EQ(f.config->HelpFilePath("German"), install + "/help/German.html");
-    EXPECT_EQ(f.config->HelpFilePath("English"), install + "/help/English.html");
-    EXPECT_EQ(f.config->HelpFilePath("French"), "");
-    EXPECT_EQ(f.config->HelpFilePath(""), "");
-    EXPECT_EQ(f.config->ResourceLibraryPath(), install + "/lang/German.strings");
-    ASSERT_TRUE(f.config->StoreUserLanguage("English"));
-    EXPECT_EQ(f.config->ResourceLibraryPath(), ""); // English has no GUIResource
+    EXPECT_EQ(f.config->readInstallPath(), install);
+    EXPECT_EQ(f.config->helpFilePath("German"), install + "/help/German.html");
+    EXPECT_EQ(f.config->helpFilePath("English"), install + "/help/English.html");
+    EXPECT_EQ(f.config->helpFilePath("French"), "");
+    EXPECT_EQ(f.config->helpFilePath(""), "");
+    EXPECT_EQ(f.config->resourceLibraryPath(), install + "/lang/German.strings");
+    ASSERT_TRUE(f.config->storeUserLanguage("English"));
+    EXPECT_EQ(f.config->resourceLibraryPath(), ""); // English has no GUIResource
 
     QByteArray absolute = kMachine;
     absolute.replace("InstallPath=sz:install%00", "InstallPath=sz:/opt/kivo/%00");
-    EXPECT_EQ(Fixture(absolute).config->ReadInstallPath(), "/opt/kivo");
+    EXPECT_EQ(Fixture(absolute).config->readInstallPath(), "/opt/kivo");
     QByteArray empty = kMachine;
     empty.replace("InstallPath=sz:install%00", "InstallPath=sz:%00");
     Fixture e(empty);
-    EXPECT_EQ(e.config->ReadInstallPath(), "");
-    EXPECT_EQ(e.config->HelpFilePath("German"), ""); // nothing installed is reachable
+    EXPECT_EQ(e.config->readInstallPath(), "");
+    EXPECT_EQ(e.config->helpFilePath("German"), ""); // nothing installed is reachable
 }
 
 // A catalog language without an installed resource file is not offered: choosing it would only
@@ -232,7 +232,7 @@ TEST_F(LanguageStartUp, LoadsTheLanguageFileAndFixesTheSeparator)
 {
     Fixture f;
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     Languages::StartUp(*f.config, [&](int n, const QString&) { f.shown << n; });
     EXPECT_TRUE(f.shown.isEmpty());
     EXPECT_EQ(StringTable::Process().LoadString(130), "Registrierungsfehler");
@@ -243,12 +243,12 @@ TEST_F(LanguageStartUp, LoadsTheLanguageFileAndFixesTheSeparator)
 TEST_F(LanguageStartUp, MissingFileFallsBackToEnglishWithMessage325)
 {
     Fixture f; // GUIResource names a file that is not there
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     QString text;
     Languages::StartUp(*f.config, [&](int n, const QString& t) { f.shown << n; text = t; });
     EXPECT_EQ(f.shown, QList<int>{325});
     EXPECT_EQ(text, "The language resource file is missing. The CPS will start with English language version.");
-    EXPECT_EQ(f.config->ReadUserLanguage(), "English");
+    EXPECT_EQ(f.config->readUserLanguage(), "English");
     EXPECT_EQ(Languages::ProcessLanguage(), "English");
     EXPECT_EQ(Languages::DecimalSeparator(), ".");
     EXPECT_TRUE(StringTable::Process().IsEnglish());
@@ -265,7 +265,7 @@ TEST_F(LanguageStartUp, EnglishNeverLoadsAFile)
     machine += "GUIResource=sz:lang/German.strings%00\n"; // under Language\English
     Fixture f(machine);
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
-    ASSERT_TRUE(f.config->InitializeRegistry());
+    ASSERT_TRUE(f.config->initializeRegistry());
     Languages::StartUp(*f.config, {});
     EXPECT_TRUE(StringTable::Process().IsEnglish());
     EXPECT_EQ(Languages::ProcessLanguage(), "English");

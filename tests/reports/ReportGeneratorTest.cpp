@@ -75,7 +75,7 @@ protected:
     RegistryConfig registry{machine, user, [this](int n, const QString&) { shown << n; }};
     test::TempFolder cache;
 
-    void SetUp() override { ASSERT_TRUE(registry.InitializeRegistry()); }
+    void SetUp() override { ASSERT_TRUE(registry.initializeRegistry()); }
 
     ReportGenerator generator(const QString& language = "English", const QString& separator = ".") const
     {
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(ReportGeneratorTest, HandoutCarriesTheDealerTextsLiterally)
 {
-    ASSERT_TRUE(registry.StoreDealerTexts("English", {"Radio <Shop> & \"Sons\"\r\nHigh Street 1", "", "Call\r\n"}));
+    ASSERT_TRUE(registry.storeDealerTexts("English", {"Radio <Shop> & \"Sons\"\r\nHigh Street 1", "", "Call\r\n"}));
     const QString profile = fixture("display4.xml");
     const auto report = generator().GenSpecReport(profile);
     ASSERT_TRUE(report);
@@ -141,7 +141,7 @@ TEST_F(ReportGeneratorTest, DetailedReportWithCommaSeparator)
 
 TEST_F(ReportGeneratorTest, TemplatesThatCannotBeLoadedShow315)
 {
-    ASSERT_TRUE(registry.StoreDealerTexts("English", {}));
+    ASSERT_TRUE(registry.storeDealerTexts("English", {}));
     install.removeFile("Report/Handout.xsl");
     install.writeFile("Report/Detailed.xsl", "<?xml version=\"1.0\"?><xsl:stylesheet");
     EXPECT_FALSE(generator().GenSpecReport(fixture("display4.xml")));
@@ -182,7 +182,7 @@ TEST_F(ReportGeneratorTest, SavedAsUtf16WithByteOrderMarkAndOverwritten)
 
 TEST_F(ReportGeneratorTest, UnwritableReportFolderFallsBackWithEveryPicture)
 {
-    ASSERT_TRUE(registry.StoreDealerTexts("English", {"Shop", "", ""}));
+    ASSERT_TRUE(registry.storeDealerTexts("English", {"Shop", "", ""}));
     // a folder in the report file's place: the file cannot be created there, even for root
     ASSERT_TRUE(QDir().mkpath(install.file("Report/Customer Handout.htm")));
     const QString fallback = cache.file("kivocps/Report");
@@ -275,7 +275,7 @@ TEST_F(ReportGeneratorTest, BothReportsOfEveryModelTemplate)
     const QStringList templates = QDir(install.file("profiletemplate")).entryList({"*.rc9"}, QDir::Files);
     if (templates.isEmpty())
         GTEST_SKIP() << "no model templates installed yet";
-    ASSERT_TRUE(registry.StoreDealerTexts("English", {"Shop", "Notes", "Phone"}));
+    ASSERT_TRUE(registry.storeDealerTexts("English", {"Shop", "Notes", "Phone"}));
     for (const QString& name : templates) {
         QString profile;
         ASSERT_TRUE(SettingFileReader::ReadTextFile(install.file("profiletemplate/" + name), profile));

@@ -83,7 +83,7 @@ TestInstallation::TestInstallation()
     for (const QFileInfo& help : built.entryInfoList({QStringLiteral("*.qch")}, QDir::Files))
         QFile::copy(help.filePath(), file(QStringLiteral("help/") + help.fileName()));
     Hive machine(machineHive(), Hive::Access::ReadWrite);
-    const QString app = RegistryConfig::ApplicationKey();
+    const QString app = RegistryConfig::applicationKey();
     machine.CreateKey(app);
     machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::Sz(installPath()));
     machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
@@ -107,14 +107,14 @@ void TestInstallation::removeFile(const QString& relative) const { QFile::remove
 void TestInstallation::setMachineString(const QString& name, const QString& value) const
 {
     Hive machine(machineHive(), Hive::Access::ReadWrite);
-    machine.SetValue(RegistryConfig::ApplicationKey(), name, RegValue::Sz(value));
+    machine.SetValue(RegistryConfig::applicationKey(), name, RegValue::Sz(value));
 }
 
 void TestInstallation::setUserLanguage(const QString& languageKey) const
 {
     Hive user(userHive(), Hive::Access::ReadWrite);
-    user.CreateKey(RegistryConfig::ApplicationKey());
-    user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(languageKey));
+    user.CreateKey(RegistryConfig::applicationKey());
+    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(languageKey));
 }
 
 } // namespace kivo::test

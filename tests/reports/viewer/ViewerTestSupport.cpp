@@ -20,7 +20,7 @@ ReportBench::ReportBench()
       user(install.userHive(), Hive::Access::ReadWrite),
       registry(machine, user, [this](int n, const QString&) { messages << n; })
 {
-    EXPECT_TRUE(registry.InitializeRegistry());
+    EXPECT_TRUE(registry.initializeRegistry());
 }
 
 QString ReportBench::profile(const QString& model) const

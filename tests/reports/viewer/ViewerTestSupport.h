@@ -28,7 +28,7 @@ public:
     ReportGenerator generator() const;
     // The report of a model template written into the installation's report folder.
     SavedReport produce(ReportGenerator::Kind kind, const QString& model) const;
-    bool setDealer(const DealerTexts& texts) { return registry.StoreDealerTexts(QStringLiteral("English"), texts); }
+    bool setDealer(const DealerTexts& texts) { return registry.storeDealerTexts(QStringLiteral("English"), texts); }
 
     TestInstallation install;
     Hive machine;
