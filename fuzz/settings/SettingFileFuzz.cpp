@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString page;
         catalog.GetHelpPageName(QStringLiteral("Channel"), QStringLiteral("1001"), page);
         for (const char* ruleSet : {"RadioInfo", "General", "Channel"})
-            (void)VisibleSettingRules::Resolve(catalog.GetVisibleSettingNodes(QString::fromLatin1(ruleSet)),
-                                               VisibleSettingRules::ModelKinds(true, false));
+            (void)VisibleSettingRules::resolve(catalog.GetVisibleSettingNodes(QString::fromLatin1(ruleSet)),
+                                               VisibleSettingRules::modelKinds(true, false));
     } catch (const CKivoCPSException&) {
     }
     return 0;

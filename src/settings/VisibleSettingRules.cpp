@@ -25,7 +25,7 @@ bool hidesControl(const XmlNode& rule)
 
 } // namespace
 
-QStringList VisibleSettingRules::ModelKinds(bool displayModel, bool repeaterModel)
+QStringList VisibleSettingRules::modelKinds(bool displayModel, bool repeaterModel)
 {
     QStringList kinds{displayModel ? kDisplay : kNonDisplay};
     if (repeaterModel)
@@ -33,12 +33,12 @@ QStringList VisibleSettingRules::ModelKinds(bool displayModel, bool repeaterMode
     return kinds;
 }
 
-bool VisibleSettingRules::IsGroupName(const QString& name)
+bool VisibleSettingRules::isGroupName(const QString& name)
 {
     return name == kDisplay || name == kNonDisplay || name == kRepeater;
 }
 
-VisibleSettingRules VisibleSettingRules::Resolve(const XmlNodeList& rules, const QStringList& modelKinds)
+VisibleSettingRules VisibleSettingRules::resolve(const XmlNodeList& rules, const QStringList& modelKinds)
 {
     VisibleSettingRules resolved;
     for (int i = 0; i < rules.length(); ++i) {
@@ -46,7 +46,7 @@ VisibleSettingRules VisibleSettingRules::Resolve(const XmlNodeList& rules, const
         if (node.nodeType() != XmlNodeType::Element)
             continue;
         const QString name = node.baseName();
-        if (!IsGroupName(name)) {
+        if (!isGroupName(name)) {
             resolved.apply(node);
             continue;
         }

@@ -15,16 +15,16 @@ namespace kivo {
 class VisibleSettingRules {
 public:
     // The group names that apply to a model.
-    static QStringList ModelKinds(bool displayModel, bool repeaterModel);
-    static bool IsGroupName(const QString& name);
+    static QStringList modelKinds(bool displayModel, bool repeaterModel);
+    static bool isGroupName(const QString& name);
 
     // The first pass: every control an applicable rule lists, and those a rule hides.
-    static VisibleSettingRules Resolve(const XmlNodeList& rules, const QStringList& modelKinds);
+    static VisibleSettingRules resolve(const XmlNodeList& rules, const QStringList& modelKinds);
 
     // Both passes: whether the page hides the control.
-    bool Hides(int controlId) const { return m_hidden.contains(controlId) || !m_listed.contains(controlId); }
-    const QSet<int>& Listed() const { return m_listed; }
-    const QSet<int>& HiddenByRule() const { return m_hidden; }
+    bool hides(int controlId) const { return m_hidden.contains(controlId) || !m_listed.contains(controlId); }
+    const QSet<int>& listed() const { return m_listed; }
+    const QSet<int>& hiddenByRule() const { return m_hidden; }
 
 private:
     void apply(const XmlNode& rule);

@@ -352,11 +352,11 @@ void CBaseView::setLabelText(int labelId, const QString& text)
 void CBaseView::ApplyVisibleSetting(const QString& ruleSetName)
 {
     const CDataItem& profile = root();
-    const auto rules = VisibleSettingRules::Resolve(
+    const auto rules = VisibleSettingRules::resolve(
         m_session.catalog()->GetVisibleSettingNodes(ruleSetName),
-        VisibleSettingRules::ModelKinds(CDataItem::IsDisplayModel(profile), CDataItem::IsRepeaterModel(profile)));
+        VisibleSettingRules::modelKinds(CDataItem::IsDisplayModel(profile), CDataItem::IsRepeaterModel(profile)));
     for (int id : std::as_const(m_order)) {
-        if (rules.Hides(id)) {
+        if (rules.hides(id)) {
             setControlHidden(id, true);
             m_hiddenByRules << id;
         }

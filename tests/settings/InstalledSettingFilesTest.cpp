@@ -120,12 +120,12 @@ TEST_F(InstalledSettingFiles, VisibilityRulesShowEachModelKindItsControls)
         const XmlNodeList rules = m_catalog.GetVisibleSettingNodes(page.ruleSet);
         ASSERT_GT(rules.length(), 0) << page.ruleSet;
         for (const Kind kind : {Kind{"Display", true, false}, Kind{"NonDisplay", false, false}, Kind{"Repeater", false, true}}) {
-            const auto r = VisibleSettingRules::Resolve(rules, VisibleSettingRules::ModelKinds(kind.display, kind.repeater));
+            const auto r = VisibleSettingRules::resolve(rules, VisibleSettingRules::modelKinds(kind.display, kind.repeater));
             const std::string where = QStringLiteral("%1 (%2)").arg(page.ruleSet, kind.name).toStdString();
-            EXPECT_EQ(difference(r.Listed() - setOf(page.controls), {}), "") << "rules of no control in " << where;
+            EXPECT_EQ(difference(r.listed() - setOf(page.controls), {}), "") << "rules of no control in " << where;
             QSet<int> hidden;
             for (int id : page.controls)
-                if (r.Hides(id))
+                if (r.hides(id))
                     hidden << id;
             QSet<int> expected = setOf(page.hiddenEverywhere);
             if (!kind.display)

@@ -20,7 +20,7 @@ QList<int> hiddenOf(const VisibleSettingRules& rules, const QList<int>& controls
 {
     QList<int> hidden;
     for (int id : controls)
-        if (rules.Hides(id))
+        if (rules.hides(id))
             hidden << id;
     return hidden;
 }
@@ -53,14 +53,14 @@ TEST(VisibleSettingRules, BothPassesPerModelKind)
         {false, true, {1, 2, 4, 5, 8, 9}},
     };
     for (const Case& c : cases) {
-        const auto resolved = VisibleSettingRules::Resolve(rules, VisibleSettingRules::ModelKinds(c.display, c.repeater));
+        const auto resolved = VisibleSettingRules::resolve(rules, VisibleSettingRules::modelKinds(c.display, c.repeater));
         EXPECT_EQ(hiddenOf(resolved, controls), c.hidden) << c.display << c.repeater;
     }
 }
 
 TEST(VisibleSettingRules, EmptyRuleListHidesEveryControl)
 {
-    const auto resolved = VisibleSettingRules::Resolve(XmlNodeList(), VisibleSettingRules::ModelKinds(true, false));
-    EXPECT_TRUE(resolved.Hides(1013));
-    EXPECT_EQ(VisibleSettingRules::ModelKinds(false, true), QStringList({"NonDisplay", "Repeater"}));
+    const auto resolved = VisibleSettingRules::resolve(XmlNodeList(), VisibleSettingRules::modelKinds(true, false));
+    EXPECT_TRUE(resolved.hides(1013));
+    EXPECT_EQ(VisibleSettingRules::modelKinds(false, true), QStringList({"NonDisplay", "Repeater"}));
 }
