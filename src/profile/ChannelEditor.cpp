@@ -50,7 +50,7 @@ ChannelEditor::ChannelEditor(CDataItem root, int channelIndex, QString decimalSe
 {
 }
 
-const QList<int>& ChannelEditor::Controls()
+const QList<int>& ChannelEditor::controls()
 {
     static const QList<int> controls = {
         Title, NameLabel, Name, DisableLabel, Disable, ReceiveHeading, ReceiveFrame, RxFrequencyLabel, RxFrequency,
@@ -143,10 +143,10 @@ ChannelEditor::Option ChannelEditor::optionsOf(int position) const
     return {int(number(entry, QStringLiteral("bandwidth"))), int(number(entry, QStringLiteral("power_level")))};
 }
 
-void ChannelEditor::Load(const std::function<bool(int)>& hiddenByRules)
+void ChannelEditor::load(const std::function<bool(int)>& hiddenByRules)
 {
     m_hiddenByRules = hiddenByRules;
-    reading("ChannelEditor::Load", [&] {
+    reading("ChannelEditor::load", [&] {
         const CDataItem limit = part(QStringLiteral("limit"));
         m_start = number(limit, QStringLiteral("start_freq"));
         m_end = number(limit, QStringLiteral("end_freq"));
@@ -163,9 +163,9 @@ void ChannelEditor::Load(const std::function<bool(int)>& hiddenByRules)
     adaptToOneColumn();
 }
 
-void ChannelEditor::Refresh()
+void ChannelEditor::refresh()
 {
-    reading("ChannelEditor::Refresh", [&] {
+    reading("ChannelEditor::refresh", [&] {
         readValues();
         return 0;
     });
@@ -348,13 +348,13 @@ void ChannelEditor::repeaterSafety(int receive, int transmit)
     const bool listed = m_sides[Receive].listPositions.value(receive, -1) >= 0
                         && m_sides[Transmit].listPositions.value(transmit, -1) >= 0;
     if (receive == transmit && m_repeater && listed)
-        SetRepeater(false);
+        setRepeater(false);
 }
 
 // Where a transmit control is absent, the receive side's change is the transmit side's too.
 bool ChannelEditor::followsReceive(int transmitControl) const { return isHidden(transmitControl); }
 
-void ChannelEditor::ChooseFrequency(Side side, int entryIndex)
+void ChannelEditor::chooseFrequency(Side side, int entryIndex)
 {
     const QList<FrequencyEntry>& entries = m_sides[side].entries;
     if (entryIndex < 0 || entryIndex >= entries.size())
@@ -401,7 +401,7 @@ void ChannelEditor::ChooseFrequency(Side side, int entryIndex)
         removeTrailingOutOfRange(Transmit);
 }
 
-void ChannelEditor::OpenFrequencyList(Side side)
+void ChannelEditor::openFrequencyList(Side side)
 {
     const QList<FrequencyEntry>& entries = m_sides[side].entries;
     const int selected = selectedFrequencyEntry(side);
@@ -414,30 +414,30 @@ void ChannelEditor::OpenFrequencyList(Side side)
     if (pick == 0 && entries[0].position == other && entries.size() > 1 && !entries[1].outOfRange)
         pick = 1;
     if (pick >= 0)
-        ChooseFrequency(side, pick);
+        chooseFrequency(side, pick);
 }
 
-void ChannelEditor::ChooseBandwidth(Side side, int value)
+void ChannelEditor::chooseBandwidth(Side side, int value)
 {
     if (writeSide(side, kBandwidth, value) && side == Receive && followsReceive(TxBandwidth))
         writeSide(Transmit, kBandwidth, m_sides[Receive].bandwidth);
 }
 
-void ChannelEditor::ChoosePower(Side side, int value)
+void ChannelEditor::choosePower(Side side, int value)
 {
     if (writeSide(side, kPower, value) && side == Receive && followsReceive(TxPower))
         writeSide(Transmit, kPower, m_sides[Receive].power);
 }
 
-void ChannelEditor::ChooseCode(Side side, int code)
+void ChannelEditor::chooseCode(Side side, int code)
 {
     if (writeSide(side, kCode, code) && side == Receive && followsReceive(TxCode))
         writeSide(Transmit, kCode, m_sides[Receive].code);
 }
 
-void ChannelEditor::ChooseScramble(int value) { write(QStringLiteral("scramble_code"), value); }
+void ChannelEditor::chooseScramble(int value) { write(QStringLiteral("scramble_code"), value); }
 
-void ChannelEditor::SetRepeater(bool on)
+void ChannelEditor::setRepeater(bool on)
 {
     if (!write(QStringLiteral("repeater"), on ? 1 : 0) || !m_repeater)
         return;
@@ -448,9 +448,9 @@ void ChannelEditor::SetRepeater(bool on)
     }
 }
 
-void ChannelEditor::SetAutoScan(bool on) { write(QStringLiteral("autoScan"), on ? 1 : 0); }
+void ChannelEditor::setAutoScan(bool on) { write(QStringLiteral("autoScan"), on ? 1 : 0); }
 
-void ChannelEditor::SetTalkaroundScan(bool on) { write(QStringLiteral("talkaround_scan"), on ? 1 : 0); }
+void ChannelEditor::setTalkaroundScan(bool on) { write(QStringLiteral("talkaround_scan"), on ? 1 : 0); }
 
 QList<CDataItem> ChannelEditor::presets() const
 {
@@ -467,13 +467,13 @@ QList<CDataItem> ChannelEditor::presets() const
 
 // Disabling a channel that a preset button selects asks first (display models have the
 // buttons); the presets on it then move to an enabled channel. Repeaters have no presets to move.
-void ChannelEditor::SetDisabled(bool disable)
+void ChannelEditor::setDisabled(bool disable)
 {
-    const QList<CDataItem> presetEntries = reading("ChannelEditor::SetDisabled", [&] { return presets(); });
+    const QList<CDataItem> presetEntries = reading("ChannelEditor::setDisabled", [&] { return presets(); });
     QList<bool> movesPreset;
-    const bool repair = disable && !reading("ChannelEditor::SetDisabled", [&] { return CDataItem::IsRepeaterModel(m_root); });
+    const bool repair = disable && !reading("ChannelEditor::setDisabled", [&] { return CDataItem::IsRepeaterModel(m_root); });
     if (repair) {
-        const bool ask = reading("ChannelEditor::SetDisabled", [&] {
+        const bool ask = reading("ChannelEditor::setDisabled", [&] {
             bool onButton = false;
             for (const CDataItem& preset : presetEntries)
                 movesPreset << (number(preset, QStringLiteral("channel")) == m_index);
@@ -493,7 +493,7 @@ void ChannelEditor::SetDisabled(bool disable)
     for (int i = 0; i < movesPreset.size(); ++i)
         if (movesPreset[i])
             m_frontend.write(presetEntries[i], QStringLiteral("channel"), QVariant(qint32(enabledChannelAt(i))));
-    reading("ChannelEditor::SetDisabled", [&] {
+    reading("ChannelEditor::setDisabled", [&] {
         readValues();
         applyFeatureRules();
         return 0;
@@ -501,7 +501,7 @@ void ChannelEditor::SetDisabled(bool disable)
     adaptToOneColumn();
 }
 
-bool ChannelEditor::CommitName(const QString& text)
+bool ChannelEditor::commitName(const QString& text)
 {
     if (text == m_name)
         return true;
@@ -509,7 +509,7 @@ bool ChannelEditor::CommitName(const QString& text)
     if (trimmed.isEmpty())
         return false;
     const bool accepted = m_frontend.write(channel(), QStringLiteral("name"), trimmed);
-    reading("ChannelEditor::CommitName", [&] {
+    reading("ChannelEditor::commitName", [&] {
         readValues();
         return 0;
     });

@@ -54,16 +54,16 @@ public:
 
     // Reads the channel and applies the feature rules; hiddenByRules tells which controls the
     // page's visibility rules hid. Models without repeater get one receive/transmit column.
-    void Load(const std::function<bool(int control)>& hiddenByRules);
+    void load(const std::function<bool(int control)>& hiddenByRules);
     // Reads the channel's values again (after a change made elsewhere, such as a rename).
-    void Refresh();
+    void refresh();
 
     int channelIndex() const { return m_index; }
     QString name() const { return m_name; }
     QString title() const;
     // The caption of a control (a string of the table, adapted for one-column models).
     QString caption(int control) const;
-    static const QList<int>& Controls(); // in layout order
+    static const QList<int>& controls(); // in layout order
 
     bool isHidden(int control) const;
     bool isEnabled(int control) const;
@@ -86,19 +86,19 @@ public:
     bool disabled() const { return m_disabled; }
 
     // The user's choices; each leaves the state as the profile now holds it.
-    void ChooseFrequency(Side side, int entry);
+    void chooseFrequency(Side side, int entry);
     // Opening a list whose selection is "Out of range" picks a real frequency.
-    void OpenFrequencyList(Side side);
-    void ChooseBandwidth(Side side, int value);
-    void ChoosePower(Side side, int value);
-    void ChooseCode(Side side, int code);
-    void ChooseScramble(int value);
-    void SetRepeater(bool on);
-    void SetAutoScan(bool on);
-    void SetTalkaroundScan(bool on);
-    void SetDisabled(bool disabled);
+    void openFrequencyList(Side side);
+    void chooseBandwidth(Side side, int value);
+    void choosePower(Side side, int value);
+    void chooseCode(Side side, int code);
+    void chooseScramble(int value);
+    void setRepeater(bool on);
+    void setAutoScan(bool on);
+    void setTalkaroundScan(bool on);
+    void setDisabled(bool disabled);
     // false when the name is blank or refused; the stored name stays.
-    bool CommitName(const QString& text);
+    bool commitName(const QString& text);
 
 private:
     struct SideState {

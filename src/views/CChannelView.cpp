@@ -99,19 +99,19 @@ CChannelView::CChannelView(ProfileEditSession& session, QWidget* parent) : CBase
         const int labels[4] = {side ? E::TxFrequencyLabel : E::RxFrequencyLabel, side ? E::TxBandwidthLabel : E::RxBandwidthLabel,
                                side ? E::TxPowerLabel : E::RxPowerLabel, side ? E::TxCodeLabel : E::RxCodeLabel};
         auto* frequency = static_cast<FrequencyList*>(combo(c.frequency));
-        frequency->aboutToOpen = [this, s, l = labels[0]] { act(l, [&] { m_editor->OpenFrequencyList(s); }); };
-        connect(frequency, &QComboBox::activated, this, [this, s, l = labels[0]](int i) { act(l, [&] { m_editor->ChooseFrequency(s, i); }); });
-        connect(combo(c.bandwidth), &QComboBox::activated, this, [this, s, l = labels[1]](int i) { act(l, [&] { m_editor->ChooseBandwidth(s, i); }); });
-        connect(combo(c.power), &QComboBox::activated, this, [this, s, l = labels[2]](int i) { act(l, [&] { m_editor->ChoosePower(s, i); }); });
-        connect(combo(c.code), &QComboBox::activated, this, [this, s, l = labels[3]](int i) { act(l, [&] { m_editor->ChooseCode(s, i); }); });
+        frequency->aboutToOpen = [this, s, l = labels[0]] { act(l, [&] { m_editor->openFrequencyList(s); }); };
+        connect(frequency, &QComboBox::activated, this, [this, s, l = labels[0]](int i) { act(l, [&] { m_editor->chooseFrequency(s, i); }); });
+        connect(combo(c.bandwidth), &QComboBox::activated, this, [this, s, l = labels[1]](int i) { act(l, [&] { m_editor->chooseBandwidth(s, i); }); });
+        connect(combo(c.power), &QComboBox::activated, this, [this, s, l = labels[2]](int i) { act(l, [&] { m_editor->choosePower(s, i); }); });
+        connect(combo(c.code), &QComboBox::activated, this, [this, s, l = labels[3]](int i) { act(l, [&] { m_editor->chooseCode(s, i); }); });
     }
-    connect(combo(E::Scramble), &QComboBox::activated, this, [this](int i) { act(E::ScrambleLabel, [&] { m_editor->ChooseScramble(i); }); });
-    connect(checkBox(E::Repeater), &QCheckBox::clicked, this, [this](bool on) { act(E::RepeaterLabel, [&] { m_editor->SetRepeater(on); }); });
-    connect(checkBox(E::AutoScan), &QCheckBox::clicked, this, [this](bool on) { act(E::AutoScanLabel, [&] { m_editor->SetAutoScan(on); }); });
+    connect(combo(E::Scramble), &QComboBox::activated, this, [this](int i) { act(E::ScrambleLabel, [&] { m_editor->chooseScramble(i); }); });
+    connect(checkBox(E::Repeater), &QCheckBox::clicked, this, [this](bool on) { act(E::RepeaterLabel, [&] { m_editor->setRepeater(on); }); });
+    connect(checkBox(E::AutoScan), &QCheckBox::clicked, this, [this](bool on) { act(E::AutoScanLabel, [&] { m_editor->setAutoScan(on); }); });
     connect(checkBox(E::TalkaroundScan), &QCheckBox::clicked, this,
-            [this](bool on) { act(E::TalkaroundScanLabel, [&] { m_editor->SetTalkaroundScan(on); }); });
+            [this](bool on) { act(E::TalkaroundScanLabel, [&] { m_editor->setTalkaroundScan(on); }); });
     connect(checkBox(E::Disable), &QCheckBox::clicked, this, [this](bool on) {
-        act(E::DisableLabel, [&] { m_editor->SetDisabled(on); });
+        act(E::DisableLabel, [&] { m_editor->setDisabled(on); });
         if (CKivoCPSTreeView* tree = this->session().treeView())
             tree->RefreshChannelIcons();
     });
@@ -137,7 +137,7 @@ void CChannelView::LoadData()
             hiddenByRules << id;
     {
         ProfileEditSession::EditGroup step(session(), QString(), {ChannelPage, m_editor->channelIndex()});
-        m_editor->Load([hiddenByRules](int id) { return hiddenByRules.contains(id); });
+        m_editor->load([hiddenByRules](int id) { return hiddenByRules.contains(id); });
     }
     for (int side : {E::Receive, E::Transmit}) {
         combo(kSides[side].bandwidth)->addItems(m_editor->bandwidthTexts());
@@ -147,7 +147,7 @@ void CChannelView::LoadData()
     combo(E::Scramble)->addItems(m_editor->scrambleTexts());
     for (int side : {E::Receive, E::Transmit})
         combo(kSides[side].code)->view()->setMinimumWidth(combo(kSides[side].code)->view()->sizeHintForColumn(0) + 24);
-    for (int id : ChannelEditor::Controls())
+    for (int id : ChannelEditor::controls())
         if (QLabel* l = label(id); l && id != E::Title)
             setLabelText(id, m_editor->caption(id));
     if (m_editor->keepsTransmitPowerPlace()) {
@@ -190,7 +190,7 @@ void CChannelView::showState()
     checkBox(E::Repeater)->setChecked(e.repeater());
     checkBox(E::AutoScan)->setChecked(e.autoScan());
     checkBox(E::TalkaroundScan)->setChecked(e.talkaroundScan());
-    for (int id : ChannelEditor::Controls()) {
+    for (int id : ChannelEditor::controls()) {
         setControlHidden(id, e.isHidden(id));
         if (QWidget* w = control(id))
             w->setEnabled(e.isEnabled(id));
@@ -243,7 +243,7 @@ bool CChannelView::commitName(bool forced)
     bool accepted = false;
     try {
         ProfileEditSession::EditGroup step(session(), label(E::NameLabel)->text(), {ChannelPage, m_editor->channelIndex()});
-        accepted = m_editor->CommitName(text);
+        accepted = m_editor->commitName(text);
     } catch (const CKivoCPSException& e) {
         session().showException(e);
     }
@@ -273,7 +273,7 @@ void CChannelView::BeginRename()
 void CChannelView::OnUpdate()
 {
     try {
-        m_editor->Refresh();
+        m_editor->refresh();
     } catch (const CKivoCPSException& e) {
         session().showException(e);
     }
