@@ -222,7 +222,7 @@ CChildFrame* CKivoCPSApp::FileNew()
     if (!m_mainFrame)
         return nullptr;
     const QString folder = m_environment->installedFile(QStringLiteral("profiletemplate"), QString());
-    const QStringList names = CNewProfileDlg::TemplateNames(folder);
+    const QStringList names = CNewProfileDlg::templateNames(folder);
     CNewProfileDlg dialog(names, m_mainFrame);
     if (names.isEmpty()) {
         showMessage(MsgNoTemplates);

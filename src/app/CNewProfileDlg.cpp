@@ -12,7 +12,7 @@
 
 namespace kivo::app {
 
-QStringList CNewProfileDlg::TemplateNames(const QString& folder)
+QStringList CNewProfileDlg::templateNames(const QString& folder)
 {
     QStringList names;
     const QDir dir(folder);

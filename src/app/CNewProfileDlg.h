@@ -17,7 +17,7 @@ public:
     QListWidget* list() const { return m_list; }
 
     // The ".rc9" files of folder (no sub-folders), without the extension.
-    static QStringList TemplateNames(const QString& folder);
+    static QStringList templateNames(const QString& folder);
 
 private:
     QListWidget* m_list;

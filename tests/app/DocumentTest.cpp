@@ -61,7 +61,7 @@ QString profileCopy(AppRig& rig, const QString& name, const std::function<QStrin
 TEST(Documents, FileNewMakesAProfileFromEachTemplate)
 {
     AppRig rig;
-    const QStringList names = CNewProfileDlg::TemplateNames(rig.installation.file(QStringLiteral("profiletemplate")));
+    const QStringList names = CNewProfileDlg::templateNames(rig.installation.file(QStringLiteral("profiletemplate")));
     ASSERT_GE(names.size(), 6);
     for (int i = 0; i < names.size(); ++i) {
         rig.modal.then([i, &names](QWidget* d) {
