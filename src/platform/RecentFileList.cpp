@@ -13,7 +13,7 @@ QString valueName(int i) { return QStringLiteral("File%1").arg(i + 1); }
 
 RecentFileList::RecentFileList(Hive& user, int maxEntries) : m_user(user), m_max(maxEntries) {}
 
-QString RecentFileList::Key()
+QString RecentFileList::key()
 {
     return RegistryConfig::applicationKey() + QStringLiteral("\\Q5 & Q7 CPS\\Recent File List");
 }
@@ -22,7 +22,7 @@ QStringList RecentFileList::entries() const
 {
     QStringList paths;
     for (int i = 0; i < m_max; ++i) {
-        const QString path = m_user.ReadString(Key(), valueName(i));
+        const QString path = m_user.ReadString(key(), valueName(i));
         if (!path.isEmpty())
             paths << path;
     }
@@ -31,10 +31,10 @@ QStringList RecentFileList::entries() const
 
 void RecentFileList::store(const QStringList& paths)
 {
-    if (!m_user.CreateKey(Key()))
+    if (!m_user.CreateKey(key()))
         return;
     for (int i = 0; i < m_max; ++i)
-        m_user.SetValue(Key(), valueName(i), RegValue::Sz(i < paths.size() ? paths[i] : QString()));
+        m_user.SetValue(key(), valueName(i), RegValue::Sz(i < paths.size() ? paths[i] : QString()));
 }
 
 void RecentFileList::add(const QString& path)

@@ -22,7 +22,7 @@ public:
     void removePath(const QString& path);
     int maxEntries() const { return m_max; }
 
-    static QString Key();
+    static QString key();
 
 private:
     void store(const QStringList& paths);
