@@ -35,7 +35,7 @@ bool writePdf(CliContext& ctx, const QString& path, const QString& html, const Q
         pdf.setPageMargins(PageMargins::ReportMargins(), QPageLayout::Inch);
         pdf.setTitle(title);
         pdf.setCreator(AppEnvironment::ApplicationName);
-        pages = ReportPrinter::Print(html, folder, pdf);
+        pages = ReportPrinter::print(html, folder, pdf);
     }
     if (pages < 0) {
         ctx.error(QStringLiteral("Cannot print the report to PDF"));

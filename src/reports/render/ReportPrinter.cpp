@@ -45,7 +45,7 @@ QHash<QString, QString> tableClassWidths(const QString& html)
 
 } // namespace
 
-QString ReportPrinter::HonourTableWidths(const QString& html)
+QString ReportPrinter::honourTableWidths(const QString& html)
 {
     const QHash<QString, QString> widths = tableClassWidths(html);
     if (widths.isEmpty())
@@ -77,13 +77,13 @@ QString ReportPrinter::HonourTableWidths(const QString& html)
     return out;
 }
 
-void ReportPrinter::Prepare(QTextDocument& doc, const QString& html, const QString& folder)
+void ReportPrinter::prepare(QTextDocument& doc, const QString& html, const QString& folder)
 {
     doc.setBaseUrl(QUrl::fromLocalFile(QDir(folder).absolutePath() + QLatin1Char('/')));
-    doc.setHtml(HonourTableWidths(html));
+    doc.setHtml(honourTableWidths(html));
 }
 
-int ReportPrinter::Print(const QString& html, const QString& folder, QPagedPaintDevice& device)
+int ReportPrinter::print(const QString& html, const QString& folder, QPagedPaintDevice& device)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -91,7 +91,7 @@ int ReportPrinter::Print(const QString& html, const QString& folder, QPagedPaint
     QTextDocument doc;
     // Laid out in the device's own units, so fonts and pictures keep their sizes on paper.
     doc.documentLayout()->setPaintDevice(&device);
-    Prepare(doc, html, folder);
+    prepare(doc, html, folder);
     doc.setDocumentMargin(0); // the page margins are the device's
     const QSizeF page = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
 
@@ -141,7 +141,7 @@ int ReportPrinter::Print(const QString& html, const QString& folder, QPagedPaint
     return printed;
 }
 
-std::optional<QString> ReportPrinter::ReadReport(const QString& path)
+std::optional<QString> ReportPrinter::readReport(const QString& path)
 {
     QByteArray bytes;
     if (!CheckedFileReader::read(path, kLargestReport, bytes).ok())

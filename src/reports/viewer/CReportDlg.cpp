@@ -70,9 +70,9 @@ CReportDlg::CReportDlg(SavedReport report, Hive& user, QWidget* parent)
     m_browser->setObjectName(QStringLiteral("browser"));
     m_browser->setOpenLinks(false);
     m_browser->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const auto html = ReportPrinter::ReadReport(m_report.path);
+    const auto html = ReportPrinter::readReport(m_report.path);
     m_html = html.value_or(QString());
-    ReportPrinter::Prepare(*m_browser->document(), m_html, m_report.folder);
+    ReportPrinter::prepare(*m_browser->document(), m_html, m_report.folder);
     m_browser->moveCursor(QTextCursor::Start); // the top of the report, not where filling it ended
     m_browser->setAccessibleName(m_browser->documentTitle());
 
@@ -160,7 +160,7 @@ void CReportDlg::keepMargins()
 
 void CReportDlg::print(QPrinter& target)
 {
-    if (ReportPrinter::Print(m_html, m_report.folder, target) < 0)
+    if (ReportPrinter::print(m_html, m_report.folder, target) < 0)
         showMessage(this, Msg::ReportPrintFailed);
 }
 
@@ -170,7 +170,7 @@ void CReportDlg::OnPrintPreview()
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(ViewerText::text(Msg::PrintPreview));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* p) { ReportPrinter::Print(m_html, m_report.folder, *p); });
+            [this](QPrinter* p) { ReportPrinter::print(m_html, m_report.folder, *p); });
     preview.resize(size());
     preview.exec();
     keepMargins(); // its page setup may have changed them

@@ -279,7 +279,7 @@ TEST_F(CReportDlgTest, SaveAsKeepsThePicturesOrTellsWhyNot)
     EXPECT_EQ(test::readAll(pictures + "/Rotary.jpg"), test::readAll(report.folder + "/Rotary.jpg"));
     // the copy shows its pictures from where it lies
     QTextDocument copy;
-    ReportPrinter::Prepare(copy, *html, QFileInfo(target).absolutePath());
+    ReportPrinter::prepare(copy, *html, QFileInfo(target).absolutePath());
     EXPECT_FALSE(copy.resource(QTextDocument::ImageResource, QUrl("handout%20copy_files/Rotary.jpg")).isNull());
 
     // a folder without write permission: told with the reason, nothing made, the viewer stays

@@ -38,8 +38,8 @@ TEST(ReportPrinterTest, TablesGetTheWidthTheStyleSheetGivesTheirClass)
         {"<table>", "<table>"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReportPrinter::HonourTableWidths(style + c.table), style + c.expected) << c.table.toStdString();
-        EXPECT_EQ(ReportPrinter::HonourTableWidths(c.table), c.table); // no style sheet, nothing to honour
+        EXPECT_EQ(ReportPrinter::honourTableWidths(style + c.table), style + c.expected) << c.table.toStdString();
+        EXPECT_EQ(ReportPrinter::honourTableWidths(c.table), c.table); // no style sheet, nothing to honour
     }
 }
 
@@ -64,7 +64,7 @@ TEST(ReportPrinterTest, DealerBlockSpansTheSheetInThirdsOnScreen)
     ASSERT_TRUE(html);
     for (int width : {600, 1000}) {
         QTextDocument doc;
-        ReportPrinter::Prepare(doc, *html, bench.generator().ReportFolder());
+        ReportPrinter::prepare(doc, *html, bench.generator().ReportFolder());
         doc.setTextWidth(width);
         QTextTable* table = dealerTable(doc.rootFrame(), "Shop");
         ASSERT_TRUE(table);
@@ -91,7 +91,7 @@ Printed printToPdf(const QString& html, const QString& folder, const QString& pa
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(inches, QPageLayout::Inch);
         writer.setPageRanges(ranges);
-        printed.pages = ReportPrinter::Print(html, folder, writer);
+        printed.pages = ReportPrinter::print(html, folder, writer);
     }
     printed.pdf = test::readPdf(path);
     return printed;
@@ -233,7 +233,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
 
     // a file that cannot be made is no page at all
     QPdfWriter nowhere(bench.temp.file("no/such/folder/d.pdf"));
-    EXPECT_EQ(ReportPrinter::Print(*html, bench.generator().ReportFolder(), nowhere), -1);
+    EXPECT_EQ(ReportPrinter::print(*html, bench.generator().ReportFolder(), nowhere), -1);
 }
 
 } // namespace
