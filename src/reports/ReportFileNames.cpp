@@ -13,7 +13,7 @@ namespace {
 QString fileName(const QString& languageKey, int codePage, const StringTable& strings, int number,
                  const char* english)
 {
-    if (!ReportFileNames::LocalisedNamesAllowed(languageKey, codePage))
+    if (!ReportFileNames::localisedNamesAllowed(languageKey, codePage))
         return QString::fromLatin1(english) + QStringLiteral(".htm");
     QString name = strings.LoadString(number) + QStringLiteral(".htm");
     for (QChar& c : name)
@@ -24,7 +24,7 @@ QString fileName(const QString& languageKey, int codePage, const StringTable& st
 
 } // namespace
 
-bool ReportFileNames::LocalisedNamesAllowed(const QString& languageKey, int systemCodePage)
+bool ReportFileNames::localisedNamesAllowed(const QString& languageKey, int systemCodePage)
 {
     static const QStringList westernEuropean = {
         QStringLiteral("CaFrench"), QStringLiteral("Dutch"), QStringLiteral("French"),
@@ -41,12 +41,12 @@ bool ReportFileNames::LocalisedNamesAllowed(const QString& languageKey, int syst
     return false;
 }
 
-QString ReportFileNames::Detailed(const QString& languageKey, int systemCodePage, const StringTable& strings)
+QString ReportFileNames::detailed(const QString& languageKey, int systemCodePage, const StringTable& strings)
 {
     return fileName(languageKey, systemCodePage, strings, Msg::DetailedReport, "Detailed Report");
 }
 
-QString ReportFileNames::Handout(const QString& languageKey, int systemCodePage, const StringTable& strings)
+QString ReportFileNames::handout(const QString& languageKey, int systemCodePage, const StringTable& strings)
 {
     return fileName(languageKey, systemCodePage, strings, Msg::CustomerHandout, "Customer Handout");
 }

@@ -10,12 +10,12 @@ class StringTable;
 // conversion to the system's 8-bit code page (e-mail attachments are named in it).
 class ReportFileNames {
 public:
-    static bool LocalisedNamesAllowed(const QString& languageKey, int systemCodePage);
+    static bool localisedNamesAllowed(const QString& languageKey, int systemCodePage);
 
     // "Detailed Report.htm" and "Customer Handout.htm", or their translations with every
     // \ / : * ? " < > | turned into a space.
-    static QString Detailed(const QString& languageKey, int systemCodePage, const StringTable& strings);
-    static QString Handout(const QString& languageKey, int systemCodePage, const StringTable& strings);
+    static QString detailed(const QString& languageKey, int systemCodePage, const StringTable& strings);
+    static QString handout(const QString& languageKey, int systemCodePage, const StringTable& strings);
 };
 
 } // namespace kivo

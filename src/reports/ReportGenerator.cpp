@@ -123,8 +123,8 @@ QString ReportGenerator::ReportFolder() const { return m_settings.installPath + 
 QString ReportGenerator::FileName(Kind kind) const
 {
     return kind == Kind::Handout
-               ? ReportFileNames::Handout(m_settings.languageKey, m_settings.systemCodePage, strings())
-               : ReportFileNames::Detailed(m_settings.languageKey, m_settings.systemCodePage, strings());
+               ? ReportFileNames::handout(m_settings.languageKey, m_settings.systemCodePage, strings())
+               : ReportFileNames::detailed(m_settings.languageKey, m_settings.systemCodePage, strings());
 }
 
 XmlDocument ReportGenerator::ProfileCopy(const QString& profileXml)

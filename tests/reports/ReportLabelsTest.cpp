@@ -65,20 +65,20 @@ TEST(ReportFileNamesTest, LanguageAndCodePage)
     test::TempFolder tmp;
     ASSERT_TRUE(polish.LoadLanguageFile(
         tmp.write("pl.strings", "322\tRaport szczegółowy\n323\tUlotka: klient/sprzedawca\n")));
-    EXPECT_EQ(ReportFileNames::Detailed("Polish", 1252, polish), "Detailed Report.htm");
-    EXPECT_EQ(ReportFileNames::Handout("Polish", 1252, polish), "Customer Handout.htm");
-    EXPECT_EQ(ReportFileNames::Detailed("Polish", 1250, polish), QString::fromUtf8("Raport szczegółowy.htm"));
-    EXPECT_EQ(ReportFileNames::Handout("Polish", 1250, polish), "Ulotka  klient sprzedawca.htm");
+    EXPECT_EQ(ReportFileNames::detailed("Polish", 1252, polish), "Detailed Report.htm");
+    EXPECT_EQ(ReportFileNames::handout("Polish", 1252, polish), "Customer Handout.htm");
+    EXPECT_EQ(ReportFileNames::detailed("Polish", 1250, polish), QString::fromUtf8("Raport szczegółowy.htm"));
+    EXPECT_EQ(ReportFileNames::handout("Polish", 1250, polish), "Ulotka  klient sprzedawca.htm");
 
     const std::tuple<const char*, int, bool> rules[] = {
         {"English", 1251, true}, {"German", 1252, true}, {"CaFrench", 1252, true}, {"German", 1250, false},
         {"Russian", 1251, true}, {"Russian", 1252, false}, {"Chinese", 1252, false}, {"", 1252, false},
         {"Klingon", 1252, false}};
     for (const auto& [key, page, allowed] : rules)
-        EXPECT_EQ(ReportFileNames::LocalisedNamesAllowed(key, page), allowed) << key << " " << page;
+        EXPECT_EQ(ReportFileNames::localisedNamesAllowed(key, page), allowed) << key << " " << page;
     StringTable odd;
     ASSERT_TRUE(odd.LoadLanguageFile(tmp.write("odd.strings", "322\ta\\\\b*c?d\"e<f>g|h\n")));
-    EXPECT_EQ(ReportFileNames::Detailed("German", 1252, odd), "a b c d e f g h.htm");
+    EXPECT_EQ(ReportFileNames::detailed("German", 1252, odd), "a b c d e f g h.htm");
 }
 
 } // namespace
