@@ -176,7 +176,7 @@ std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml)
         QString report = transform(copy, *sheet);
         declareUtf16(report);
         report.replace(DealerPlaceholder, DealerBlock(escaped));
-        ReportLabels::Apply(report, ReportLabels::Handout(strings()));
+        ReportLabels::apply(report, ReportLabels::handout(strings()));
         return report;
     });
 }
@@ -211,7 +211,7 @@ std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profile
         QString report = transform(copy, adapted);
         declareUtf16(report);
         report.replace(RowPlaceholder, QStringLiteral("<tr>"));
-        ReportLabels::Apply(report, ReportLabels::Detailed(strings(), m_settings.decimalSeparator));
+        ReportLabels::apply(report, ReportLabels::detailed(strings(), m_settings.decimalSeparator));
         return report;
     });
 }

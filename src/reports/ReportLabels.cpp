@@ -78,7 +78,7 @@ enum { MsgDefaultSuffix = 459 };
 
 } // namespace
 
-ReportLabels::Table ReportLabels::Detailed(const StringTable& strings, const QString& decimalSeparator)
+ReportLabels::Table ReportLabels::detailed(const StringTable& strings, const QString& decimalSeparator)
 {
     Table table;
     table.reserve(std::size(kDetailed));
@@ -96,7 +96,7 @@ ReportLabels::Table ReportLabels::Detailed(const StringTable& strings, const QSt
     return table;
 }
 
-ReportLabels::Table ReportLabels::Handout(const StringTable& strings)
+ReportLabels::Table ReportLabels::handout(const StringTable& strings)
 {
     Table table;
     const QString suffix = QLatin1Char(' ') + strings.LoadString(MsgDefaultSuffix);
@@ -113,7 +113,7 @@ ReportLabels::Table ReportLabels::Handout(const StringTable& strings)
     return table;
 }
 
-void ReportLabels::Apply(QString& text, const Table& table)
+void ReportLabels::apply(QString& text, const Table& table)
 {
     for (const auto& [key, replacement] : table)
         text.replace(key, replacement);

@@ -14,11 +14,11 @@ class ReportLabels {
 public:
     using Table = QList<std::pair<QString, QString>>; // key, replacement
 
-    static Table Detailed(const StringTable& strings, const QString& decimalSeparator);
-    static Table Handout(const StringTable& strings);
+    static Table detailed(const StringTable& strings, const QString& decimalSeparator);
+    static Table handout(const StringTable& strings);
 
     // Replaces every key of the table everywhere in text, in table order.
-    static void Apply(QString& text, const Table& table);
+    static void apply(QString& text, const Table& table);
 };
 
 } // namespace kivo

@@ -30,7 +30,7 @@ QString replacement(const ReportLabels::Table& table, const QString& key)
 TEST(ReportLabelsTest, DetailedTableOrderAndFormattedKeys)
 {
     const StringTable english;
-    const auto table = ReportLabels::Detailed(english, ",");
+    const auto table = ReportLabels::detailed(english, ",");
     EXPECT_EQ(table.size(), 127);
     expectLongerKeysFirst(table);
     EXPECT_EQ(replacement(table, "$#User selectable with 12.5 KHz as default"), "User selectable with 12,5 KHz as default");
@@ -40,7 +40,7 @@ TEST(ReportLabelsTest, DetailedTableOrderAndFormattedKeys)
     EXPECT_EQ(replacement(table, "$#15"), "15 min");
 
     QString text = "$#Disable Channel|$#Disable|$#Preset 1 Channel|$#Preset 1|$#15 min|$#15|$#12.5KHz";
-    ReportLabels::Apply(text, table);
+    ReportLabels::apply(text, table);
     EXPECT_EQ(text, "Disable Channel|Disable|Preset 1 Channel|Preset 1|15 min|15 min|12,5 KHz");
 }
 
@@ -49,11 +49,11 @@ TEST(ReportLabelsTest, HandoutTableDefaultsFirst)
     StringTable german;
     test::TempFolder tmp;
     ASSERT_TRUE(german.LoadLanguageFile(tmp.write("de.strings", "459\t(Standard)\n416\tMithören\n")));
-    const auto table = ReportLabels::Handout(german);
+    const auto table = ReportLabels::handout(german);
     EXPECT_EQ(table.size(), 14 + 31 + 1); // with the default mark of features named by the button list
     expectLongerKeysFirst(table);
     QString text = "$#Monitor (default)/$#Monitor/$#Vento/$#Call Tone";
-    ReportLabels::Apply(text, table);
+    ReportLabels::apply(text, table);
     EXPECT_EQ(text, QString::fromUtf8("Mithören (Standard)/Mithören/Vento Series/Call Tone"));
     // the tables are separate: the detailed report's keys stay untouched by the handout's
     EXPECT_EQ(replacement(table, "$#Detailed Report"), "(absent)");
