@@ -32,7 +32,7 @@ bool writePdf(CliContext& ctx, const QString& path, const QString& html, const Q
     {
         QPdfWriter pdf(&buffer);
         pdf.setPageSize(paper);
-        pdf.setPageMargins(PageMargins::ReportMargins(), QPageLayout::Inch);
+        pdf.setPageMargins(PageMargins::reportMargins(), QPageLayout::Inch);
         pdf.setTitle(title);
         pdf.setCreator(AppEnvironment::ApplicationName);
         pages = ReportPrinter::print(html, folder, pdf);

@@ -5,39 +5,39 @@
 
 namespace kivo {
 
-QString PageMargins::PageSetupKey() { return RegistryConfig::applicationKey() + QStringLiteral("\\PageSetup"); }
+QString PageMargins::pageSetupKey() { return RegistryConfig::applicationKey() + QStringLiteral("\\PageSetup"); }
 
-const QStringList& PageMargins::ValueNames()
+const QStringList& PageMargins::valueNames()
 {
     static const QStringList names = {QStringLiteral("margin_left"), QStringLiteral("margin_right"),
                                       QStringLiteral("margin_top"), QStringLiteral("margin_bottom")};
     return names;
 }
 
-const QStringList& PageMargins::ReportValues()
+const QStringList& PageMargins::reportValues()
 {
     static const QStringList values = {QStringLiteral("0.23667"), QStringLiteral("0.23667"),
                                        QStringLiteral("0.16667"), QStringLiteral("0.16667")};
     return values;
 }
 
-QStringList PageMargins::SetReportMargins(Hive& user)
+QStringList PageMargins::setReportMargins(Hive& user)
 {
     QStringList remembered;
-    const QString key = PageSetupKey();
+    const QString key = pageSetupKey();
     user.CreateKey(key);
-    for (int i = 0; i < ValueNames().size(); ++i) {
-        remembered << user.ReadString(key, ValueNames()[i]);
-        user.SetValue(key, ValueNames()[i], RegValue::Sz(ReportValues()[i]));
+    for (int i = 0; i < valueNames().size(); ++i) {
+        remembered << user.ReadString(key, valueNames()[i]);
+        user.SetValue(key, valueNames()[i], RegValue::Sz(reportValues()[i]));
     }
     return remembered;
 }
 
-void PageMargins::Restore(Hive& user, const QStringList& remembered)
+void PageMargins::restore(Hive& user, const QStringList& remembered)
 {
-    const QString key = PageSetupKey();
-    for (int i = 0; i < ValueNames().size() && i < remembered.size(); ++i)
-        user.SetValue(key, ValueNames()[i], RegValue::Sz(remembered[i]));
+    const QString key = pageSetupKey();
+    for (int i = 0; i < valueNames().size() && i < remembered.size(); ++i)
+        user.SetValue(key, valueNames()[i], RegValue::Sz(remembered[i]));
 }
 
 namespace {
@@ -52,33 +52,33 @@ constexpr qreal kLargestMargin = 5.0;
 
 } // namespace
 
-QMarginsF PageMargins::ReportMargins()
+QMarginsF PageMargins::reportMargins()
 {
     QList<qreal> values;
-    for (const QString& text : ReportValues())
+    for (const QString& text : reportValues())
         values << text.toDouble();
     return fromValueOrder(values);
 }
 
-QMarginsF PageMargins::Current(const Hive& user)
+QMarginsF PageMargins::current(const Hive& user)
 {
-    const QList<qreal> fallback = inValueOrder(ReportMargins());
+    const QList<qreal> fallback = inValueOrder(reportMargins());
     QList<qreal> values;
-    for (int i = 0; i < ValueNames().size(); ++i) {
+    for (int i = 0; i < valueNames().size(); ++i) {
         bool ok = false;
-        const qreal inches = user.ReadString(PageSetupKey(), ValueNames()[i]).trimmed().toDouble(&ok);
+        const qreal inches = user.ReadString(pageSetupKey(), valueNames()[i]).trimmed().toDouble(&ok);
         values << (ok && inches >= 0 && inches <= kLargestMargin ? inches : fallback[i]);
     }
     return fromValueOrder(values);
 }
 
-void PageMargins::Store(Hive& user, const QMarginsF& inches)
+void PageMargins::store(Hive& user, const QMarginsF& inches)
 {
-    const QString key = PageSetupKey();
+    const QString key = pageSetupKey();
     user.CreateKey(key);
     const QList<qreal> values = inValueOrder(inches);
-    for (int i = 0; i < ValueNames().size(); ++i)
-        user.SetValue(key, ValueNames()[i], RegValue::Sz(QString::number(values[i], 'f', 5)));
+    for (int i = 0; i < valueNames().size(); ++i)
+        user.SetValue(key, valueNames()[i], RegValue::Sz(QString::number(values[i], 'f', 5)));
 }
 
 } // namespace kivo

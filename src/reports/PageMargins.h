@@ -12,22 +12,22 @@ class Hive;
 // viewer sets the report's margins while it is open and puts the user's back when it closes.
 class PageMargins {
 public:
-    static QString PageSetupKey(); // application key + "\PageSetup"
-    static const QStringList& ValueNames(); // "margin_left", "margin_right", "margin_top", "margin_bottom"
-    static const QStringList& ReportValues(); // "0.23667", "0.23667", "0.16667", "0.16667"
+    static QString pageSetupKey(); // application key + "\PageSetup"
+    static const QStringList& valueNames(); // "margin_left", "margin_right", "margin_top", "margin_bottom"
+    static const QStringList& reportValues(); // "0.23667", "0.23667", "0.16667", "0.16667"
 
     // Creates the key if needed, remembers the four current strings ("" for an absent value) and
     // writes the report's; returns what it remembered.
-    static QStringList SetReportMargins(Hive& user);
+    static QStringList setReportMargins(Hive& user);
     // Writes the remembered strings back as string values.
-    static void Restore(Hive& user, const QStringList& remembered);
+    static void restore(Hive& user, const QStringList& remembered);
 
     // The margins printing uses, in inches: the four values, each one that is absent or no
     // usable length replaced by the report's.
-    static QMarginsF Current(const Hive& user);
-    static QMarginsF ReportMargins();
+    static QMarginsF current(const Hive& user);
+    static QMarginsF reportMargins();
     // Page Setup's choice, written as the four string values.
-    static void Store(Hive& user, const QMarginsF& inches);
+    static void store(Hive& user, const QMarginsF& inches);
 };
 
 } // namespace kivo

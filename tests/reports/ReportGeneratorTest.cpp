@@ -246,21 +246,21 @@ TEST(PageMarginsTest, SetAndRestoreOnTheUserHive)
 {
     test::TempFolder tmp;
     Hive user(tmp.file("user.ini"), Hive::Access::ReadWrite);
-    const QString key = PageMargins::PageSetupKey();
+    const QString key = PageMargins::pageSetupKey();
     // no values before: afterwards all four exist as empty strings
-    const QStringList previous = PageMargins::SetReportMargins(user);
+    const QStringList previous = PageMargins::setReportMargins(user);
     EXPECT_EQ(previous, QStringList(4, QString()));
     EXPECT_EQ(user.ReadString(key, "margin_left"), "0.23667");
     EXPECT_EQ(user.ReadString(key, "margin_bottom"), "0.16667");
-    PageMargins::Restore(user, previous);
-    for (const QString& name : PageMargins::ValueNames())
+    PageMargins::restore(user, previous);
+    for (const QString& name : PageMargins::valueNames())
         EXPECT_EQ(user.QueryValue(key, name), RegValue::Sz(""));
 
     ASSERT_TRUE(user.SetValue(key, "margin_top", RegValue::Sz("0.75")));
-    const QStringList held = PageMargins::SetReportMargins(user);
+    const QStringList held = PageMargins::setReportMargins(user);
     EXPECT_EQ(held, (QStringList{"", "", "0.75", ""}));
     EXPECT_EQ(user.ReadString(key, "margin_top"), "0.16667");
-    PageMargins::Restore(user, held);
+    PageMargins::restore(user, held);
     EXPECT_EQ(user.ReadString(key, "margin_top"), "0.75");
 }
 

@@ -60,10 +60,10 @@ TEST(PageMarginsTest, PrintingMarginsFromTheHiveAndPageSetupsChoice)
 {
     test::TempFolder tmp;
     Hive user(tmp.file("user.ini"), Hive::Access::ReadWrite);
-    const QString key = PageMargins::PageSetupKey();
+    const QString key = PageMargins::pageSetupKey();
     const QMarginsF report(0.23667, 0.16667, 0.23667, 0.16667);
-    EXPECT_EQ(PageMargins::ReportMargins(), report);
-    EXPECT_EQ(PageMargins::Current(user), report); // nothing stored: the report's
+    EXPECT_EQ(PageMargins::reportMargins(), report);
+    EXPECT_EQ(PageMargins::current(user), report); // nothing stored: the report's
 
     const struct {
         QString stored;
@@ -73,16 +73,16 @@ TEST(PageMarginsTest, PrintingMarginsFromTheHiveAndPageSetupsChoice)
     ASSERT_TRUE(user.CreateKey(key));
     for (const auto& c : cases) {
         ASSERT_TRUE(user.SetValue(key, "margin_left", RegValue::Sz(c.stored)));
-        EXPECT_DOUBLE_EQ(PageMargins::Current(user).left(), c.left) << c.stored.toStdString();
-        EXPECT_DOUBLE_EQ(PageMargins::Current(user).top(), 0.16667);
+        EXPECT_DOUBLE_EQ(PageMargins::current(user).left(), c.left) << c.stored.toStdString();
+        EXPECT_DOUBLE_EQ(PageMargins::current(user).top(), 0.16667);
     }
 
-    PageMargins::Store(user, QMarginsF(1, 0.5, 0.75, 0.25));
+    PageMargins::store(user, QMarginsF(1, 0.5, 0.75, 0.25));
     EXPECT_EQ(user.ReadString(key, "margin_left"), "1.00000");
     EXPECT_EQ(user.ReadString(key, "margin_right"), "0.75000");
     EXPECT_EQ(user.ReadString(key, "margin_top"), "0.50000");
     EXPECT_EQ(user.ReadString(key, "margin_bottom"), "0.25000");
-    EXPECT_EQ(PageMargins::Current(Hive(tmp.file("user.ini"), Hive::Access::ReadOnly)), QMarginsF(1, 0.5, 0.75, 0.25));
+    EXPECT_EQ(PageMargins::current(Hive(tmp.file("user.ini"), Hive::Access::ReadOnly)), QMarginsF(1, 0.5, 0.75, 0.25));
 }
 
 } // namespace

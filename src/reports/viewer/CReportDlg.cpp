@@ -147,15 +147,15 @@ QPrinter& CReportDlg::printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    applyMargins(*m_printer, PageMargins::Current(m_user));
+    applyMargins(*m_printer, PageMargins::current(m_user));
     return *m_printer;
 }
 
 void CReportDlg::keepMargins()
 {
     const QMarginsF chosen = m_printer->pageLayout().margins(QPageLayout::Inch);
-    if (!sameMargins(chosen, PageMargins::Current(m_user)))
-        PageMargins::Store(m_user, chosen);
+    if (!sameMargins(chosen, PageMargins::current(m_user)))
+        PageMargins::store(m_user, chosen);
 }
 
 void CReportDlg::print(QPrinter& target)

@@ -17,8 +17,8 @@ namespace {
 // Puts the user's margins back however the viewer ends.
 class ReportMarginsScope {
 public:
-    explicit ReportMarginsScope(Hive& user) : m_user(user), m_remembered(PageMargins::SetReportMargins(user)) {}
-    ~ReportMarginsScope() { PageMargins::Restore(m_user, m_remembered); }
+    explicit ReportMarginsScope(Hive& user) : m_user(user), m_remembered(PageMargins::setReportMargins(user)) {}
+    ~ReportMarginsScope() { PageMargins::restore(m_user, m_remembered); }
     ReportMarginsScope(const ReportMarginsScope&) = delete;
     ReportMarginsScope& operator=(const ReportMarginsScope&) = delete;
 

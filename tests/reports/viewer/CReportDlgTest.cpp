@@ -184,9 +184,9 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
     if (!test::havePdfTools())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const SavedReport report = bench.produce(Kind::Detailed, ReportBench::displayModel());
-    const QString key = PageMargins::PageSetupKey();
+    const QString key = PageMargins::pageSetupKey();
     ASSERT_TRUE(bench.user.CreateKey(key));
-    for (const QString& name : PageMargins::ValueNames())
+    for (const QString& name : PageMargins::valueNames())
         ASSERT_TRUE(bench.user.SetValue(key, name, RegValue::Sz("0.5")));
 
     const auto leftMargin = [](const QString& pdf) {
@@ -227,7 +227,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
         EXPECT_EQ(marginWhileOpen, "0.23667");
         // the user's margins are back, also for the next run of the program
         const Hive nextRun(bench.install.userHive(), Hive::Access::ReadOnly);
-        for (const QString& name : PageMargins::ValueNames())
+        for (const QString& name : PageMargins::valueNames())
             EXPECT_EQ(nextRun.ReadString(key, name), "0.5") << name.toStdString();
     }
 }

@@ -165,7 +165,7 @@ TEST(ReportPrinterTest, LongDealerTextsStayInTheirColumnsOnThePage)
     ASSERT_TRUE(bench.setDealer({word, middle, prose}));
     const auto html = bench.generator().GenSpecReport(bench.profile(ReportBench::rotaryModel()));
     ASSERT_TRUE(html);
-    const QMarginsF margins = PageMargins::ReportMargins();
+    const QMarginsF margins = PageMargins::reportMargins();
     const Printed printed = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("long.pdf"), margins);
     ASSERT_GT(printed.pages, 0);
     const QSizeF page = printed.pdf.sizes.first();
@@ -214,7 +214,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
     const auto html = bench.generator().GenOverviewReport(profile);
     ASSERT_TRUE(html);
     const Printed printed = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("d.pdf"),
-                                       PageMargins::ReportMargins());
+                                       PageMargins::reportMargins());
     ASSERT_GT(printed.pages, 1);
     // each frequency of a channel appears whole in the frequency table and in the channel table
     for (const QString& mhz : {"446.006250", "446.018750", "446.068750"})
@@ -222,7 +222,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
 
     // a page range prints only those pages
     const Printed second = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("p2.pdf"),
-                                      PageMargins::ReportMargins(), QPageRanges::fromString("2"));
+                                      PageMargins::reportMargins(), QPageRanges::fromString("2"));
     EXPECT_EQ(second.pages, 1);
     ASSERT_EQ(second.pdf.sizes.size(), 1);
     QStringList pageTwo;
