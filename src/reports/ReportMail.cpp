@@ -8,7 +8,7 @@
 
 namespace kivo {
 
-std::optional<QStringList> ReportMail::Attachments(const QString& reportFile, const QString& reportFolder,
+std::optional<QStringList> ReportMail::attachments(const QString& reportFile, const QString& reportFolder,
                                                    bool hasPictures, bool displayModel)
 {
     QStringList attachments = {reportFile};
@@ -22,7 +22,7 @@ std::optional<QStringList> ReportMail::Attachments(const QString& reportFile, co
     return attachments;
 }
 
-QStringList ReportMail::XdgEmailArguments(const QStringList& attachments)
+QStringList ReportMail::xdgEmailArguments(const QStringList& attachments)
 {
     QStringList args = {QStringLiteral("--utf8")};
     for (const QString& path : attachments)
@@ -30,14 +30,14 @@ QStringList ReportMail::XdgEmailArguments(const QStringList& attachments)
     return args;
 }
 
-QString ReportMail::XdgEmailProgram() { return QStringLiteral("xdg-email"); }
+QString ReportMail::xdgEmailProgram() { return QStringLiteral("xdg-email"); }
 
-bool ReportMail::MailProgramFound() { return !QStandardPaths::findExecutable(XdgEmailProgram()).isEmpty(); }
+bool ReportMail::mailProgramFound() { return !QStandardPaths::findExecutable(xdgEmailProgram()).isEmpty(); }
 
-void ReportMail::Send(const QStringList& attachments, std::function<void(bool noMailProgram)> done)
+void ReportMail::send(const QStringList& attachments, std::function<void(bool noMailProgram)> done)
 {
     enum { NoMethodExitCode = 3 };
-    const QString program = QStandardPaths::findExecutable(XdgEmailProgram());
+    const QString program = QStandardPaths::findExecutable(xdgEmailProgram());
     if (program.isEmpty()) {
         done(true);
         return;
@@ -45,7 +45,7 @@ void ReportMail::Send(const QStringList& attachments, std::function<void(bool no
     // Not parented: the mail program must outlive the window that started it.
     auto* process = new QProcess;
     process->setProgram(program);
-    process->setArguments(XdgEmailArguments(attachments));
+    process->setArguments(xdgEmailArguments(attachments));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {

@@ -227,18 +227,18 @@ TEST(ReportMailTest, AttachmentsAndMailProgramArguments)
         if (name != "12.jpg" && name != "13.jpg")
             folder.write(name, "jpg");
     const QString report = folder.file("Customer Handout.htm");
-    EXPECT_EQ(ReportMail::Attachments(folder.file("Detailed Report.htm"), folder.path(), false, true),
+    EXPECT_EQ(ReportMail::attachments(folder.file("Detailed Report.htm"), folder.path(), false, true),
               QStringList{folder.file("Detailed Report.htm")});
-    const auto handout = ReportMail::Attachments(report, folder.path(), true, true);
+    const auto handout = ReportMail::attachments(report, folder.path(), true, true);
     ASSERT_TRUE(handout);
     ASSERT_EQ(handout->size(), 17);
     EXPECT_EQ(handout->first(), report);
     EXPECT_EQ(handout->at(1), folder.file("HandoutHeader.jpg"));
     EXPECT_FALSE(handout->contains(folder.file("12.jpg")));
     test::TempFolder empty;
-    EXPECT_FALSE(ReportMail::Attachments(empty.file("Customer Handout.htm"), empty.path(), true, false));
+    EXPECT_FALSE(ReportMail::attachments(empty.file("Customer Handout.htm"), empty.path(), true, false));
 
-    const QStringList args = ReportMail::XdgEmailArguments({"/r/Customer Handout.htm", "/r/1.jpg"});
+    const QStringList args = ReportMail::xdgEmailArguments({"/r/Customer Handout.htm", "/r/1.jpg"});
     EXPECT_EQ(args, (QStringList{"--utf8", "--attach", "/r/Customer Handout.htm", "--attach", "/r/1.jpg"}));
 }
 

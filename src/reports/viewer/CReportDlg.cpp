@@ -215,11 +215,11 @@ void CReportDlg::OnSaveAs()
 
 void CReportDlg::OnEmail()
 {
-    if (!ReportMail::MailProgramFound()) {
+    if (!ReportMail::mailProgramFound()) {
         showMessage(this, Msg::NoMailProgram);
         return;
     }
-    const auto attachments = ReportMail::Attachments(m_report.path, m_report.folder, m_report.hasPictures,
+    const auto attachments = ReportMail::attachments(m_report.path, m_report.folder, m_report.hasPictures,
                                                      m_report.displayModel);
     if (!attachments) {
         showMessage(this, Msg::FilesMissing);
@@ -227,7 +227,7 @@ void CReportDlg::OnEmail()
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<CReportDlg> self(this);
-    ReportMail::Send(*attachments, [self](bool noMailProgram) {
+    ReportMail::send(*attachments, [self](bool noMailProgram) {
         if (noMailProgram && self)
             QTimer::singleShot(0, self, [self] { showMessage(self, Msg::NoMailProgram); });
     });
