@@ -80,7 +80,7 @@ int report(CliContext& ctx, QStringList args)
                                  ? outPath
                                  : ReportGenerator::FallbackFolder() + QLatin1Char('/') + generator.FileName(reportKind);
     if (!htmlPath.isEmpty()) {
-        const bool display = ReportPictures::IsDisplayModel(ReportGenerator::ProfileCopy(profileText));
+        const bool display = ReportPictures::isDisplayModel(ReportGenerator::ProfileCopy(profileText));
         QDir().mkpath(QFileInfo(htmlPath).absolutePath());
         const QString reason = ReportSaveAs::SaveText(*text, generator.ReportFolder(),
                                                       reportKind == ReportGenerator::Kind::Handout, display, htmlPath);

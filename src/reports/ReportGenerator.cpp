@@ -287,7 +287,7 @@ std::optional<SavedReport> ReportGenerator::Produce(Kind kind, const QString& pr
         return std::nullopt;
     saved->hasPictures = kind == Kind::Handout;
     try {
-        saved->displayModel = ReportPictures::IsDisplayModel(ProfileCopy(profileXml));
+        saved->displayModel = ReportPictures::isDisplayModel(ProfileCopy(profileXml));
     } catch (const std::exception&) {
         saved->displayModel = false; // the report was generated from it, so it parses
     }

@@ -14,7 +14,7 @@ std::optional<QStringList> ReportMail::attachments(const QString& reportFile, co
     QStringList attachments = {reportFile};
     if (!hasPictures)
         return attachments;
-    const QStringList pictures = ReportPictures::Found(reportFolder, displayModel);
+    const QStringList pictures = ReportPictures::found(reportFolder, displayModel);
     if (pictures.isEmpty())
         return std::nullopt;
     for (const QString& name : pictures)

@@ -7,7 +7,7 @@
 
 namespace kivo {
 
-QStringList ReportPictures::Names(bool displayModel)
+QStringList ReportPictures::names(bool displayModel)
 {
     QStringList names = {QStringLiteral("HandoutHeader.jpg"), QStringLiteral("HandoutFooter.jpg"),
                          displayModel ? QStringLiteral("Display.jpg") : QStringLiteral("Rotary.jpg")};
@@ -17,22 +17,22 @@ QStringList ReportPictures::Names(bool displayModel)
     return names;
 }
 
-bool ReportPictures::IsDisplayModel(const QString& modelCode)
+bool ReportPictures::isDisplayModel(const QString& modelCode)
 {
     return ModelCode(modelCode).isDisplay();
 }
 
-bool ReportPictures::IsDisplayModel(const XmlDocument& profile)
+bool ReportPictures::isDisplayModel(const XmlDocument& profile)
 {
     // local-name() so that the live profile (namespaced) and the report copy (plain) both work
     const XmlNode factory = profile.selectSingleNode(QStringLiteral("/*/*[local-name()='factory_setting']"));
-    return !factory.isNull() && IsDisplayModel(factory.getAttribute(QStringLiteral("model")));
+    return !factory.isNull() && isDisplayModel(factory.getAttribute(QStringLiteral("model")));
 }
 
-QStringList ReportPictures::Found(const QString& folder, bool displayModel)
+QStringList ReportPictures::found(const QString& folder, bool displayModel)
 {
     QStringList found;
-    for (const QString& name : Names(displayModel)) {
+    for (const QString& name : names(displayModel)) {
         QFile file(folder + QLatin1Char('/') + name);
         if (file.open(QIODevice::ReadOnly))
             found << name;

@@ -12,15 +12,15 @@ class ReportPictures {
 public:
     // Display models: header, footer, "Display.jpg", "1.jpg" … "15.jpg" (18 files); others:
     // header, footer, "Rotary.jpg", "1.jpg" … "11.jpg" (14 files).
-    static QStringList Names(bool displayModel);
+    static QStringList names(bool displayModel);
 
     // Whether factory_setting's model attribute names a display model.
-    static bool IsDisplayModel(const QString& modelCode);
+    static bool isDisplayModel(const QString& modelCode);
     // The same read from a profile (with or without the profile namespace).
-    static bool IsDisplayModel(const XmlDocument& profile);
+    static bool isDisplayModel(const XmlDocument& profile);
 
     // The pictures of the list that can be opened for reading in folder, in list order.
-    static QStringList Found(const QString& folder, bool displayModel);
+    static QStringList found(const QString& folder, bool displayModel);
 };
 
 } // namespace kivo

@@ -82,7 +82,7 @@ QString ReportSaveAs::SaveText(const QString& text, const QString& pictureFolder
         return StringTable::Process().Format(Msg::CannotCreateFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
     const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
     // Pictures first, so that a saved page never points at pictures that are not there.
-    const QStringList pictures = ReportPictures::Found(pictureFolder, displayModel);
+    const QStringList pictures = ReportPictures::found(pictureFolder, displayModel);
     for (const QString& name : pictures) {
         QByteArray picture;
         QString reason = readWhole(pictureFolder + QLatin1Char('/') + name, picture);

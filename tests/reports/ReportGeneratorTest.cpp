@@ -194,7 +194,7 @@ TEST_F(ReportGeneratorTest, UnwritableReportFolderFallsBackWithEveryPicture)
     EXPECT_TRUE(saved->displayModel);
     EXPECT_TRUE(decodeReport(test::readAll(saved->path)).contains("src=\"Display.jpg\""));
     for (bool display : {true, false})
-        EXPECT_EQ(ReportPictures::Found(fallback, display), ReportPictures::Names(display));
+        EXPECT_EQ(ReportPictures::found(fallback, display), ReportPictures::names(display));
     EXPECT_EQ(test::readAll(fallback + "/3.jpg"), test::readAll(install.file("Report/3.jpg")));
 
     // neither folder takes it: message 420
@@ -206,24 +206,24 @@ TEST_F(ReportGeneratorTest, UnwritableReportFolderFallsBackWithEveryPicture)
 
 TEST(ReportPicturesTest, ListsAndModelKind)
 {
-    EXPECT_EQ(ReportPictures::Names(true).size(), 18);
-    EXPECT_EQ(ReportPictures::Names(false).size(), 14);
-    EXPECT_EQ(ReportPictures::Names(false).mid(0, 4),
+    EXPECT_EQ(ReportPictures::names(true).size(), 18);
+    EXPECT_EQ(ReportPictures::names(false).size(), 14);
+    EXPECT_EQ(ReportPictures::names(false).mid(0, 4),
               (QStringList{"HandoutHeader.jpg", "HandoutFooter.jpg", "Rotary.jpg", "1.jpg"}));
-    EXPECT_EQ(ReportPictures::Names(true).last(), "15.jpg");
-    EXPECT_TRUE(ReportPictures::IsDisplayModel("QUD41907"));
-    EXPECT_TRUE(ReportPictures::IsDisplayModel("QUd41907"));
-    EXPECT_FALSE(ReportPictures::IsDisplayModel("QUR41907"));
-    EXPECT_FALSE(ReportPictures::IsDisplayModel("QU"));
+    EXPECT_EQ(ReportPictures::names(true).last(), "15.jpg");
+    EXPECT_TRUE(ReportPictures::isDisplayModel("QUD41907"));
+    EXPECT_TRUE(ReportPictures::isDisplayModel("QUd41907"));
+    EXPECT_FALSE(ReportPictures::isDisplayModel("QUR41907"));
+    EXPECT_FALSE(ReportPictures::isDisplayModel("QU"));
     // every picture of both lists is installed
     for (bool display : {true, false})
-        EXPECT_EQ(ReportPictures::Found(test::sourceDataDir() + "/Report", display), ReportPictures::Names(display));
+        EXPECT_EQ(ReportPictures::found(test::sourceDataDir() + "/Report", display), ReportPictures::names(display));
 }
 
 TEST(ReportMailTest, AttachmentsAndMailProgramArguments)
 {
     test::TempFolder folder;
-    for (const QString& name : ReportPictures::Names(true))
+    for (const QString& name : ReportPictures::names(true))
         if (name != "12.jpg" && name != "13.jpg")
             folder.write(name, "jpg");
     const QString report = folder.file("Customer Handout.htm");

@@ -25,14 +25,14 @@ TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
     const QString html = "<img src=\"HandoutHeader.jpg\"><IMG alt=\"\" SRC='1.jpg'><img src=\"11.jpg\"><p>src=\"1.jpg\" as text</p>";
     const SavedReport handout{folder.write("Report/Customer Handout.htm", ReportGenerator::EncodeReport(html)),
                               folder.file("Report"), true, false};
-    for (const QString& name : ReportPictures::Names(false))
+    for (const QString& name : ReportPictures::names(false))
         if (name != "11.jpg")
             folder.write("Report/" + name, name.toUtf8());
     const QString target = folder.file("out/Kunde #1.htm");
     ASSERT_TRUE(QDir().mkpath(folder.file("out")));
     EXPECT_EQ(ReportSaveAs::Save(handout, target), "");
     EXPECT_EQ(ReportSaveAs::PictureFolder(target), folder.file("out/Kunde #1_files"));
-    EXPECT_EQ(ReportPictures::Found(folder.file("out/Kunde #1_files"), false).size(), 13);
+    EXPECT_EQ(ReportPictures::found(folder.file("out/Kunde #1_files"), false).size(), 13);
     EXPECT_EQ(test::readAll(folder.file("out/Kunde #1_files/1.jpg")), "1.jpg");
     // the pictures' references point there, escaped for a link; a missing picture's and text stay
     EXPECT_EQ(ReportGenerator::DecodeReport(test::readAll(target)),

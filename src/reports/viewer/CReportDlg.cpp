@@ -137,8 +137,8 @@ void CReportDlg::resizeEvent(QResizeEvent* event)
 void CReportDlg::checkPictures()
 {
     const bool missing = m_report.hasPictures
-                         && ReportPictures::Found(m_report.folder, m_report.displayModel).size()
-                                < ReportPictures::Names(m_report.displayModel).size();
+                         && ReportPictures::found(m_report.folder, m_report.displayModel).size()
+                                < ReportPictures::names(m_report.displayModel).size();
     if (m_html.isEmpty() || missing)
         showMessage(this, Msg::FilesMissing);
 }

@@ -140,7 +140,7 @@ TEST_F(CReportDlgTest, MissingPicturesAreToldTheReportStillShowsAndMailsWhatIsTh
     const QString args = fakeMailProgram(0);
     click(viewer, "1099");
     QStringList expected = {"--utf8", "--attach", report.path};
-    for (const QString& name : ReportPictures::Names(true))
+    for (const QString& name : ReportPictures::names(true))
         if (name != "12.jpg" && name != "13.jpg")
             expected << "--attach" << report.folder + "/" + name;
     EXPECT_EQ(mailArguments(args), expected);
@@ -275,7 +275,7 @@ TEST_F(CReportDlgTest, SaveAsKeepsThePicturesOrTellsWhyNot)
     EXPECT_TRUE(html->contains("src=\"handout%20copy_files/Rotary.jpg\""));
     EXPECT_FALSE(html->contains("src=\"1.jpg\""));
     const QString pictures = bench.temp.file("for customer/handout copy_files");
-    EXPECT_EQ(ReportPictures::Found(pictures, false), ReportPictures::Names(false));
+    EXPECT_EQ(ReportPictures::found(pictures, false), ReportPictures::names(false));
     EXPECT_EQ(test::readAll(pictures + "/Rotary.jpg"), test::readAll(report.folder + "/Rotary.jpg"));
     // the copy shows its pictures from where it lies
     QTextDocument copy;
