@@ -82,7 +82,7 @@ int report(CliContext& ctx, QStringList args)
     if (!htmlPath.isEmpty()) {
         const bool display = ReportPictures::isDisplayModel(ReportGenerator::ProfileCopy(profileText));
         QDir().mkpath(QFileInfo(htmlPath).absolutePath());
-        const QString reason = ReportSaveAs::SaveText(*text, generator.ReportFolder(),
+        const QString reason = ReportSaveAs::saveText(*text, generator.ReportFolder(),
                                                       reportKind == ReportGenerator::Kind::Handout, display, htmlPath);
         if (!reason.isEmpty()) {
             ctx.error(StringTable::Process().Format(Msg::CannotWrite, {htmlPath, reason}));

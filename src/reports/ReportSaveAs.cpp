@@ -50,13 +50,13 @@ QString pointedAt(const QString& html, const QStringList& pictures, const QStrin
 
 } // namespace
 
-QString ReportSaveAs::PictureFolder(const QString& target)
+QString ReportSaveAs::pictureFolder(const QString& target)
 {
     const QFileInfo info(target);
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_files");
 }
 
-QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
+QString ReportSaveAs::save(const SavedReport& report, const QString& target)
 {
     QByteArray bytes;
     if (QString reason = readWhole(report.path, bytes); !reason.isEmpty())
@@ -67,25 +67,25 @@ QString ReportSaveAs::Save(const SavedReport& report, const QString& target)
     const auto text = ReportGenerator::DecodeReport(bytes);
     if (!text)
         return StringTable::Process().Format(Msg::NotAReport, {report.path});
-    return SaveText(*text, report.folder, true, report.displayModel, target);
+    return saveText(*text, report.folder, true, report.displayModel, target);
 }
 
-QString ReportSaveAs::SaveText(const QString& text, const QString& pictureFolder, bool hasPictures, bool displayModel,
+QString ReportSaveAs::saveText(const QString& text, const QString& picturesFrom, bool hasPictures, bool displayModel,
                                const QString& target)
 {
     if (!hasPictures)
         return writeWhole(target, ReportGenerator::EncodeReport(text));
-    const QString folder = PictureFolder(target);
+    const QString folder = pictureFolder(target);
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
         return StringTable::Process().Format(Msg::CannotCreateFolder, {folder, QString::fromLocal8Bit(error.message().c_str())});
     const QString reference = QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(folder).fileName())) + QLatin1Char('/');
     // Pictures first, so that a saved page never points at pictures that are not there.
-    const QStringList pictures = ReportPictures::found(pictureFolder, displayModel);
+    const QStringList pictures = ReportPictures::found(picturesFrom, displayModel);
     for (const QString& name : pictures) {
         QByteArray picture;
-        QString reason = readWhole(pictureFolder + QLatin1Char('/') + name, picture);
+        QString reason = readWhole(picturesFrom + QLatin1Char('/') + name, picture);
         if (reason.isEmpty())
             reason = writeWhole(folder + QLatin1Char('/') + name, picture);
         if (!reason.isEmpty())

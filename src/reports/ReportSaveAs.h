@@ -15,11 +15,11 @@ class ReportSaveAs {
 public:
     // Empty on success, otherwise the system's reason; a failed save leaves an existing target as
     // it was.
-    static QString Save(const SavedReport& report, const QString& target);
-    // The same for a report text not written yet, whose pictures lie in pictureFolder.
-    static QString SaveText(const QString& text, const QString& pictureFolder, bool hasPictures, bool displayModel,
+    static QString save(const SavedReport& report, const QString& target);
+    // The same for a report text not written yet, whose pictures lie in picturesFrom.
+    static QString saveText(const QString& text, const QString& picturesFrom, bool hasPictures, bool displayModel,
                             const QString& target);
-    static QString PictureFolder(const QString& target); // "<dir>/<name>_files"
+    static QString pictureFolder(const QString& target); // "<dir>/<name>_files"
 };
 
 } // namespace kivo

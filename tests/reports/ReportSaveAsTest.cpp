@@ -18,7 +18,7 @@ TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
     test::TempFolder folder;
     const QByteArray detailed = ReportGenerator::EncodeReport("<html><body>Detailed</body></html>");
     const SavedReport plain{folder.write("Report/Detailed Report.htm", detailed), folder.file("Report"), false, false};
-    EXPECT_EQ(ReportSaveAs::Save(plain, folder.file("copy.htm")), "");
+    EXPECT_EQ(ReportSaveAs::save(plain, folder.file("copy.htm")), "");
     EXPECT_EQ(test::readAll(folder.file("copy.htm")), detailed);
     EXPECT_FALSE(QFile::exists(folder.file("copy_files")));
 
@@ -30,8 +30,8 @@ TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
             folder.write("Report/" + name, name.toUtf8());
     const QString target = folder.file("out/Kunde #1.htm");
     ASSERT_TRUE(QDir().mkpath(folder.file("out")));
-    EXPECT_EQ(ReportSaveAs::Save(handout, target), "");
-    EXPECT_EQ(ReportSaveAs::PictureFolder(target), folder.file("out/Kunde #1_files"));
+    EXPECT_EQ(ReportSaveAs::save(handout, target), "");
+    EXPECT_EQ(ReportSaveAs::pictureFolder(target), folder.file("out/Kunde #1_files"));
     EXPECT_EQ(ReportPictures::found(folder.file("out/Kunde #1_files"), false).size(), 13);
     EXPECT_EQ(test::readAll(folder.file("out/Kunde #1_files/1.jpg")), "1.jpg");
     // the pictures' references point there, escaped for a link; a missing picture's and text stay
@@ -48,11 +48,11 @@ TEST(ReportSaveAsTest, AFailedSaveLeavesTheTargetAsItWas)
     const QString target = folder.write("existing.htm", "old");
     // the report file went away: nothing to save, the old file stays
     ASSERT_TRUE(QFile::remove(report.path));
-    EXPECT_NE(ReportSaveAs::Save(report, target), "");
+    EXPECT_NE(ReportSaveAs::save(report, target), "");
     EXPECT_EQ(test::readAll(target), "old");
     // a path through a file: the reason is told
     folder.write("Detailed Report.htm", ReportGenerator::EncodeReport("new"));
-    EXPECT_NE(ReportSaveAs::Save(report, target + "/x.htm"), "");
+    EXPECT_NE(ReportSaveAs::save(report, target + "/x.htm"), "");
     EXPECT_EQ(test::readAll(target), "old");
 }
 

@@ -209,7 +209,7 @@ void CReportDlg::OnSaveAs()
         return;
     const QString target = dialog.selectedFiles().first();
     lastSaveFolder = QFileInfo(target).absolutePath();
-    if (const QString reason = ReportSaveAs::Save(m_report, target); !reason.isEmpty())
+    if (const QString reason = ReportSaveAs::save(m_report, target); !reason.isEmpty())
         showMessage(this, Msg::ReportSaveFailed, {QDir::toNativeSeparators(target), reason});
 }
 
