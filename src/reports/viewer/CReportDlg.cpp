@@ -76,11 +76,11 @@ CReportDlg::CReportDlg(SavedReport report, Hive& user, QWidget* parent)
     m_browser->moveCursor(QTextCursor::Start); // the top of the report, not where filling it ended
     m_browser->setAccessibleName(m_browser->documentTitle());
 
-    addButton(QStringLiteral("1104"), Msg::PrintPreview, &CReportDlg::OnPrintPreview);
-    addButton(QStringLiteral("1098"), Msg::Print, &CReportDlg::OnPrint);
-    addButton(QStringLiteral("pageSetup"), Msg::PageSetup, &CReportDlg::OnPageSetup);
-    addButton(QStringLiteral("1099"), Msg::Email, &CReportDlg::OnEmail);
-    addButton(QStringLiteral("1105"), Msg::SaveAs, &CReportDlg::OnSaveAs);
+    addButton(QStringLiteral("1104"), Msg::PrintPreview, &CReportDlg::onPrintPreview);
+    addButton(QStringLiteral("1098"), Msg::Print, &CReportDlg::onPrint);
+    addButton(QStringLiteral("pageSetup"), Msg::PageSetup, &CReportDlg::onPageSetup);
+    addButton(QStringLiteral("1099"), Msg::Email, &CReportDlg::onEmail);
+    addButton(QStringLiteral("1105"), Msg::SaveAs, &CReportDlg::onSaveAs);
     QPushButton* close = addButton(QStringLiteral("2"), Msg::Close, nullptr);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -164,7 +164,7 @@ void CReportDlg::print(QPrinter& target)
         showMessage(this, Msg::ReportPrintFailed);
 }
 
-void CReportDlg::OnPrintPreview()
+void CReportDlg::onPrintPreview()
 {
     QPrintPreviewDialog preview(&printer(), this);
     preview.setObjectName(QStringLiteral("printPreview"));
@@ -176,7 +176,7 @@ void CReportDlg::OnPrintPreview()
     keepMargins(); // its page setup may have changed them
 }
 
-void CReportDlg::OnPrint()
+void CReportDlg::onPrint()
 {
     QPrintDialog dialog(&printer(), this);
     dialog.setObjectName(QStringLiteral("printDialog"));
@@ -188,7 +188,7 @@ void CReportDlg::OnPrint()
     print(*m_printer);
 }
 
-void CReportDlg::OnPageSetup()
+void CReportDlg::onPageSetup()
 {
     QPageSetupDialog dialog(&printer(), this);
     dialog.setObjectName(QStringLiteral("pageSetupDialog"));
@@ -196,7 +196,7 @@ void CReportDlg::OnPageSetup()
         keepMargins();
 }
 
-void CReportDlg::OnSaveAs()
+void CReportDlg::onSaveAs()
 {
     if (lastSaveFolder.isEmpty())
         lastSaveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -213,7 +213,7 @@ void CReportDlg::OnSaveAs()
         showMessage(this, Msg::ReportSaveFailed, {QDir::toNativeSeparators(target), reason});
 }
 
-void CReportDlg::OnEmail()
+void CReportDlg::onEmail()
 {
     if (!ReportMail::mailProgramFound()) {
         showMessage(this, Msg::NoMailProgram);

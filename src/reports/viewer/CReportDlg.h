@@ -25,11 +25,11 @@ public:
     // The height kept free for the buttons below the browser.
     static constexpr int ButtonBand = 50;
 
-    void OnPrintPreview();
-    void OnPrint();
-    void OnPageSetup();
-    void OnSaveAs();
-    void OnEmail();
+    void onPrintPreview();
+    void onPrint();
+    void onPageSetup();
+    void onSaveAs();
+    void onEmail();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
