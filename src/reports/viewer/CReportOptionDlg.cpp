@@ -100,7 +100,7 @@ CReportOptionDlg::CReportOptionDlg(QWidget* parent) : QDialog(parent)
 
 void CReportOptionDlg::updateOk() { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); }
 
-ReportGenerator::Kind CReportOptionDlg::SelectedKind() const
+ReportGenerator::Kind CReportOptionDlg::selectedKind() const
 {
     const auto selected = m_list->selectedItems();
     return selected.isEmpty() ? ReportGenerator::Kind::Handout

@@ -17,7 +17,7 @@ public:
     explicit CReportOptionDlg(QWidget* parent = nullptr);
 
     // The report of the selected row, meaningful after the dialog was accepted.
-    ReportGenerator::Kind SelectedKind() const;
+    ReportGenerator::Kind selectedKind() const;
 
 private:
     void updateOk();

@@ -52,7 +52,7 @@ void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc&
 
         const ReportSettings settings = ReportSettings::FromApp(environment);
         const ReportGenerator generator(settings, environment.registry(), messages);
-        const auto saved = generator.Produce(chooser.SelectedKind(), document.DataModel().ValidatedDocument().xml());
+        const auto saved = generator.Produce(chooser.selectedKind(), document.DataModel().ValidatedDocument().xml());
         if (saved)
             ShowReport(parent, *saved, environment.userHive());
     } catch (const CKivoCPSException& e) {

@@ -54,7 +54,7 @@ TEST(CReportOptionDlgTest, TwoRowsWithPicturesTheHandoutChosen)
 
     // Enter takes the selected row
     EXPECT_EQ(c.run([&] { QTest::keyClick(c.list, Qt::Key_Return); }), QDialog::Accepted);
-    EXPECT_EQ(c.dialog.SelectedKind(), ReportGenerator::Kind::Handout);
+    EXPECT_EQ(c.dialog.selectedKind(), ReportGenerator::Kind::Handout);
 }
 
 TEST(CReportOptionDlgTest, OkOnlyWhileARowIsSelected)
@@ -66,7 +66,7 @@ TEST(CReportOptionDlgTest, OkOnlyWhileARowIsSelected)
     QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, c.rowCentre(1));
     EXPECT_TRUE(c.ok->isEnabled());
     EXPECT_EQ(c.run([&] { QTest::mouseClick(c.ok, Qt::LeftButton); }), QDialog::Accepted);
-    EXPECT_EQ(c.dialog.SelectedKind(), ReportGenerator::Kind::Detailed);
+    EXPECT_EQ(c.dialog.selectedKind(), ReportGenerator::Kind::Detailed);
 }
 
 TEST(CReportOptionDlgTest, DoubleClickChoosesCancelAndEscapeDoNot)
@@ -76,7 +76,7 @@ TEST(CReportOptionDlgTest, DoubleClickChoosesCancelAndEscapeDoNot)
         QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, c.rowCentre(1));
         QTest::mouseDClick(c.list->viewport(), Qt::LeftButton, {}, c.rowCentre(1));
     }), QDialog::Accepted);
-    EXPECT_EQ(c.dialog.SelectedKind(), ReportGenerator::Kind::Detailed);
+    EXPECT_EQ(c.dialog.selectedKind(), ReportGenerator::Kind::Detailed);
 
     Chooser second;
     EXPECT_EQ(second.run([&] { QTest::keyClick(second.list, Qt::Key_Escape); }), QDialog::Rejected);
