@@ -68,21 +68,21 @@ int report(CliContext& ctx, QStringList args)
         return ExitFailure;
     const QString profileText = doc->DataModel().ValidatedDocument().xml();
     AppEnvironment* env = ctx.environment();
-    const ReportGenerator generator(ReportSettings::FromApp(*env), env->registry(), env->sink());
+    const ReportGenerator generator(ReportSettings::fromApp(*env), env->registry(), env->sink());
     const auto reportKind = kind == QLatin1String("handout") ? ReportGenerator::Kind::Handout
                                                              : ReportGenerator::Kind::Detailed;
-    const auto text = reportKind == ReportGenerator::Kind::Handout ? generator.GenSpecReport(profileText)
-                                                                   : generator.GenOverviewReport(profileText);
+    const auto text = reportKind == ReportGenerator::Kind::Handout ? generator.genSpecReport(profileText)
+                                                                   : generator.genOverviewReport(profileText);
     if (!text)
         return ExitFailure;
     // Without -o nor --pdf the report goes to the user's cache, never into the installation.
     const QString htmlPath = !outPath.isEmpty() || !pdfPath.isEmpty()
                                  ? outPath
-                                 : ReportGenerator::FallbackFolder() + QLatin1Char('/') + generator.FileName(reportKind);
+                                 : ReportGenerator::fallbackFolder() + QLatin1Char('/') + generator.fileName(reportKind);
     if (!htmlPath.isEmpty()) {
-        const bool display = ReportPictures::isDisplayModel(ReportGenerator::ProfileCopy(profileText));
+        const bool display = ReportPictures::isDisplayModel(ReportGenerator::profileCopy(profileText));
         QDir().mkpath(QFileInfo(htmlPath).absolutePath());
-        const QString reason = ReportSaveAs::saveText(*text, generator.ReportFolder(),
+        const QString reason = ReportSaveAs::saveText(*text, generator.reportFolder(),
                                                       reportKind == ReportGenerator::Kind::Handout, display, htmlPath);
         if (!reason.isEmpty()) {
             ctx.error(StringTable::Process().Format(Msg::CannotWrite, {htmlPath, reason}));
@@ -94,7 +94,7 @@ int report(CliContext& ctx, QStringList args)
         const QPageSize pageSize(paper == QLatin1String("letter") ? QPageSize::Letter : QPageSize::A4);
         const QString title = StringTable::Process().LoadString(reportKind == ReportGenerator::Kind::Handout ? Msg::CustomerHandout : Msg::DetailedReport);
         // The pictures are the installation's; the PDF holds its own copies.
-        if (!writePdf(ctx, pdfPath, *text, generator.ReportFolder(), pageSize, title))
+        if (!writePdf(ctx, pdfPath, *text, generator.reportFolder(), pageSize, title))
             return ExitFailure;
         ctx.out() << pdfPath << Qt::endl;
     }

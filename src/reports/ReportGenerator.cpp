@@ -95,7 +95,7 @@ std::optional<QString> reported(const MessageSink& sink, const std::function<std
 
 } // namespace
 
-ReportSettings ReportSettings::FromApp(const AppEnvironment& app)
+ReportSettings ReportSettings::fromApp(const AppEnvironment& app)
 {
     ReportSettings settings;
     settings.installPath = app.installPath();
@@ -118,16 +118,16 @@ const StringTable& ReportGenerator::strings() const
 
 void ReportGenerator::showError(int messageNumber) const { ShowMessage(m_sink, messageNumber); }
 
-QString ReportGenerator::ReportFolder() const { return m_settings.installPath + QStringLiteral("/Report"); }
+QString ReportGenerator::reportFolder() const { return m_settings.installPath + QStringLiteral("/Report"); }
 
-QString ReportGenerator::FileName(Kind kind) const
+QString ReportGenerator::fileName(Kind kind) const
 {
     return kind == Kind::Handout
                ? ReportFileNames::handout(m_settings.languageKey, m_settings.systemCodePage, strings())
                : ReportFileNames::detailed(m_settings.languageKey, m_settings.systemCodePage, strings());
 }
 
-XmlDocument ReportGenerator::ProfileCopy(const QString& profileXml)
+XmlDocument ReportGenerator::profileCopy(const QString& profileXml)
 {
     QString text = profileXml;
     for (QChar quote : {u'"', u'\''})
@@ -135,7 +135,7 @@ XmlDocument ReportGenerator::ProfileCopy(const QString& profileXml)
     return parsed(text, QStringLiteral("The profile copy"));
 }
 
-QString ReportGenerator::EscapeDealerText(const QString& text)
+QString ReportGenerator::escapeDealerText(const QString& text)
 {
     QString escaped = text;
     escaped.replace(u'&', QStringLiteral("&amp;"))
@@ -148,17 +148,17 @@ QString ReportGenerator::EscapeDealerText(const QString& text)
     return escaped;
 }
 
-QString ReportGenerator::DealerBlock(const DealerTexts& texts)
+QString ReportGenerator::dealerBlock(const DealerTexts& texts)
 {
     return StringTable::FormatText(kDealerBlock, {texts.left, texts.middle, texts.right});
 }
 
 QString ReportGenerator::transform(const XmlDocument& profile, const XmlDocument& styleSheet) const
 {
-    return XsltProcessor(ReportFolder()).transform(profile, styleSheet);
+    return XsltProcessor(reportFolder()).transform(profile, styleSheet);
 }
 
-std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml) const
+std::optional<QString> ReportGenerator::genSpecReport(const QString& profileXml) const
 {
     return reported(m_sink, [&]() -> std::optional<QString> {
         if (!m_registry.readDealerTextsForReport(m_settings.languageKey))
@@ -166,25 +166,25 @@ std::optional<QString> ReportGenerator::GenSpecReport(const QString& profileXml)
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Handout.xsl"), false, m_sink);
         if (!sheet)
             return std::nullopt;
-        XmlDocument copy = ProfileCopy(profileXml);
+        XmlDocument copy = profileCopy(profileXml);
         addButtonFeatures(copy, m_settings.buttons);
         const auto dealer = m_registry.readDealerTextsForReport(m_settings.languageKey);
         if (!dealer)
             return std::nullopt;
-        const DealerTexts escaped{EscapeDealerText(dealer->left), EscapeDealerText(dealer->middle),
-                                  EscapeDealerText(dealer->right)};
+        const DealerTexts escaped{escapeDealerText(dealer->left), escapeDealerText(dealer->middle),
+                                  escapeDealerText(dealer->right)};
         QString report = transform(copy, *sheet);
         declareUtf16(report);
-        report.replace(DealerPlaceholder, DealerBlock(escaped));
+        report.replace(DealerPlaceholder, dealerBlock(escaped));
         ReportLabels::apply(report, ReportLabels::handout(strings()));
         return report;
     });
 }
 
-std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profileXml) const
+std::optional<QString> ReportGenerator::genOverviewReport(const QString& profileXml) const
 {
     return reported(m_sink, [&]() -> std::optional<QString> {
-        XmlDocument copy = ProfileCopy(profileXml);
+        XmlDocument copy = profileCopy(profileXml);
         addButtonFeatures(copy, m_settings.buttons);
         const auto sheet = LoadSettingDoc(m_settings.installPath, QStringLiteral("Detailed.xsl"), false, m_sink);
         if (!sheet)
@@ -216,13 +216,13 @@ std::optional<QString> ReportGenerator::GenOverviewReport(const QString& profile
     });
 }
 
-QString ReportGenerator::FallbackFolder()
+QString ReportGenerator::fallbackFolder()
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     return (cache.isEmpty() ? QDir::tempPath() : cache) + QStringLiteral("/kivocps/Report");
 }
 
-QByteArray ReportGenerator::EncodeReport(const QString& text)
+QByteArray ReportGenerator::encodeReport(const QString& text)
 {
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
@@ -231,7 +231,7 @@ QByteArray ReportGenerator::EncodeReport(const QString& text)
     return bytes;
 }
 
-std::optional<QString> ReportGenerator::DecodeReport(const QByteArray& bytes)
+std::optional<QString> ReportGenerator::decodeReport(const QByteArray& bytes)
 {
     if (!bytes.startsWith("\xFF\xFE") || bytes.size() % 2 != 0)
         return std::nullopt;
@@ -244,19 +244,19 @@ std::optional<QString> ReportGenerator::DecodeReport(const QByteArray& bytes)
     return text;
 }
 
-std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const QString& text,
-                                                 const QString& fallbackFolder) const
+std::optional<SavedReport> ReportGenerator::save(const QString& fileName, const QString& text,
+                                                 const QString& fallback) const
 {
-    const QByteArray bytes = EncodeReport(text);
+    const QByteArray bytes = encodeReport(text);
     QString reason;
     const auto writeIn = [&](const QString& folder) {
         return CheckedFileWriter::write(folder + QLatin1Char('/') + fileName, bytes, &reason);
     };
 
     SavedReport saved;
-    saved.folder = ReportFolder();
+    saved.folder = reportFolder();
     if (!writeIn(saved.folder)) {
-        saved.folder = fallbackFolder;
+        saved.folder = fallback;
         QDir().mkpath(saved.folder);
         if (!writeIn(saved.folder)) {
             if (m_sink)
@@ -265,7 +265,7 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
                                                                           {saved.folder + QLatin1Char('/') + fileName, reason}));
             return std::nullopt;
         }
-        const QDir installed(ReportFolder());
+        const QDir installed(reportFolder());
         for (const QString& picture : installed.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
             const QString target = saved.folder + QLatin1Char('/') + picture;
             QFile::remove(target);
@@ -276,18 +276,18 @@ std::optional<SavedReport> ReportGenerator::Save(const QString& fileName, const 
     return saved;
 }
 
-std::optional<SavedReport> ReportGenerator::Produce(Kind kind, const QString& profileXml,
-                                                    const QString& fallbackFolder) const
+std::optional<SavedReport> ReportGenerator::produce(Kind kind, const QString& profileXml,
+                                                    const QString& fallback) const
 {
-    const auto text = kind == Kind::Handout ? GenSpecReport(profileXml) : GenOverviewReport(profileXml);
+    const auto text = kind == Kind::Handout ? genSpecReport(profileXml) : genOverviewReport(profileXml);
     if (!text)
         return std::nullopt;
-    auto saved = Save(FileName(kind), *text, fallbackFolder);
+    auto saved = save(fileName(kind), *text, fallback);
     if (!saved)
         return std::nullopt;
     saved->hasPictures = kind == Kind::Handout;
     try {
-        saved->displayModel = ReportPictures::isDisplayModel(ProfileCopy(profileXml));
+        saved->displayModel = ReportPictures::isDisplayModel(profileCopy(profileXml));
     } catch (const std::exception&) {
         saved->displayModel = false; // the report was generated from it, so it parses
     }

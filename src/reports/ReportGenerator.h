@@ -24,7 +24,7 @@ struct ReportSettings {
     ButtonFeatures buttons;               // the names of the button features
 
     // The installation, language and code page as start-up left them.
-    static ReportSettings FromApp(const AppEnvironment& app);
+    static ReportSettings fromApp(const AppEnvironment& app);
 };
 
 // A report file written by Save: what the viewer needs to show, print and e-mail it.
@@ -45,33 +45,33 @@ public:
 
     ReportGenerator(ReportSettings settings, const RegistryConfig& registry, MessageSink sink = {});
 
-    std::optional<QString> GenSpecReport(const QString& profileXml) const;
-    std::optional<QString> GenOverviewReport(const QString& profileXml) const;
+    std::optional<QString> genSpecReport(const QString& profileXml) const;
+    std::optional<QString> genOverviewReport(const QString& profileXml) const;
 
-    QString FileName(Kind kind) const;
-    QString ReportFolder() const; // "<install>/Report"
+    QString fileName(Kind kind) const;
+    QString reportFolder() const; // "<install>/Report"
 
     // Generates the report and writes it as Save does; null after its message.
-    std::optional<SavedReport> Produce(Kind kind, const QString& profileXml,
-                                       const QString& fallbackFolder = FallbackFolder()) const;
+    std::optional<SavedReport> produce(Kind kind, const QString& profileXml,
+                                       const QString& fallback = fallbackFolder()) const;
 
     // The file part of showing a report: the file in the installation's report folder or, when it
-    // cannot be created there, in fallbackFolder beside copies of the ".jpg" pictures. FF FE and
+    // cannot be created there, in fallback beside copies of the ".jpg" pictures. FF FE and
     // the text as UTF-16LE. Message 420 and null when neither folder takes it.
-    std::optional<SavedReport> Save(const QString& fileName, const QString& text,
-                                    const QString& fallbackFolder = FallbackFolder()) const;
+    std::optional<SavedReport> save(const QString& fileName, const QString& text,
+                                    const QString& fallback = fallbackFolder()) const;
     // The bytes of a report file: FF FE and the text as UTF-16LE.
-    static QByteArray EncodeReport(const QString& text);
+    static QByteArray encodeReport(const QString& text);
     // The text of such bytes (a terminating zero character dropped); null when they are not.
-    static std::optional<QString> DecodeReport(const QByteArray& bytes);
+    static std::optional<QString> decodeReport(const QByteArray& bytes);
     // "$XDG_CACHE_HOME/kivocps/Report" (or below ~/.cache); the temporary folder without a home.
-    static QString FallbackFolder();
+    static QString fallbackFolder();
 
     // The profile text without its default-namespace declaration, in a document of its own.
-    static XmlDocument ProfileCopy(const QString& profileXml);
+    static XmlDocument profileCopy(const QString& profileXml);
     // A dealer text for the handout: HTML-escaped, each CR LF a "<BR>", ending in "<BR>".
-    static QString EscapeDealerText(const QString& text);
-    static QString DealerBlock(const DealerTexts& texts); // escaped texts expected
+    static QString escapeDealerText(const QString& text);
+    static QString dealerBlock(const DealerTexts& texts); // escaped texts expected
 
     static const QString DealerPlaceholder; // "<p>ABCDEFGSDGFHWRAZxVBSDFSEWASSX</p>"
     static const QString RowPlaceholder;    // "ABCDEFGTRTRT…FCKUOPQWBFDSA"

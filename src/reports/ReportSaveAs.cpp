@@ -64,7 +64,7 @@ QString ReportSaveAs::save(const SavedReport& report, const QString& target)
     if (!report.hasPictures)
         return writeWhole(target, bytes);
 
-    const auto text = ReportGenerator::DecodeReport(bytes);
+    const auto text = ReportGenerator::decodeReport(bytes);
     if (!text)
         return StringTable::Process().Format(Msg::NotAReport, {report.path});
     return saveText(*text, report.folder, true, report.displayModel, target);
@@ -74,7 +74,7 @@ QString ReportSaveAs::saveText(const QString& text, const QString& picturesFrom,
                                const QString& target)
 {
     if (!hasPictures)
-        return writeWhole(target, ReportGenerator::EncodeReport(text));
+        return writeWhole(target, ReportGenerator::encodeReport(text));
     const QString folder = pictureFolder(target);
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
@@ -91,7 +91,7 @@ QString ReportSaveAs::saveText(const QString& text, const QString& picturesFrom,
         if (!reason.isEmpty())
             return reason;
     }
-    return writeWhole(target, ReportGenerator::EncodeReport(pointedAt(text, pictures, reference)));
+    return writeWhole(target, ReportGenerator::encodeReport(pointedAt(text, pictures, reference)));
 }
 
 } // namespace kivo

@@ -57,7 +57,7 @@ TEST(ReportCommandTest, DealerTextsThenBothReports)
 
 QString reportText(const QString& path)
 {
-    const auto text = ReportGenerator::DecodeReport(test::readAll(path));
+    const auto text = ReportGenerator::decodeReport(test::readAll(path));
     EXPECT_TRUE(text) << path.toStdString();
     return text.value_or(QString());
 }
@@ -128,7 +128,7 @@ std::pair<QStringList, QStringList> channelsAndFrequencies(const QString& path)
 {
     QString text;
     EXPECT_TRUE(SettingFileReader::ReadTextFile(path, text));
-    const XmlDocument profile = ReportGenerator::ProfileCopy(text);
+    const XmlDocument profile = ReportGenerator::profileCopy(text);
     const int inUse = profile.selectSingleNode("/KivoProfile/setting").getAttribute("numberChannels").toInt();
     QStringList names, frequencies;
     const XmlNodeList channels = profile.selectNodes("/KivoProfile/channels/channel");

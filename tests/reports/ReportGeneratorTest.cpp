@@ -55,7 +55,7 @@ struct ProfileFacts {
 ProfileFacts factsOf(const QString& profileXml, const QString& separator)
 {
     ProfileFacts facts;
-    const XmlDocument copy = ReportGenerator::ProfileCopy(profileXml);
+    const XmlDocument copy = ReportGenerator::profileCopy(profileXml);
     const XmlNode setting = copy.selectSingleNode("/KivoProfile/setting");
     const int inUse = setting.hasAttribute("numberChannels") ? setting.getAttribute("numberChannels").toInt() : 1000;
     const XmlNodeList channels = copy.selectNodes("/KivoProfile/channels/channel");
@@ -93,7 +93,7 @@ TEST_F(ReportGeneratorTest, HandoutCarriesTheDealerTextsLiterally)
 {
     ASSERT_TRUE(registry.storeDealerTexts("English", {"Radio <Shop> & \"Sons\"\r\nHigh Street 1", "", "Call\r\n"}));
     const QString profile = fixture("display4.xml");
-    const auto report = generator().GenSpecReport(profile);
+    const auto report = generator().genSpecReport(profile);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->contains(
         "<td width=\"33%\" class=\"ItemVal\" align=\"left\" valign=\"top\">"
@@ -113,14 +113,14 @@ TEST_F(ReportGeneratorTest, HandoutCarriesTheDealerTextsLiterally)
 TEST_F(ReportGeneratorTest, NoDealerTextsNoHandoutAndNoMessage)
 {
     // the user key of French does not exist
-    EXPECT_FALSE(generator("French").GenSpecReport(fixture("display4.xml")));
+    EXPECT_FALSE(generator("French").genSpecReport(fixture("display4.xml")));
     EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(ReportGeneratorTest, DetailedReportWithCommaSeparator)
 {
     const QString profile = fixture("display4.xml");
-    const auto report = generator("German", ",").GenOverviewReport(profile);
+    const auto report = generator("German", ",").genOverviewReport(profile);
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->contains("$#"));
     EXPECT_FALSE(report->contains(ReportGenerator::RowPlaceholder));
@@ -144,11 +144,11 @@ TEST_F(ReportGeneratorTest, TemplatesThatCannotBeLoadedShow315)
     ASSERT_TRUE(registry.storeDealerTexts("English", {}));
     install.removeFile("Report/Handout.xsl");
     install.writeFile("Report/Detailed.xsl", "<?xml version=\"1.0\"?><xsl:stylesheet");
-    EXPECT_FALSE(generator().GenSpecReport(fixture("display4.xml")));
-    EXPECT_FALSE(generator().GenOverviewReport(fixture("display4.xml")));
+    EXPECT_FALSE(generator().genSpecReport(fixture("display4.xml")));
+    EXPECT_FALSE(generator().genOverviewReport(fixture("display4.xml")));
     // a template that parses but does not compile is an error of the XML services: 315 too
     install.writeFile("Report/Detailed.xsl", "<?xml version=\"1.0\"?><notxsl/>");
-    EXPECT_FALSE(generator().GenOverviewReport(fixture("display4.xml")));
+    EXPECT_FALSE(generator().genOverviewReport(fixture("display4.xml")));
     EXPECT_EQ(shown, (QList<int>{315, 315, 315}));
 }
 
@@ -162,15 +162,15 @@ TEST_F(ReportGeneratorTest, TemplatesReadNothingOutsideTheReportFolder)
                                      "<p><xsl:value-of select=\"document('%1')\"/></p></xsl:template></xsl:stylesheet>")
                           .arg(outside.file("secret.xml"))
                           .toUtf8());
-    const auto report = generator().GenOverviewReport(fixture("display4.xml"));
+    const auto report = generator().genOverviewReport(fixture("display4.xml"));
     EXPECT_FALSE(report && report->contains("hidden"));
 }
 
 TEST_F(ReportGeneratorTest, SavedAsUtf16WithByteOrderMarkAndOverwritten)
 {
     const auto gen = generator();
-    ASSERT_TRUE(gen.Save("Detailed Report.htm", QString::fromUtf8("first ąč"), cache.path()));
-    const auto saved = gen.Save("Detailed Report.htm", QString::fromUtf8("second é"), cache.path());
+    ASSERT_TRUE(gen.save("Detailed Report.htm", QString::fromUtf8("first ąč"), cache.path()));
+    const auto saved = gen.save("Detailed Report.htm", QString::fromUtf8("second é"), cache.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->folder, install.file("Report"));
     EXPECT_EQ(saved->path, install.file("Report/Detailed Report.htm"));
@@ -186,7 +186,7 @@ TEST_F(ReportGeneratorTest, UnwritableReportFolderFallsBackWithEveryPicture)
     // a folder in the report file's place: the file cannot be created there, even for root
     ASSERT_TRUE(QDir().mkpath(install.file("Report/Customer Handout.htm")));
     const QString fallback = cache.file("kivocps/Report");
-    const auto saved = generator().Produce(ReportGenerator::Kind::Handout, fixture("display4.xml"), fallback);
+    const auto saved = generator().produce(ReportGenerator::Kind::Handout, fixture("display4.xml"), fallback);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->folder, fallback);
     EXPECT_EQ(saved->path, fallback + "/Customer Handout.htm");
@@ -200,7 +200,7 @@ TEST_F(ReportGeneratorTest, UnwritableReportFolderFallsBackWithEveryPicture)
     // neither folder takes it: message 420
     ASSERT_TRUE(QFile::remove(saved->path));
     ASSERT_TRUE(QDir().mkpath(saved->path));
-    EXPECT_FALSE(generator().Produce(ReportGenerator::Kind::Handout, fixture("display4.xml"), fallback));
+    EXPECT_FALSE(generator().produce(ReportGenerator::Kind::Handout, fixture("display4.xml"), fallback));
     EXPECT_EQ(shown, QList<int>{420});
 }
 
@@ -280,8 +280,8 @@ TEST_F(ReportGeneratorTest, BothReportsOfEveryModelTemplate)
         QString profile;
         ASSERT_TRUE(SettingFileReader::ReadTextFile(install.file("profiletemplate/" + name), profile));
         const ProfileFacts facts = factsOf(profile, ",");
-        const auto handout = generator("English", ",").GenSpecReport(profile);
-        const auto detailed = generator("English", ",").GenOverviewReport(profile);
+        const auto handout = generator("English", ",").genSpecReport(profile);
+        const auto detailed = generator("English", ",").genOverviewReport(profile);
         ASSERT_TRUE(handout && detailed) << name.toStdString();
         const QString handoutText = htmlText(*handout);
         const QString detailedText = htmlText(*detailed);

@@ -16,14 +16,14 @@ namespace {
 TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
 {
     test::TempFolder folder;
-    const QByteArray detailed = ReportGenerator::EncodeReport("<html><body>Detailed</body></html>");
+    const QByteArray detailed = ReportGenerator::encodeReport("<html><body>Detailed</body></html>");
     const SavedReport plain{folder.write("Report/Detailed Report.htm", detailed), folder.file("Report"), false, false};
     EXPECT_EQ(ReportSaveAs::save(plain, folder.file("copy.htm")), "");
     EXPECT_EQ(test::readAll(folder.file("copy.htm")), detailed);
     EXPECT_FALSE(QFile::exists(folder.file("copy_files")));
 
     const QString html = "<img src=\"HandoutHeader.jpg\"><IMG alt=\"\" SRC='1.jpg'><img src=\"11.jpg\"><p>src=\"1.jpg\" as text</p>";
-    const SavedReport handout{folder.write("Report/Customer Handout.htm", ReportGenerator::EncodeReport(html)),
+    const SavedReport handout{folder.write("Report/Customer Handout.htm", ReportGenerator::encodeReport(html)),
                               folder.file("Report"), true, false};
     for (const QString& name : ReportPictures::names(false))
         if (name != "11.jpg")
@@ -35,7 +35,7 @@ TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
     EXPECT_EQ(ReportPictures::found(folder.file("out/Kunde #1_files"), false).size(), 13);
     EXPECT_EQ(test::readAll(folder.file("out/Kunde #1_files/1.jpg")), "1.jpg");
     // the pictures' references point there, escaped for a link; a missing picture's and text stay
-    EXPECT_EQ(ReportGenerator::DecodeReport(test::readAll(target)),
+    EXPECT_EQ(ReportGenerator::decodeReport(test::readAll(target)),
               "<img src=\"Kunde%20%231_files/HandoutHeader.jpg\"><IMG alt=\"\" SRC='Kunde%20%231_files/1.jpg'><img src=\"11.jpg\">"
               "<p>src=\"1.jpg\" as text</p>");
 }
@@ -43,7 +43,7 @@ TEST(ReportSaveAsTest, DetailedReportAloneHandoutWithItsPictures)
 TEST(ReportSaveAsTest, AFailedSaveLeavesTheTargetAsItWas)
 {
     test::TempFolder folder;
-    const SavedReport report{folder.write("Detailed Report.htm", ReportGenerator::EncodeReport("new")), folder.path(),
+    const SavedReport report{folder.write("Detailed Report.htm", ReportGenerator::encodeReport("new")), folder.path(),
                              false, false};
     const QString target = folder.write("existing.htm", "old");
     // the report file went away: nothing to save, the old file stays
@@ -51,7 +51,7 @@ TEST(ReportSaveAsTest, AFailedSaveLeavesTheTargetAsItWas)
     EXPECT_NE(ReportSaveAs::save(report, target), "");
     EXPECT_EQ(test::readAll(target), "old");
     // a path through a file: the reason is told
-    folder.write("Detailed Report.htm", ReportGenerator::EncodeReport("new"));
+    folder.write("Detailed Report.htm", ReportGenerator::encodeReport("new"));
     EXPECT_NE(ReportSaveAs::save(report, target + "/x.htm"), "");
     EXPECT_EQ(test::readAll(target), "old");
 }

@@ -146,7 +146,7 @@ std::optional<QString> ReportPrinter::readReport(const QString& path)
     QByteArray bytes;
     if (!CheckedFileReader::read(path, kLargestReport, bytes).ok())
         return std::nullopt;
-    return ReportGenerator::DecodeReport(bytes);
+    return ReportGenerator::decodeReport(bytes);
 }
 
 } // namespace kivo

@@ -50,9 +50,9 @@ void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc&
         if (chooser.exec() != QDialog::Accepted)
             return;
 
-        const ReportSettings settings = ReportSettings::FromApp(environment);
+        const ReportSettings settings = ReportSettings::fromApp(environment);
         const ReportGenerator generator(settings, environment.registry(), messages);
-        const auto saved = generator.Produce(chooser.selectedKind(), document.DataModel().ValidatedDocument().xml());
+        const auto saved = generator.produce(chooser.selectedKind(), document.DataModel().ValidatedDocument().xml());
         if (saved)
             ShowReport(parent, *saved, environment.userHive());
     } catch (const CKivoCPSException& e) {

@@ -270,7 +270,7 @@ TEST_F(CReportDlgTest, SaveAsKeepsThePicturesOrTellsWhyNot)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
     saveAs(target);
     EXPECT_TRUE(messages.isEmpty());
-    const auto html = ReportGenerator::DecodeReport(test::readAll(target));
+    const auto html = ReportGenerator::decodeReport(test::readAll(target));
     ASSERT_TRUE(html);
     EXPECT_TRUE(html->contains("src=\"handout%20copy_files/Rotary.jpg\""));
     EXPECT_FALSE(html->contains("src=\"1.jpg\""));

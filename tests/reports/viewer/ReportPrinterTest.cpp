@@ -60,11 +60,11 @@ TEST(ReportPrinterTest, DealerBlockSpansTheSheetInThirdsOnScreen)
 {
     ReportBench bench;
     ASSERT_TRUE(bench.setDealer({"Shop", "Thanks", "Phone"})); // short texts: nothing but its width widens it
-    const auto html = bench.generator().GenSpecReport(bench.profile(ReportBench::rotaryModel()));
+    const auto html = bench.generator().genSpecReport(bench.profile(ReportBench::rotaryModel()));
     ASSERT_TRUE(html);
     for (int width : {600, 1000}) {
         QTextDocument doc;
-        ReportPrinter::prepare(doc, *html, bench.generator().ReportFolder());
+        ReportPrinter::prepare(doc, *html, bench.generator().reportFolder());
         doc.setTextWidth(width);
         QTextTable* table = dealerTable(doc.rootFrame(), "Shop");
         ASSERT_TRUE(table);
@@ -112,10 +112,10 @@ TEST(ReportPrinterTest, PaperHasTheMarginsAndTheDealerBlockInThirds)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ReportBench bench;
     ASSERT_TRUE(bench.setDealer({"Shop\r\nSpringfield", "Thank you", "Phone\r\ndealer@example.com"}));
-    const auto html = bench.generator().GenSpecReport(bench.profile(ReportBench::displayModel()));
+    const auto html = bench.generator().genSpecReport(bench.profile(ReportBench::displayModel()));
     ASSERT_TRUE(html);
     const QMarginsF margins(0.5, 1.0, 0.75, 0.25); // left, top, right, bottom
-    const Printed printed = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("h.pdf"), margins);
+    const Printed printed = printToPdf(*html, bench.generator().reportFolder(), bench.temp.file("h.pdf"), margins);
     ASSERT_GT(printed.pages, 0);
     ASSERT_EQ(printed.pdf.sizes.size(), printed.pages);
     const QSizeF page = printed.pdf.sizes.first();
@@ -163,10 +163,10 @@ TEST(ReportPrinterTest, LongDealerTextsStayInTheirColumnsOnThePage)
         prose += "Call us any day between eight and six. ";
     prose = prose.left(250).trimmed();
     ASSERT_TRUE(bench.setDealer({word, middle, prose}));
-    const auto html = bench.generator().GenSpecReport(bench.profile(ReportBench::rotaryModel()));
+    const auto html = bench.generator().genSpecReport(bench.profile(ReportBench::rotaryModel()));
     ASSERT_TRUE(html);
     const QMarginsF margins = PageMargins::reportMargins();
-    const Printed printed = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("long.pdf"), margins);
+    const Printed printed = printToPdf(*html, bench.generator().reportFolder(), bench.temp.file("long.pdf"), margins);
     ASSERT_GT(printed.pages, 0);
     const QSizeF page = printed.pdf.sizes.first();
     const qreal left = margins.left() * kInch, right = page.width() - margins.right() * kInch;
@@ -211,9 +211,9 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ReportBench bench;
     const QString profile = bench.profile(ReportBench::displayModel());
-    const auto html = bench.generator().GenOverviewReport(profile);
+    const auto html = bench.generator().genOverviewReport(profile);
     ASSERT_TRUE(html);
-    const Printed printed = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("d.pdf"),
+    const Printed printed = printToPdf(*html, bench.generator().reportFolder(), bench.temp.file("d.pdf"),
                                        PageMargins::reportMargins());
     ASSERT_GT(printed.pages, 1);
     // each frequency of a channel appears whole in the frequency table and in the channel table
@@ -221,7 +221,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
         EXPECT_GE(wordsOf(printed.pdf, mhz).size(), 3) << mhz.toStdString();
 
     // a page range prints only those pages
-    const Printed second = printToPdf(*html, bench.generator().ReportFolder(), bench.temp.file("p2.pdf"),
+    const Printed second = printToPdf(*html, bench.generator().reportFolder(), bench.temp.file("p2.pdf"),
                                       PageMargins::reportMargins(), QPageRanges::fromString("2"));
     EXPECT_EQ(second.pages, 1);
     ASSERT_EQ(second.pdf.sizes.size(), 1);
@@ -233,7 +233,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
 
     // a file that cannot be made is no page at all
     QPdfWriter nowhere(bench.temp.file("no/such/folder/d.pdf"));
-    EXPECT_EQ(ReportPrinter::print(*html, bench.generator().ReportFolder(), nowhere), -1);
+    EXPECT_EQ(ReportPrinter::print(*html, bench.generator().reportFolder(), nowhere), -1);
 }
 
 } // namespace

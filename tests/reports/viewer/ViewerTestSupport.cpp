@@ -40,7 +40,7 @@ ReportGenerator ReportBench::generator() const
 
 SavedReport ReportBench::produce(ReportGenerator::Kind kind, const QString& model) const
 {
-    const auto saved = generator().Produce(kind, profile(model), temp.file(QStringLiteral("fallback")));
+    const auto saved = generator().produce(kind, profile(model), temp.file(QStringLiteral("fallback")));
     EXPECT_TRUE(saved) << messages.value(0);
     return saved.value_or(SavedReport{});
 }
