@@ -54,7 +54,7 @@ QString fullProfile()
     if (QFile::exists(path))
         return path;
     QString text;
-    SettingFileReader::ReadTextFile(QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"), text);
+    SettingFileReader::readTextFile(QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"), text);
     text.replace(QRegularExpression(QStringLiteral("max_valid_freqs=\"\\d+\"")), QStringLiteral("max_valid_freqs=\"99\""));
     const QRegularExpression entry(QStringLiteral("<frequency [^>]*/>"));
     QStringList entries;
@@ -67,7 +67,7 @@ QString fullProfile()
     text.insert(last, grown);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(SettingFileReader::EncodeScrambled(text));
+    f.write(SettingFileReader::encodeScrambled(text));
     return path;
 }
 

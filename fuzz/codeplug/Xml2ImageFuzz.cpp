@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return r;
     }();
     const QString text =
-        SettingFileReader::DecodeText(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+        SettingFileReader::decodeText(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     try {
         const RadioIdentity identity = CodeplugMemory::Identify(radio);
         VirtualCP image = VirtualCP::cleared();

@@ -17,7 +17,7 @@ bool readTextFile(CliContext& ctx, const QString& path, QString& text)
 {
     QString reason;
     try {
-        if (SettingFileReader::ReadTextFile(path, text, &reason))
+        if (SettingFileReader::readTextFile(path, text, &reason))
             return true;
     } catch (const CKivoCPSException& e) {
         reason = StringTable::Process().LoadString(e.MessageNumber());

@@ -65,7 +65,7 @@ bool acceptProfile(const ProfileEnvironment& env, const QString& path)
     // The check itself says nothing about a file it cannot read; the command line says why.
     QString text, reason;
     try {
-        if (!SettingFileReader::ReadTextFile(path, text, &reason)) {
+        if (!SettingFileReader::readTextFile(path, text, &reason)) {
             env.showMessage(0, StringTable::Process().Format(Msg::CannotRead, {path, reason}));
             return false;
         }

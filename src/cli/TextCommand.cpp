@@ -47,7 +47,7 @@ int scramble(CliContext& ctx, const QStringList& args)
     }
     QString content;
     if (!readTextFile(ctx, args[0], content)
-        || !writeOutput(ctx, args[1], SettingFileReader::EncodeScrambled(content)))
+        || !writeOutput(ctx, args[1], SettingFileReader::encodeScrambled(content)))
         return ExitFailure;
     return ExitOk;
 }

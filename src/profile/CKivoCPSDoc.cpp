@@ -59,7 +59,7 @@ bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment
 {
     try {
         QString text;
-        if (!SettingFileReader::ReadTextFile(path, text))
+        if (!SettingFileReader::readTextFile(path, text))
             return false;
         QFile head(path);
         if (head.open(QIODevice::ReadOnly) && RadioFile::looksLikeRadioFile(head.read(4096))) {
@@ -166,7 +166,7 @@ bool CKivoCPSDoc::GetVirtualCPData(VirtualCP& image, const RadioIdentity& identi
 bool CKivoCPSDoc::OnOpenDocument(const QString& path)
 {
     try {
-        if (!SettingFileReader::ReadTextFile(path, m_profileText))
+        if (!SettingFileReader::readTextFile(path, m_profileText))
             return false;
         m_model->setSourceName(path);
         if (!m_model->LoadProfile(m_profileText, false))
@@ -196,7 +196,7 @@ QString CKivoCPSDoc::SavedProfileText()
 
 void CKivoCPSDoc::Serialize(const QString& path)
 {
-    writeChecked(path, SettingFileReader::EncodeScrambled(SavedProfileText()));
+    writeChecked(path, SettingFileReader::encodeScrambled(SavedProfileText()));
 }
 
 bool CKivoCPSDoc::OnSaveDocument(const QString& path)

@@ -43,7 +43,7 @@ bool CRadioDataModel::StartScript()
 
     QString script;
     const QString path = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.vbs"));
-    if (!SettingFileReader::ReadTextFile(path, script) || script.isEmpty()) {
+    if (!SettingFileReader::readTextFile(path, script) || script.isEmpty()) {
         ShowMessage(m_environment.showMessage, Msg::FilesMissing);
         return false;
     }
@@ -92,7 +92,7 @@ bool CRadioDataModel::load(const QString& source, bool isFile, QList<SchemaRepai
             XmlDocument validated;
             QString schemaText;
             const QString schemaPath = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.xsd"));
-            if (!SettingFileReader::ReadTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
+            if (!SettingFileReader::readTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
                 ShowMessage(m_environment.showMessage, Msg::FilesMissing);
                 return false;
             }
@@ -128,7 +128,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
             bool loaded = false;
             if (isFile) {
                 QString text;
-                if (!SettingFileReader::ReadTextFile(source, text))
+                if (!SettingFileReader::readTextFile(source, text))
                     return false;
                 loaded = m_operableDocument.loadXml(text);
             } else {

@@ -42,7 +42,7 @@ std::optional<XmlDocument> LoadSettingDoc(const QString& installPath, const QStr
         doc.setSelectionNamespaces(dfnsSelectionNamespaces());
         QString text;
         if (installPath.isEmpty()
-            || !SettingFileReader::ReadTextFile(
+            || !SettingFileReader::readTextFile(
                 InstalledPath(installPath, inLib ? QStringLiteral("lib") : QStringLiteral("Report"), fileName), text)
             || !doc.loadXml(text)) {
             ShowMessage(sink, Msg::FilesMissing);

@@ -30,7 +30,7 @@ bool startsPlain(const QByteArray& bytes)
 
 } // namespace
 
-QString SettingFileReader::DecodeText(const QByteArray& bytes)
+QString SettingFileReader::decodeText(const QByteArray& bytes)
 {
     if (bytes.size() >= 2 && quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xFE) {
         const qsizetype units = (bytes.size() - 2) / 2; // an odd last byte is not a unit
@@ -44,7 +44,7 @@ QString SettingFileReader::DecodeText(const QByteArray& bytes)
     }
     QByteArray eightBit = bytes;
     if (!startsPlain(eightBit))
-        ScrambleBytes(eightBit);
+        scrambleBytes(eightBit);
     return CodePage::ToUnicode(eightBit, CodePage::ProcessCodePage());
 }
 
@@ -56,22 +56,22 @@ bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)
     const QByteArray bytes = file->readAll();
     if (auto* f = qobject_cast<QFileDevice*>(file); f && f->error() != QFileDevice::NoError)
         KIVO_THROW(Msg::UnknownError, "SettingFileReader::ReadSettingText", file->errorString());
-    text = DecodeText(bytes);
+    text = decodeText(bytes);
     return true;
 }
 
-bool SettingFileReader::ReadTextFile(const QString& path, QString& text, QString* reason)
+bool SettingFileReader::readTextFile(const QString& path, QString& text, QString* reason)
 {
     text.clear();
     QByteArray bytes;
     const CheckedFileReader::Result read = CheckedFileReader::read(path, CheckedFileReader::TextFileLimit, bytes);
     if (read.status == CheckedFileReader::Status::ReadError)
-        KIVO_THROW(131, "SettingFileReader::ReadTextFile", read.reason);
+        KIVO_THROW(131, "SettingFileReader::readTextFile", read.reason);
     if (reason)
         *reason = read.reason;
     if (!read.ok())
         return false;
-    text = DecodeText(bytes);
+    text = decodeText(bytes);
     return true;
 }
 
@@ -82,7 +82,7 @@ void SettingFileReader::ScrambleText(QString& text)
             c = QChar(char16_t(c.unicode() ^ ScrambleKey));
 }
 
-void SettingFileReader::ScrambleBytes(QByteArray& bytes)
+void SettingFileReader::scrambleBytes(QByteArray& bytes)
 {
     const char key = char(ScrambleKey & 0xFF);
     for (char& b : bytes)
@@ -90,7 +90,7 @@ void SettingFileReader::ScrambleBytes(QByteArray& bytes)
             b = char(b ^ key);
 }
 
-QByteArray SettingFileReader::EncodeScrambled(const QString& text)
+QByteArray SettingFileReader::encodeScrambled(const QString& text)
 {
     QString scrambled = text;
     ScrambleText(scrambled);

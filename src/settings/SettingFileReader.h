@@ -18,15 +18,15 @@ public:
     static bool ReadSettingText(QIODevice* file, QString& text);
     // Opens path; false when it cannot be opened or is no file a profile or setting can be (a FIFO,
     // a device, larger than any), with reason saying which. A read error inside the file raises 131.
-    static bool ReadTextFile(const QString& path, QString& text, QString* reason = nullptr);
+    static bool readTextFile(const QString& path, QString& text, QString* reason = nullptr);
     // The same decoding over bytes already in memory.
-    static QString DecodeText(const QByteArray& bytes);
+    static QString decodeText(const QByteArray& bytes);
 
     // Scrambles or descrambles in place: each unit XOR the key, a unit equal to the key unchanged.
     static void ScrambleText(QString& text);
-    static void ScrambleBytes(QByteArray& bytes);
+    static void scrambleBytes(QByteArray& bytes);
     // FF FE and the scrambled UTF-16LE text: the form of profile files.
-    static QByteArray EncodeScrambled(const QString& text);
+    static QByteArray encodeScrambled(const QString& text);
 };
 
 } // namespace kivo

@@ -50,7 +50,7 @@ QStringList recentMenu(AppRig& rig)
 QString profileCopy(AppRig& rig, const QString& name, const std::function<QString(QString)>& edit = {})
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(rig.templatePath(kDisplay19), text));
+    EXPECT_TRUE(SettingFileReader::readTextFile(rig.templatePath(kDisplay19), text));
     if (edit)
         text = edit(text);
     return rig.temp.write(name, text.toUtf8());

@@ -39,7 +39,7 @@ TEST(StartUp, FilesDroppedOnTheWindowOpenAfterTheirCheck)
 {
     AppRig rig;
     QString text;
-    ASSERT_TRUE(SettingFileReader::ReadTextFile(rig.templatePath(QStringLiteral("Q7 UHF Rotary 16 Channels")), text));
+    ASSERT_TRUE(SettingFileReader::readTextFile(rig.templatePath(QStringLiteral("Q7 UHF Rotary 16 Channels")), text));
     const QString good = rig.temp.write(QStringLiteral("rotary.rc9"), text.toUtf8());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(good)});

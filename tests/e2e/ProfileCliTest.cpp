@@ -24,7 +24,7 @@ protected:
         install.writeFile(QStringLiteral("lib/UpDownGradeSetting.stv"),
                           kivo::test::readAll(ProfileTestbed::fixturePath(QStringLiteral("UpDownGradeSetting.stv"))));
         install.writeFile(QStringLiteral("profiletemplate/Model.rc9"),
-                          SettingFileReader::EncodeScrambled(ProfileTestbed::profileText()));
+                          SettingFileReader::encodeScrambled(ProfileTestbed::profileText()));
     }
     QString path(const char* name) const { return install.file(QString::fromLatin1(name)); }
     CliRun run(const QStringList& args) const { return test::runCli(install, args, {.timeoutMs = 30000}); }

@@ -127,7 +127,7 @@ QString pdfText(const QString& pdf)
 std::pair<QStringList, QStringList> channelsAndFrequencies(const QString& path)
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(path, text));
+    EXPECT_TRUE(SettingFileReader::readTextFile(path, text));
     const XmlDocument profile = ReportGenerator::profileCopy(text);
     const int inUse = profile.selectSingleNode("/KivoProfile/setting").getAttribute("numberChannels").toInt();
     QStringList names, frequencies;

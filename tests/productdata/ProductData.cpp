@@ -50,7 +50,7 @@ std::unique_ptr<CKivoCPSDoc> ProductData::newFromTemplate(const QString& name)
 QString ProductData::profileTemplateText(const QString& fileName) const
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(templatePath(fileName), text)) << fileName.toStdString();
+    EXPECT_TRUE(SettingFileReader::readTextFile(templatePath(fileName), text)) << fileName.toStdString();
     return text;
 }
 

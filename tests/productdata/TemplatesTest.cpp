@@ -21,7 +21,7 @@ QString attributeOf(const QString& text, const QString& name)
 QString savedProfile(const QString& path)
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(path, text));
+    EXPECT_TRUE(SettingFileReader::readTextFile(path, text));
     EXPECT_TRUE(test::readAll(path).startsWith("\xFF\xFE"));
     return text;
 }

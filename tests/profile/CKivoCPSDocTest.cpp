@@ -43,7 +43,7 @@ protected:
     static XmlDocument savedDocument(const QString& path)
     {
         QString text;
-        EXPECT_TRUE(SettingFileReader::ReadTextFile(path, text));
+        EXPECT_TRUE(SettingFileReader::readTextFile(path, text));
         XmlDocument doc;
         doc.setSelectionNamespaces(dfnsSelectionNamespaces());
         EXPECT_TRUE(doc.loadXml(text)) << text.left(200).toStdString();

@@ -20,7 +20,7 @@ namespace {
 QString fixture(const QString& name)
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(QStringLiteral(KIVOCPS_REPORT_FIXTURES "/") + name, text));
+    EXPECT_TRUE(SettingFileReader::readTextFile(QStringLiteral(KIVOCPS_REPORT_FIXTURES "/") + name, text));
     return text;
 }
 
@@ -278,7 +278,7 @@ TEST_F(ReportGeneratorTest, BothReportsOfEveryModelTemplate)
     ASSERT_TRUE(registry.storeDealerTexts("English", {"Shop", "Notes", "Phone"}));
     for (const QString& name : templates) {
         QString profile;
-        ASSERT_TRUE(SettingFileReader::ReadTextFile(install.file("profiletemplate/" + name), profile));
+        ASSERT_TRUE(SettingFileReader::readTextFile(install.file("profiletemplate/" + name), profile));
         const ProfileFacts facts = factsOf(profile, ",");
         const auto handout = generator("English", ",").genSpecReport(profile);
         const auto detailed = generator("English", ",").genOverviewReport(profile);

@@ -173,7 +173,7 @@ TEST_F(InstalledSettingFiles, ButtonListHoldsConsistentFeatureLists)
 
     // The limit flags a feature may depend on, from a current-version template.
     QString templateText;
-    ASSERT_TRUE(SettingFileReader::ReadTextFile(
+    ASSERT_TRUE(SettingFileReader::readTextFile(
         test::sourceDataDir() + "/profiletemplate/Q5 UHF Display 19 Channels.rc9", templateText));
     XmlDocument profile;
     profile.setSelectionNamespaces(dfnsSelectionNamespaces());

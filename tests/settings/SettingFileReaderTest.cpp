@@ -11,7 +11,7 @@ namespace {
 QByteArray utf16(const QString& text, bool scrambled)
 {
     if (scrambled)
-        return SettingFileReader::EncodeScrambled(text);
+        return SettingFileReader::encodeScrambled(text);
     QByteArray out("\xFF\xFE", 2);
     for (QChar c : text)
         out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
@@ -20,7 +20,7 @@ QByteArray utf16(const QString& text, bool scrambled)
 
 QByteArray scrambledBytes(QByteArray bytes)
 {
-    SettingFileReader::ScrambleBytes(bytes);
+    SettingFileReader::scrambleBytes(bytes);
     return bytes;
 }
 
@@ -53,7 +53,7 @@ TEST(SettingFileReader, DecodesEveryFormAsTheStartOfTheFileSays)
         {"8-bit plain in the code page", QByteArray("<?xml?><a>\x80</a>"), QString::fromUtf8("<?xml?><a>€</a>")},
         {"8-bit scrambled byte by byte", scrambledBytes("<?xml?><p>caf\xE9</p>"), QString::fromUtf8("<?xml?><p>café</p>")},
         {"8-bit byte equal to the key stays", scrambledBytes("<a>\xA5</a>"), QString::fromUtf8("<a>¥</a>")},
-        {"one byte is 8-bit from the start", QByteArray("\xFF"), [] { QByteArray b("\xFF"); SettingFileReader::ScrambleBytes(b); return QString::fromLatin1(b); }()},
+        {"one byte is 8-bit from the start", QByteArray("\xFF"), [] { QByteArray b("\xFF"); SettingFileReader::scrambleBytes(b); return QString::fromLatin1(b); }()},
         {"empty file", QByteArray(), QString()},
         {"odd byte after UTF-16 units is dropped", utf16("<?xml?>", false) + QByteArray("x"), "<?xml?>"},
     };
@@ -66,9 +66,9 @@ TEST(SettingFileReader, ReadByPathAndMissingFileObject)
     test::TempFolder tmp;
     QString text;
     EXPECT_FALSE(SettingFileReader::ReadSettingText(nullptr, text));
-    EXPECT_FALSE(SettingFileReader::ReadTextFile(tmp.file("absent.stv"), text));
-    const QString path = tmp.write("p.rc9", SettingFileReader::EncodeScrambled("<?xml version=\"1.0\"?><r/>"));
-    ASSERT_TRUE(SettingFileReader::ReadTextFile(path, text));
+    EXPECT_FALSE(SettingFileReader::readTextFile(tmp.file("absent.stv"), text));
+    const QString path = tmp.write("p.rc9", SettingFileReader::encodeScrambled("<?xml version=\"1.0\"?><r/>"));
+    ASSERT_TRUE(SettingFileReader::readTextFile(path, text));
     EXPECT_EQ(text, QStringLiteral("<?xml version=\"1.0\"?><r/>"));
     EXPECT_TRUE(test::readAll(path).startsWith("\xFF\xFE"));
 }

@@ -38,7 +38,7 @@ const QString kDisplay19 = QStringLiteral("Q5 UHF Display 19 Channels.rc9");
 QMap<QString, QString> radioFields(const QString& path)
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(path, text)) << path.toStdString();
+    EXPECT_TRUE(SettingFileReader::readTextFile(path, text)) << path.toStdString();
     QXmlStreamReader xml(text);
     QMap<QString, QString> fields;
     QMap<QString, int> counts;

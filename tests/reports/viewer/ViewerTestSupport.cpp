@@ -26,7 +26,7 @@ ReportBench::ReportBench()
 QString ReportBench::profile(const QString& model) const
 {
     QString text;
-    EXPECT_TRUE(SettingFileReader::ReadTextFile(install.file(QStringLiteral("profiletemplate/") + model + QStringLiteral(".rc9")), text));
+    EXPECT_TRUE(SettingFileReader::readTextFile(install.file(QStringLiteral("profiletemplate/") + model + QStringLiteral(".rc9")), text));
     return text;
 }
 
