@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return folder;
     }();
     // The first byte chooses which file the rest stands for.
-    const QString name = SettingDocuments::FileNames().at(data[0] % SettingDocuments::FileNames().size());
+    const QString name = SettingDocuments::fileNames().at(data[0] % SettingDocuments::fileNames().size());
     fuzz::writeInput(QStringLiteral("install/lib/") + name, data + 1, size - 1);
     const std::optional<XmlDocument> doc = LoadSettingDoc(install, name, true, [](int, const QString&) {});
     if (!doc)

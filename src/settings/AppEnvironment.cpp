@@ -42,7 +42,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
     CodePage::SetProcessCodePage(CodePage::SystemCodePage(*env->m_machine));
     env->m_installPath = env->m_registry->readInstallPath();
     try {
-        if (!env->m_settings.LoadAll(env->m_installPath, sink))
+        if (!env->m_settings.loadAll(env->m_installPath, sink))
             return nullptr;
     } catch (const CKivoCPSException& e) {
         ShowMessage(sink, e.MessageNumber()); // a file that opens but cannot be read

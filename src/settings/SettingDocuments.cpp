@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-const QStringList& SettingDocuments::FileNames()
+const QStringList& SettingDocuments::fileNames()
 {
     static const QStringList names = {
         QStringLiteral("VisibleSetting.stv"), QStringLiteral("ButtonList.stv"), QStringLiteral("Region.stv"),
@@ -17,11 +17,11 @@ const QStringList& SettingDocuments::FileNames()
     return names;
 }
 
-bool SettingDocuments::LoadAll(const QString& installPath, const MessageSink& sink)
+bool SettingDocuments::loadAll(const QString& installPath, const MessageSink& sink)
 {
     XmlDocument* targets[] = {&visibleSetting, &buttonList, &region, &helpPanMap, &upDownGrade};
     for (int i = 0; i < 5; ++i) {
-        auto doc = LoadSettingDoc(installPath, FileNames()[i], true, sink);
+        auto doc = LoadSettingDoc(installPath, fileNames()[i], true, sink);
         if (!doc)
             return false;
         *targets[i] = *doc;

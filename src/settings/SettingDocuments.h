@@ -16,10 +16,10 @@ struct SettingDocuments {
     XmlDocument helpPanMap;      // HelpPanMap.stv
     XmlDocument upDownGrade;     // UpDownGradeSetting.stv
 
-    static const QStringList& FileNames();
+    static const QStringList& fileNames();
 
     // Loads all five from "lib"; stops at the first that fails (message 315 shown) and returns false.
-    bool LoadAll(const QString& installPath, const MessageSink& sink);
+    bool loadAll(const QString& installPath, const MessageSink& sink);
 };
 
 // Loads a setting file ("lib") or report file ("Report") of the installation into a document with
