@@ -18,7 +18,7 @@ constexpr FeatureName kNames[] = {
 
 } // namespace
 
-int ButtonFeatureNames::NumberOf(const QString& name)
+int ButtonFeatureNames::numberOf(const QString& name)
 {
     for (const FeatureName& f : kNames)
         if (name == QStringView(f.name))
@@ -26,9 +26,9 @@ int ButtonFeatureNames::NumberOf(const QString& name)
     return 0;
 }
 
-QString ButtonFeatureNames::Shown(const QString& name, const StringTable& strings)
+QString ButtonFeatureNames::shown(const QString& name, const StringTable& strings)
 {
-    const int number = NumberOf(name);
+    const int number = numberOf(name);
     const QString text = number ? strings.LoadString(number) : QString();
     return text.isEmpty() ? name : text;
 }

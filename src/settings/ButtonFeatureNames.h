@@ -12,9 +12,9 @@ namespace kivo {
 class ButtonFeatureNames {
 public:
     // The string number of a feature name; 0 for a name without one.
-    static int NumberOf(const QString& name);
+    static int numberOf(const QString& name);
     // The translation of a feature name, or the name itself.
-    static QString Shown(const QString& name, const StringTable& strings = StringTable::Process());
+    static QString shown(const QString& name, const StringTable& strings = StringTable::Process());
 };
 
 } // namespace kivo

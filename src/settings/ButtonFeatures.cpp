@@ -16,7 +16,7 @@ QList<ButtonFeatures::Feature> section(const XmlDocument& doc, const QString& re
          doc.selectNodes(QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(region, QString::fromLatin1(name)))) {
         ButtonFeatures::Feature f;
         f.englishName = node.getAttribute(QStringLiteral("Name"));
-        f.name = ButtonFeatureNames::Shown(f.englishName, strings);
+        f.name = ButtonFeatureNames::shown(f.englishName, strings);
         f.value = node.getAttribute(QStringLiteral("Value")).toInt();
         f.dependName = node.getAttribute(QStringLiteral("DependName"));
         f.dependType = node.getAttribute(QStringLiteral("DependType")).toInt();

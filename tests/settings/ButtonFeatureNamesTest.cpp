@@ -23,8 +23,8 @@ TEST(ButtonFeatureNames, NamesOfTheButtonListShowInTheLanguageOnlyWhenTheyMatchE
         {"Nuisance", "Nuisance"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ButtonFeatureNames::Shown(QString::fromUtf8(c.name), strings).toStdString(), c.shown) << c.name;
-    EXPECT_EQ(ButtonFeatureNames::NumberOf(QStringLiteral("Channel Announcement")), 2052);
-    EXPECT_EQ(ButtonFeatureNames::NumberOf(QStringLiteral("Call Tone")), 207);
-    EXPECT_EQ(ButtonFeatureNames::NumberOf(QStringLiteral("Feature")), 0);
+        EXPECT_EQ(ButtonFeatureNames::shown(QString::fromUtf8(c.name), strings).toStdString(), c.shown) << c.name;
+    EXPECT_EQ(ButtonFeatureNames::numberOf(QStringLiteral("Channel Announcement")), 2052);
+    EXPECT_EQ(ButtonFeatureNames::numberOf(QStringLiteral("Call Tone")), 207);
+    EXPECT_EQ(ButtonFeatureNames::numberOf(QStringLiteral("Feature")), 0);
 }
