@@ -26,7 +26,7 @@ std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx)
 ButtonFeatures buttonFeatures(CliContext& ctx)
 {
     const AppEnvironment* app = ctx.environment();
-    return app ? ButtonFeatures::FromDocument(app->settings().buttonList, app->regionName(), StringTable::Process())
+    return app ? ButtonFeatures::fromDocument(app->settings().buttonList, app->regionName(), StringTable::Process())
                : ButtonFeatures();
 }
 
@@ -44,7 +44,7 @@ QString fieldNamesHelp(CliContext& ctx)
                          QStringLiteral("DPL codes (add N for normal, I for inverted):"), wrapped(dpl.join(u' '))};
     if (const AppEnvironment* app = ctx.environmentQuietly()) {
         const ButtonFeatures features =
-            ButtonFeatures::FromDocument(app->settings().buttonList, app->regionName(), StringTable::Process());
+            ButtonFeatures::fromDocument(app->settings().buttonList, app->regionName(), StringTable::Process());
         lines << QStringLiteral("Button features of this installation:") << wrapped(features.names().join(QStringLiteral(", ")));
     }
     return lines.join(u'\n');

@@ -102,7 +102,7 @@ ReportSettings ReportSettings::fromApp(const AppEnvironment& app)
     settings.languageKey = app.languageKey();
     settings.decimalSeparator = app.decimalSeparator();
     settings.systemCodePage = CodePage::SystemCodePage(app.machineHive());
-    settings.buttons = ButtonFeatures::FromDocument(app.settings().buttonList, app.regionName(), StringTable::Process());
+    settings.buttons = ButtonFeatures::fromDocument(app.settings().buttonList, app.regionName(), StringTable::Process());
     return settings;
 }
 

@@ -27,7 +27,7 @@ QList<ButtonFeatures::Feature> section(const XmlDocument& doc, const QString& re
 
 } // namespace
 
-ButtonFeatures ButtonFeatures::FromDocument(const XmlDocument& buttonList, const QString& regionName,
+ButtonFeatures ButtonFeatures::fromDocument(const XmlDocument& buttonList, const QString& regionName,
                                             const StringTable& strings)
 {
     ButtonFeatures f;

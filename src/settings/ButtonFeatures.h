@@ -24,7 +24,7 @@ public:
 
     ButtonFeatures() = default;
     // The sections COMMON, DISPLAY, NONDISPLAY and PREBUTTON under the region's element.
-    static ButtonFeatures FromDocument(const XmlDocument& buttonList, const QString& regionName,
+    static ButtonFeatures fromDocument(const XmlDocument& buttonList, const QString& regionName,
                                        const StringTable& strings);
 
     QList<Feature> common, display, nonDisplay, preset;
