@@ -53,7 +53,7 @@ public:
         options.machineHiveOption = machine;
         options.userHiveOption = m_dir.filePath(QStringLiteral("user.ini"));
         options.sink = [](int number, const QString& text) { fprintf(stderr, "start-up: %d %s\n", number, qPrintable(text)); };
-        m_app = AppEnvironment::Start(options);
+        m_app = AppEnvironment::start(options);
         if (!m_app)
             return;
         doc = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::FromApp(*m_app));

@@ -48,7 +48,7 @@ AppEnvironment& installation()
         options.machineHiveOption = machine;
         options.userHiveOption = scratchFolder() + QStringLiteral("/user.ini");
         options.sink = [](int, const QString& text) { std::fprintf(stderr, "start-up: %s\n", qPrintable(text)); };
-        auto started = AppEnvironment::Start(options);
+        auto started = AppEnvironment::start(options);
         if (!started)
             std::abort();
         return started;

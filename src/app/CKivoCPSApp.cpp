@@ -65,7 +65,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     start.userHiveOption = options.userHive;
     start.sink = [this](int number, const QString& text) { m_prompter.showMessage(number, text, Prompter::Warning); };
     start.scriptEngineCheck = VBScriptEngineCheck;
-    m_environment = AppEnvironment::Start(start);
+    m_environment = AppEnvironment::start(start);
     if (!m_environment)
         return false;
     m_profileEnvironment = ProfileEnvironment::FromApp(*m_environment);

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::printf("kivocps %s\n", qPrintable(kivo::AppEnvironment::ProgramVersion()));
+        std::printf("kivocps %s\n", qPrintable(kivo::AppEnvironment::programVersion()));
         return 0;
     }
     if (!options.error.isEmpty()) {

@@ -54,7 +54,7 @@ AppEnvironment* CliContext::environment()
                 error(text);
         };
         options.scriptEngineCheck = scriptEngineCheck;
-        m_env = AppEnvironment::Start(options);
+        m_env = AppEnvironment::start(options);
     }
     return m_env.get();
 }

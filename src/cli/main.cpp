@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         ctx.cable = env.value(QStringLiteral("KIVOCPS_CABLE"), QStringLiteral("ftdi"));
     ctx.quiet = takeFlag(args, {QStringLiteral("-q"), QStringLiteral("--quiet")});
     if (takeFlag(args, {QStringLiteral("--version")})) {
-        ctx.out() << "kivocps-cli " << kivo::AppEnvironment::ProgramVersion() << Qt::endl;
+        ctx.out() << "kivocps-cli " << kivo::AppEnvironment::programVersion() << Qt::endl;
         return ExitOk;
     }
 

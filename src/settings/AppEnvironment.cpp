@@ -14,14 +14,14 @@ namespace kivo {
 
 const QString AppEnvironment::ApplicationName = QStringLiteral("Q5 & Q7 CPS");
 
-QString AppEnvironment::ProgramVersion() { return QStringLiteral(KIVOCPS_VERSION); }
+QString AppEnvironment::programVersion() { return QStringLiteral(KIVOCPS_VERSION); }
 
 QString AppEnvironment::installedFile(const QString& folder, const QString& fileName) const
 {
     return InstalledPath(m_installPath, folder, fileName);
 }
 
-std::unique_ptr<AppEnvironment> AppEnvironment::Start(const Options& options)
+std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
 {
     std::unique_ptr<AppEnvironment> env(new AppEnvironment);
     env->m_sink = options.sink;

@@ -20,7 +20,7 @@ class AppEnvironment {
 public:
     static const QString ApplicationName; // "Q5 & Q7 CPS"
     // The version of this build of the programs ("0.1.0").
-    static QString ProgramVersion();
+    static QString programVersion();
 
     struct Options {
         QString machineHiveOption; // --machine-hive; empty: environment or default place
@@ -30,7 +30,7 @@ public:
     };
 
     // Runs the start-up checks in order; null after the failing step has shown its message.
-    static std::unique_ptr<AppEnvironment> Start(const Options& options);
+    static std::unique_ptr<AppEnvironment> start(const Options& options);
 
     const Hive& machineHive() const { return *m_machine; }
     Hive& userHive() { return *m_user; }

@@ -17,7 +17,7 @@ void ProductData::restart()
     options.machineHiveOption = install.machineHive();
     options.userHiveOption = install.userHive();
     options.sink = [this](int number, const QString& text) { messages.append({number, text}); };
-    app = AppEnvironment::Start(options);
+    app = AppEnvironment::start(options);
     EXPECT_TRUE(app) << "start-up failed";
 }
 

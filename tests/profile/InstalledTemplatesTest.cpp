@@ -21,7 +21,7 @@ TEST(InstalledTemplatesTest, EveryTemplateRoundTripsThroughFileAndImage)
     options.userHiveOption = install.userHive();
     QList<int> messages;
     options.sink = [&](int number, const QString&) { messages << number; };
-    const auto app = AppEnvironment::Start(options);
+    const auto app = AppEnvironment::start(options);
     ASSERT_TRUE(app);
     ProfileEnvironment env = ProfileEnvironment::FromApp(*app);
     env.showMessage = options.sink;

@@ -21,7 +21,7 @@ Started start(const test::TestInstallation& install, std::function<bool()> check
     options.userHiveOption = install.userHive();
     options.sink = [&s](int number, const QString&) { s.messages << number; };
     options.scriptEngineCheck = std::move(check);
-    s.env = AppEnvironment::Start(options);
+    s.env = AppEnvironment::start(options);
     return s;
 }
 
@@ -72,7 +72,7 @@ TEST(AppEnvironment, EmptyInstallPathAndMissingEngine)
     options.userHiveOption = other.userHive();
     options.sink = [&](int, const QString& t) { text = t; };
     options.scriptEngineCheck = [] { return false; };
-    EXPECT_FALSE(AppEnvironment::Start(options));
+    EXPECT_FALSE(AppEnvironment::start(options));
     EXPECT_EQ(text, StringTable::Process().Format(381, {QStringLiteral("Q5 & Q7 CPS")}));
     EXPECT_TRUE(text.contains("Q5 & Q7 CPS"));
 }

@@ -122,7 +122,7 @@ TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<
     options.machineHiveOption = installation.machineHive();
     options.userHiveOption = installation.userHive();
     options.sink = [this](int n, const QString& text) { profileMessages.append({n, text}); };
-    app = AppEnvironment::Start(options);
+    app = AppEnvironment::start(options);
     EXPECT_TRUE(app) << (profileMessages.isEmpty() ? "" : profileMessages.last().second.toStdString());
     profileEnvironment = ProfileEnvironment::FromApp(*app);
     profileEnvironment.showMessage = [this](int n, const QString& text) { profileMessages.append({n, text}); };

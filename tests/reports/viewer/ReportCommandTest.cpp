@@ -31,7 +31,7 @@ protected:
         options.machineHiveOption = install.machineHive();
         options.userHiveOption = install.userHive();
         options.sink = [this](int n, const QString&) { startMessages << n; };
-        app = AppEnvironment::Start(options);
+        app = AppEnvironment::start(options);
         ASSERT_TRUE(app);
         document = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::FromApp(*app));
         ASSERT_TRUE(document->OnNewDocument(install.file("profiletemplate/" + test::ReportBench::rotaryModel() + ".rc9")));
