@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlDocument* documents[] = {&docs.visibleSetting, &docs.buttonList, &docs.region, &docs.helpPanMap, &docs.upDownGrade};
     *documents[data[0] % 5] = *doc;
     ProductCatalog catalog(docs);
-    catalog.SetRegionName(catalog.GetRegionName());
+    catalog.setRegionName(catalog.GetRegionName());
     try {
         (void)catalog.GetProductVersion();
         for (const QString& code : catalog.GetSupportList())

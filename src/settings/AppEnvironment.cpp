@@ -60,7 +60,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
         ShowMessage(sink, 315);
         return nullptr;
     }
-    env->m_catalog->SetRegionName(env->m_catalog->GetRegionName());
+    env->m_catalog->setRegionName(env->m_catalog->GetRegionName());
     if (!env->m_catalog->GetModelRegions(env->m_modelRegions))
         return nullptr;
 

@@ -39,7 +39,7 @@ public:
     QString installedFile(const QString& folder, const QString& fileName) const;
     const SettingDocuments& settings() const { return m_settings; }
     const ProductCatalog& catalog() const { return *m_catalog; }
-    const QString& regionName() const { return m_catalog->RegionName(); }
+    const QString& regionName() const { return m_catalog->regionName(); }
     const QMap<int, QString>& modelRegions() const { return m_modelRegions; }
     const QString& languageKey() const { return m_languageKey; }
     const QString& decimalSeparator() const { return m_decimalSeparator; }

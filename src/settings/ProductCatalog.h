@@ -18,10 +18,10 @@ public:
     explicit ProductCatalog(const SettingDocuments& docs) : m_docs(docs) {}
 
     // The installation's region name, kept once read at start-up.
-    void SetRegionName(const QString& name) { m_regionName = name; }
-    const QString& RegionName() const { return m_regionName; }
+    void setRegionName(const QString& name) { m_regionName = name; }
+    const QString& regionName() const { return m_regionName; }
     // The setting documents the answers come from (the button list has no question of its own).
-    const SettingDocuments& Documents() const { return m_docs; }
+    const SettingDocuments& documents() const { return m_docs; }
 
     QString GetRegionName() const;
     QString GetProductVersion() const;

@@ -72,7 +72,7 @@ ProfileTestbed::ProfileTestbed(bool rules) : installPath(temp.file(QStringLitera
         EXPECT_TRUE(doc->loadXml(fixtureText(QString::fromLatin1(file))));
     }
     catalog = std::make_unique<ProductCatalog>(settings);
-    catalog->SetRegionName(QStringLiteral("Europe"));
+    catalog->setRegionName(QStringLiteral("Europe"));
     catalog->GetModelRegions(modelRegions);
 }
 

@@ -94,13 +94,13 @@ protected:
         load("HelpPanMap.stv", m_docs.helpPanMap);
         load("ButtonList.stv", m_docs.buttonList);
         EXPECT_TRUE(m_messages.isEmpty());
-        m_catalog.SetRegionName(m_catalog.GetRegionName());
-        ASSERT_EQ(m_catalog.RegionName(), QStringLiteral("Europe"));
+        m_catalog.setRegionName(m_catalog.GetRegionName());
+        ASSERT_EQ(m_catalog.regionName(), QStringLiteral("Europe"));
     }
 
     XmlNodeList buttonSection(const QString& section) const
     {
-        return m_docs.buttonList.selectNodes(QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(m_catalog.RegionName(), section));
+        return m_docs.buttonList.selectNodes(QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(m_catalog.regionName(), section));
     }
 
     SettingDocuments m_docs;
@@ -163,7 +163,7 @@ TEST_F(InstalledSettingFiles, HelpMapNamesOneTopicPerMappedControl)
 
 TEST_F(InstalledSettingFiles, ButtonListHoldsConsistentFeatureLists)
 {
-    const XmlNode region = m_docs.buttonList.selectSingleNode("//dfns:" + m_catalog.RegionName());
+    const XmlNode region = m_docs.buttonList.selectSingleNode("//dfns:" + m_catalog.regionName());
     ASSERT_FALSE(region.isNull());
     QStringList sections;
     for (const XmlNode& child : region.childNodes())
