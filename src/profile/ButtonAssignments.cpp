@@ -83,7 +83,7 @@ ButtonAssignments::ButtonAssignments(CDataItem root, EditFrontend& frontend) : m
     });
 }
 
-bool ButtonAssignments::Load(const XmlDocument& buttonList, const QString& regionName, const QString& installPath)
+bool ButtonAssignments::load(const XmlDocument& buttonList, const QString& regionName, const QString& installPath)
 {
     bool complete = !buttonList.isNull() && !buttonList.documentElement().isNull();
     if (complete) {

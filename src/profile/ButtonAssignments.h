@@ -59,7 +59,7 @@ public:
     // Reads the feature lists of the region and the picture's file from the installed button list
     // (names in the interface language). False after message 315 (no list, no picture file, a
     // list that cannot be read); what was read stays usable.
-    bool Load(const XmlDocument& buttonList, const QString& regionName, const QString& installPath);
+    bool load(const XmlDocument& buttonList, const QString& regionName, const QString& installPath);
 
     bool isDisplayModel() const { return m_display; }
     QString picturePath() const { return m_picture; }

@@ -114,7 +114,7 @@ void CButtonsView::LoadData()
     m_buttons = std::make_unique<ButtonAssignments>(root(), m_frontend);
     const ProductCatalog* catalog = session().catalog();
     const XmlDocument buttonList = catalog ? catalog->documents().buttonList : XmlDocument();
-    m_buttons->Load(buttonList, catalog ? catalog->regionName() : QString(), session().document().Environment().installPath);
+    m_buttons->load(buttonList, catalog ? catalog->regionName() : QString(), session().document().Environment().installPath);
     if (!m_buttons->picturePath().isEmpty())
         m_picture->load(m_buttons->picturePath());
     for (int b = 0; b < B::ButtonCount; ++b)
