@@ -28,7 +28,7 @@ bool write(const CDataItem& root, const C& c, const char* attribute, const QVari
 
 } // namespace
 
-const SettingsForm& SettingsForm::General()
+const SettingsForm& SettingsForm::general()
 {
     static const SettingsForm form{
         1048, 198,
@@ -66,7 +66,7 @@ const SettingsForm& SettingsForm::General()
     return form;
 }
 
-const SettingsForm& SettingsForm::Audio()
+const SettingsForm& SettingsForm::audio()
 {
     static const SettingsForm form{
         1019, 172,
@@ -168,7 +168,7 @@ bool SettingsForm::commitText(const CDataItem& root, const Control& c, const QSt
     return write(root, c, c.attribute, c.kind == Digits && number ? QVariant(n) : QVariant(text), frontend);
 }
 
-PasswordPair::Step PasswordPair::OnLeave(const QString& left, const QString& other, bool toOther, bool leftEdited, bool edited)
+PasswordPair::Step PasswordPair::onLeave(const QString& left, const QString& other, bool toOther, bool leftEdited, bool edited)
 {
     if (left.isEmpty() && other.isEmpty())
         return edited ? Step::StoreEmpty : Step::None;
@@ -182,7 +182,7 @@ PasswordPair::Step PasswordPair::OnLeave(const QString& left, const QString& oth
     return left.size() == Length && leftEdited ? Step::Store : Step::None;
 }
 
-PasswordPair::Step PasswordPair::OnFinish(const QString& password, const QString& confirmation)
+PasswordPair::Step PasswordPair::onFinish(const QString& password, const QString& confirmation)
 {
     const bool shortOne = (password.size() >= 1 && password.size() < Length) || (confirmation.size() >= 1 && confirmation.size() < Length);
     if (shortOne)

@@ -47,8 +47,8 @@ public:
         QList<int> controls;
     };
 
-    static const SettingsForm& General();
-    static const SettingsForm& Audio();
+    static const SettingsForm& general();
+    static const SettingsForm& audio();
 
     int titleId;
     int titleCaption;
@@ -87,10 +87,10 @@ struct PasswordPair {
     // left: the field being left; toOther: the focus went to the other field; leftEdited: the
     // left field was typed in; edited: either was. A mismatch empties the fields without an edit,
     // so leaving them afterwards keeps the stored password.
-    static Step OnLeave(const QString& left, const QString& other, bool toOther, bool leftEdited, bool edited);
+    static Step onLeave(const QString& left, const QString& other, bool toOther, bool leftEdited, bool edited);
     // Before a save or a page switch, with either field edited: two texts that differ do not match
     // even when one is empty, so a half-typed password is not dropped without a word.
-    static Step OnFinish(const QString& password, const QString& confirmation);
+    static Step onFinish(const QString& password, const QString& confirmation);
 };
 
 } // namespace kivo

@@ -9,7 +9,7 @@ class CAudioSettingView : public SettingsFormView {
     Q_OBJECT
 public:
     explicit CAudioSettingView(ProfileEditSession& session, QWidget* parent = nullptr)
-        : SettingsFormView(session, AudioSettingsPage, SettingsForm::Audio(), parent)
+        : SettingsFormView(session, AudioSettingsPage, SettingsForm::audio(), parent)
     {
     }
 };

@@ -10,7 +10,7 @@ class CSettingView : public SettingsFormView {
     Q_OBJECT
 public:
     explicit CSettingView(ProfileEditSession& session, QWidget* parent = nullptr)
-        : SettingsFormView(session, GeneralSettingsPage, SettingsForm::General(), parent)
+        : SettingsFormView(session, GeneralSettingsPage, SettingsForm::general(), parent)
     {
     }
 };

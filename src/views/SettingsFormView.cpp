@@ -162,7 +162,7 @@ bool SettingsFormView::leavePassword(QLineEdit* left, bool toOther)
     QLineEdit* other = otherPassword(left);
     if (!m_passwordCheck || !other || !isControlShown(m_form.controls.first().fieldId))
         return true;
-    return finishPassword(PasswordPair::OnLeave(left->text(), other->text(), toOther, left->isModified(),
+    return finishPassword(PasswordPair::onLeave(left->text(), other->text(), toOther, left->isModified(),
                                                 left->isModified() || other->isModified()),
                           left);
 }
@@ -217,7 +217,7 @@ bool SettingsFormView::CommitEdits()
     if (!m_passwordCheck || !isControlShown(m_form.controls.first().fieldId))
         return true;
     const bool confirmationShort = m_confirmation->text().size() >= 1 && m_confirmation->text().size() < PasswordPair::Length;
-    return finishPassword(PasswordPair::OnFinish(m_password->text(), m_confirmation->text()),
+    return finishPassword(PasswordPair::onFinish(m_password->text(), m_confirmation->text()),
                           confirmationShort ? m_confirmation : m_password);
 }
 
