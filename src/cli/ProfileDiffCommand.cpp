@@ -26,7 +26,7 @@ int diff(CliContext& ctx, const QStringList& args)
         return ExitTrouble;
     const ButtonFeatures buttons = buttonFeatures(ctx);
     const ProfileFields unitsA(a->RootItem(), buttons), unitsB(b->RootItem(), buttons);
-    const QStringList lines = ProfileDiff::Compare(a->RootItem(), unitsA, args[0], b->RootItem(), unitsB, args[1]);
+    const QStringList lines = ProfileDiff::compare(a->RootItem(), unitsA, args[0], b->RootItem(), unitsB, args[1]);
     for (const QString& line : lines)
         ctx.out() << line << '\n';
     ctx.out().flush();

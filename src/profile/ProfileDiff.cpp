@@ -186,7 +186,7 @@ private:
 
 } // namespace
 
-QStringList ProfileDiff::Compare(const CDataItem& a, const ProfileFields& unitsA, const QString& nameA,
+QStringList ProfileDiff::compare(const CDataItem& a, const ProfileFields& unitsA, const QString& nameA,
                                  const CDataItem& b, const ProfileFields& unitsB, const QString& nameB)
 {
     Comparison c(unitsA, nameA, unitsB, nameB);

@@ -15,7 +15,7 @@ class ProfileFields;
 class ProfileDiff {
 public:
     // nameA and nameB say where an element exists only on one side.
-    static QStringList Compare(const CDataItem& a, const ProfileFields& unitsA, const QString& nameA,
+    static QStringList compare(const CDataItem& a, const ProfileFields& unitsA, const QString& nameA,
                                const CDataItem& b, const ProfileFields& unitsB, const QString& nameB);
 };
 
