@@ -296,7 +296,7 @@ int edit(CliContext& ctx, const QStringList& arguments)
                 return ExitRefused;
             }
         }
-        const QStringList warnings = SaveCheck::Warnings(*doc, operations.setFields(), fields);
+        const QStringList warnings = SaveCheck::warnings(*doc, operations.setFields(), fields);
         for (const QString& w : warnings)
             ctx.error(w);
         if (strict && !warnings.isEmpty()) {

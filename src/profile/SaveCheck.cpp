@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-QStringList SaveCheck::Warnings(CKivoCPSDoc& document, const QList<Field>& fields, const ProfileFields& units)
+QStringList SaveCheck::warnings(CKivoCPSDoc& document, const QList<Field>& fields, const ProfileFields& units)
 {
     struct Set {
         Field field;

@@ -22,7 +22,7 @@ public:
 
     // One warning per field whose value the saved profile would not hold, naming the field, both
     // values and, where known, why. Raises CKivoCPSException.
-    static QStringList Warnings(CKivoCPSDoc& document, const QList<Field>& fields, const ProfileFields& units);
+    static QStringList warnings(CKivoCPSDoc& document, const QList<Field>& fields, const ProfileFields& units);
 };
 
 } // namespace kivo
