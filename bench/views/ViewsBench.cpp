@@ -56,7 +56,7 @@ public:
         m_app = AppEnvironment::start(options);
         if (!m_app)
             return;
-        doc = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::FromApp(*m_app));
+        doc = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::fromApp(*m_app));
         if (!doc->OnNewDocument(QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"))) {
             fprintf(stderr, "the template does not open\n");
             return;

@@ -68,7 +68,7 @@ void editLists(const CDataItem& root)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ProfileEnvironment env = [] {
-        ProfileEnvironment e = ProfileEnvironment::FromApp(fuzz::installation());
+        ProfileEnvironment e = ProfileEnvironment::fromApp(fuzz::installation());
         e.showMessage = [](int, const QString&) {};
         e.scriptError = [](const ScriptError&) {};
         return e;

@@ -68,7 +68,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     m_environment = AppEnvironment::start(start);
     if (!m_environment)
         return false;
-    m_profileEnvironment = ProfileEnvironment::FromApp(*m_environment);
+    m_profileEnvironment = ProfileEnvironment::fromApp(*m_environment);
     loadQtTranslations();
     m_recentFiles = std::make_unique<RecentFileList>(m_environment->userHive(), 4);
     chooseCable(options);

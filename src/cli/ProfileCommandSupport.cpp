@@ -17,7 +17,7 @@ std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx)
     AppEnvironment* app = ctx.environment();
     if (!app)
         return std::nullopt;
-    ProfileEnvironment env = ProfileEnvironment::FromApp(*app);
+    ProfileEnvironment env = ProfileEnvironment::fromApp(*app);
     env.showMessage = [&ctx](int, const QString& text) { ctx.error(text); };
     env.scriptError = [&ctx](const ScriptError& error) { ctx.error(error.siteText()); };
     return env;
@@ -52,7 +52,7 @@ QString fieldNamesHelp(CliContext& ctx)
 
 QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)
 {
-    const QString installed = env.ProfileTemplateFile(nameOrPath);
+    const QString installed = env.profileTemplateFile(nameOrPath);
     if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed))
         return installed;
     if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed + CKivoCPSDoc::FileExtension))

@@ -19,7 +19,7 @@ int templates(CliContext& ctx, const QStringList& args)
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
-    const QDir folder(env->ProfileTemplateFile(QString()));
+    const QDir folder(env->profileTemplateFile(QString()));
     const QStringList names = folder.entryList({QStringLiteral("*") + CKivoCPSDoc::FileExtension}, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
         ctx.error(StringTable::Process().LoadString(Msg::NoTemplates));

@@ -42,7 +42,7 @@ bool CRadioDataModel::StartScript()
         KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("InitNew failed"));
 
     QString script;
-    const QString path = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.vbs"));
+    const QString path = m_environment.profileTemplateFile(QStringLiteral("DataProfile.vbs"));
     if (!SettingFileReader::readTextFile(path, script) || script.isEmpty()) {
         ShowMessage(m_environment.showMessage, Msg::FilesMissing);
         return false;
@@ -91,7 +91,7 @@ bool CRadioDataModel::load(const QString& source, bool isFile, QList<SchemaRepai
 
             XmlDocument validated;
             QString schemaText;
-            const QString schemaPath = m_environment.ProfileTemplateFile(QStringLiteral("DataProfile.xsd"));
+            const QString schemaPath = m_environment.profileTemplateFile(QStringLiteral("DataProfile.xsd"));
             if (!SettingFileReader::readTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
                 ShowMessage(m_environment.showMessage, Msg::FilesMissing);
                 return false;

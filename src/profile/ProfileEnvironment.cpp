@@ -5,7 +5,7 @@
 
 namespace kivo {
 
-ProfileEnvironment ProfileEnvironment::FromApp(const AppEnvironment& app)
+ProfileEnvironment ProfileEnvironment::fromApp(const AppEnvironment& app)
 {
     ProfileEnvironment env;
     env.installPath = app.installPath();
@@ -17,7 +17,7 @@ ProfileEnvironment ProfileEnvironment::FromApp(const AppEnvironment& app)
     return env;
 }
 
-QString ProfileEnvironment::ProfileTemplateFile(const QString& fileName) const
+QString ProfileEnvironment::profileTemplateFile(const QString& fileName) const
 {
     return InstalledPath(installPath, QStringLiteral("profiletemplate"), fileName);
 }

@@ -27,9 +27,9 @@ struct ProfileEnvironment {
     ScriptErrorSink scriptError;
 
     // The installation as start-up left it.
-    static ProfileEnvironment FromApp(const AppEnvironment& app);
+    static ProfileEnvironment fromApp(const AppEnvironment& app);
 
-    QString ProfileTemplateFile(const QString& fileName) const;
+    QString profileTemplateFile(const QString& fileName) const;
 };
 
 } // namespace kivo

@@ -23,7 +23,7 @@ void ProductData::restart()
 
 ProfileEnvironment ProductData::environment()
 {
-    ProfileEnvironment env = ProfileEnvironment::FromApp(*app);
+    ProfileEnvironment env = ProfileEnvironment::fromApp(*app);
     env.showMessage = [this](int number, const QString& text) { messages.append({number, text}); };
     env.scriptError = [this](const ScriptError& e) { scriptErrors << e.siteText(); };
     return env;

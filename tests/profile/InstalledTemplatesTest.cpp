@@ -23,7 +23,7 @@ TEST(InstalledTemplatesTest, EveryTemplateRoundTripsThroughFileAndImage)
     options.sink = [&](int number, const QString&) { messages << number; };
     const auto app = AppEnvironment::start(options);
     ASSERT_TRUE(app);
-    ProfileEnvironment env = ProfileEnvironment::FromApp(*app);
+    ProfileEnvironment env = ProfileEnvironment::fromApp(*app);
     env.showMessage = options.sink;
     QList<ScriptError> scriptErrors;
     env.scriptError = [&](const ScriptError& e) { scriptErrors << e; };

@@ -124,7 +124,7 @@ TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<
     options.sink = [this](int n, const QString& text) { profileMessages.append({n, text}); };
     app = AppEnvironment::start(options);
     EXPECT_TRUE(app) << (profileMessages.isEmpty() ? "" : profileMessages.last().second.toStdString());
-    profileEnvironment = ProfileEnvironment::FromApp(*app);
+    profileEnvironment = ProfileEnvironment::fromApp(*app);
     profileEnvironment.showMessage = [this](int n, const QString& text) { profileMessages.append({n, text}); };
 
     radio = std::make_shared<SimulatedRadio>();

@@ -33,7 +33,7 @@ protected:
         options.sink = [this](int n, const QString&) { startMessages << n; };
         app = AppEnvironment::start(options);
         ASSERT_TRUE(app);
-        document = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::FromApp(*app));
+        document = std::make_unique<CKivoCPSDoc>(ProfileEnvironment::fromApp(*app));
         ASSERT_TRUE(document->OnNewDocument(install.file("profiletemplate/" + test::ReportBench::rotaryModel() + ".rc9")));
     }
 };
