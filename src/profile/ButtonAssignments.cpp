@@ -249,7 +249,7 @@ QList<int> ButtonAssignments::presetChannels() const
     return ProfileParts::reading("CButtonsView::AddPreComboList", [&] {
         QList<int> rows;
         const CDataItem channels = ProfileParts::part(m_root, QStringLiteral("channels"));
-        const int count = ProfileOutline::ChannelCount(m_root);
+        const int count = ProfileOutline::channelCount(m_root);
         for (int c = 0; c < count; ++c)
             if (ProfileParts::number(ProfileParts::childAt(channels, c), QStringLiteral("disable_channel")) == 0)
                 rows << c;

@@ -519,7 +519,7 @@ bool ChannelEditor::commitName(const QString& text)
 bool ChannelEditor::onlyEnabledChannel() const
 {
     return reading("ChannelEditor::onlyEnabledChannel", [&] {
-        return !m_disabled && m_index < ProfileOutline::ChannelCount(m_root) && CDataItem::GetEnabledChannelCount(m_root) <= 1;
+        return !m_disabled && m_index < ProfileOutline::channelCount(m_root) && CDataItem::GetEnabledChannelCount(m_root) <= 1;
     });
 }
 
@@ -529,7 +529,7 @@ int ChannelEditor::enabledChannelAt(int ordinal) const
     return reading("ChannelEditor::enabledChannelAt", [&] {
         const CDataItem channels = part(QStringLiteral("channels"));
         int last = 0, seen = 0;
-        for (int i = 0; i < ProfileOutline::ChannelCount(m_root); ++i) {
+        for (int i = 0; i < ProfileOutline::channelCount(m_root); ++i) {
             CDataItem c;
             channels.GetChildByIndex(i, c);
             if (number(c, QStringLiteral("disable_channel")) != 0)

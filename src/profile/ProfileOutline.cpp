@@ -17,19 +17,19 @@ CDataItem child(const CDataItem& parent, const char* name)
 
 } // namespace
 
-int ProfileOutline::ChannelCount(const CDataItem& root)
+int ProfileOutline::channelCount(const CDataItem& root)
 {
     const qlonglong n = child(root, "setting").GetAttributeValue(QStringLiteral("numberChannels")).toLongLong();
     return int(std::clamp<qlonglong>(n, 0, child(root, "channels").GetChildCount()));
 }
 
-ProfileOutline ProfileOutline::Of(const CDataItem& root, bool firstBuild)
+ProfileOutline ProfileOutline::of(const CDataItem& root, bool firstBuild)
 {
     ProfileOutline outline;
     const CDataItem limit = child(root, "limit");
     const CDataItem channels = child(root, "channels");
     const bool canDisable = !firstBuild || limit.GetFlagValue(QStringLiteral("disable_channel_enable"));
-    const int count = ChannelCount(root);
+    const int count = channelCount(root);
     for (int i = 0; i < count; ++i) {
         CDataItem channel;
         channels.GetChildByIndex(i, channel);

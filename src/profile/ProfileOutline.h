@@ -21,9 +21,9 @@ struct ProfileOutline {
 
     // firstBuild: a channel shows as disabled only where the radio can disable channels; later
     // refreshes go by the channel's flag alone. Raises CKivoCPSException.
-    static ProfileOutline Of(const CDataItem& root, bool firstBuild);
+    static ProfileOutline of(const CDataItem& root, bool firstBuild);
     // The channels in use: the first numberChannels, never more than the profile holds.
-    static int ChannelCount(const CDataItem& root);
+    static int channelCount(const CDataItem& root);
 };
 
 } // namespace kivo

@@ -26,7 +26,7 @@ void ScanList::read()
 {
     m_entries.clear();
     const CDataItem channels = ProfileParts::part(m_root, QStringLiteral("channels"));
-    const int count = ProfileOutline::ChannelCount(m_root);
+    const int count = ProfileOutline::channelCount(m_root);
     for (int c = 0; c < count; ++c) {
         const CDataItem channel = ProfileParts::childAt(channels, c);
         m_entries << Entry{ProfileParts::text(channel, QStringLiteral("name")), ProfileParts::number(channel, kInScanList) != 0,

@@ -144,7 +144,7 @@ void CKivoCPSTreeView::FillTree()
     m_ready = false;
     clear();
     const CDataItem& root = m_session.root();
-    const ProfileOutline outline = ProfileOutline::Of(root, true);
+    const ProfileOutline outline = ProfileOutline::of(root, true);
     QList<bool> disabled;
     for (const auto& channel : outline.channels)
         disabled << channel.disabled;
@@ -202,7 +202,7 @@ void CKivoCPSTreeView::tryRefreshChannelIcons()
         return;
     }
     try {
-        const ProfileOutline outline = ProfileOutline::Of(m_session.root(), false);
+        const ProfileOutline outline = ProfileOutline::of(m_session.root(), false);
         QList<bool> disabled;
         for (const auto& channel : outline.channels)
             disabled << channel.disabled;
@@ -219,7 +219,7 @@ void CKivoCPSTreeView::RefreshTreeNode(QTreeWidgetItem* channels, int count)
 {
     m_ready = false;
     try {
-        const ProfileOutline outline = ProfileOutline::Of(m_session.root(), false);
+        const ProfileOutline outline = ProfileOutline::of(m_session.root(), false);
         for (int i = 0; i < channels->childCount() && i < count; ++i) {
             QTreeWidgetItem* child = channels->child(i);
             const QString name = outline.channels.value(i).name;
@@ -320,7 +320,7 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
             return;
         QTreeWidgetItem* added = itemFor(ChannelPage, index);
         if (!added) {
-            const ProfileOutline outline = ProfileOutline::Of(m_session.root(), false);
+            const ProfileOutline outline = ProfileOutline::of(m_session.root(), false);
             added = addItem(m_channels, outline.channels.value(index).name, TreeIcons::FirstChannelImage + index,
                             ItemData(ChannelPage, index));
         }
@@ -348,7 +348,7 @@ void CKivoCPSTreeView::DelItem(QTreeWidgetItem* item)
         return;
     if (!m_session.deleteChannel(ItemIndex(dataOf(item))))
         return;
-    RefreshTreeNode(m_channels, ProfileOutline::ChannelCount(m_session.root()));
+    RefreshTreeNode(m_channels, ProfileOutline::channelCount(m_session.root()));
     ShowPage(dataOf(currentItem()));
 }
 
@@ -404,7 +404,7 @@ void CKivoCPSTreeView::PasteClipboard()
         const int index = m_session.pasteChannel(copy);
         if (index < 0)
             return;
-        RefreshTreeNode(m_channels, ProfileOutline::ChannelCount(m_session.root()));
+        RefreshTreeNode(m_channels, ProfileOutline::channelCount(m_session.root()));
         RefreshChannelIcons();
         setCurrentItem(itemFor(ChannelPage, index));
         UpdateCommandState();
@@ -454,7 +454,7 @@ void CKivoCPSTreeView::SetChannelText(int index, const QString& name)
 void CKivoCPSTreeView::ShowRestored(int kind, int index)
 {
     try {
-        RefreshTreeNode(m_channels, ProfileOutline::ChannelCount(m_session.root()));
+        RefreshTreeNode(m_channels, ProfileOutline::channelCount(m_session.root()));
         RefreshChannelIcons();
         QTreeWidgetItem* item = itemFor(kind, index);
         if (!item)
