@@ -24,7 +24,7 @@ QString rangeText(const CDataItem& limit, const char* start, const char* end, co
 
 } // namespace
 
-RadioInformation RadioInformation::Of(const CDataItem& root, const QString& decimalSeparator, bool separateRanges)
+RadioInformation RadioInformation::of(const CDataItem& root, const QString& decimalSeparator, bool separateRanges)
 {
     CDataItem factory, limit;
     root.GetChildByName(QStringLiteral("factory_setting"), factory);

@@ -18,7 +18,7 @@ struct RadioInformation {
     QString maxChannels;
 
     // Raises CKivoCPSException.
-    static RadioInformation Of(const CDataItem& root, const QString& decimalSeparator, bool separateRanges);
+    static RadioInformation of(const CDataItem& root, const QString& decimalSeparator, bool separateRanges);
 };
 
 } // namespace kivo

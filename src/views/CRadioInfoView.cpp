@@ -63,7 +63,7 @@ void CRadioInfoView::LoadData()
         ApplyVisibleSetting(QString::fromLatin1(identity().ruleSetName));
         // a hidden range is not read: only repeater profiles carry the separate ranges
         const bool separate = isControlShown(RxRangeField) || isControlShown(TxRangeField);
-        const RadioInformation info = RadioInformation::Of(root(), session().decimalSeparator(), separate);
+        const RadioInformation info = RadioInformation::of(root(), session().decimalSeparator(), separate);
         const std::pair<int, const QString*> fields[] = {
             {RegionField, &info.regionCode}, {SerialField, &info.serial}, {FirmwareField, &info.firmware},
             {CodeplugField, &info.codeplug}, {RangeField, &info.range}, {RxRangeField, &info.receiveRange},
