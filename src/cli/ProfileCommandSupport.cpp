@@ -34,7 +34,7 @@ QString fieldNamesHelp(CliContext& ctx)
 {
     QStringList tones, dpl;
     for (int code = 1; code < CodeLabel::TableSize; ++code) {
-        const QString name = CodeLabel::Name(code);
+        const QString name = CodeLabel::name(code);
         if (name.startsWith(u'D'))
             dpl << name.chopped(1);
         else

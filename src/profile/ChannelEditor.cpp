@@ -153,7 +153,7 @@ void ChannelEditor::load(const std::function<bool(int)>& hiddenByRules)
         m_tableSize = part(QStringLiteral("frequencies")).GetChildCount();
         m_powerControl = limit.GetFlagValue(QStringLiteral("power_cntrl_enabled"));
         m_disableChannelFeature = limit.GetFlagValue(QStringLiteral("disable_channel_enable"));
-        m_codeTexts = CodeLabel::List(int(number(limit, QStringLiteral("maxCodes"))), CodeLabel::FromProfile(m_root), m_separator);
+        m_codeTexts = CodeLabel::list(int(number(limit, QStringLiteral("maxCodes"))), CodeLabel::fromProfile(m_root), m_separator);
         readValues();
         buildFrequencyList(Receive);
         buildFrequencyList(Transmit);

@@ -46,23 +46,23 @@ QString customizedAttribute(int code) { return QStringLiteral("PLcode%1").arg(co
 
 } // namespace
 
-QString CodeLabel::TableLabel(int code)
+QString CodeLabel::tableLabel(int code)
 {
     return code >= 0 && code < TableSize ? QString::fromUtf16(kLabels[code]) : QString();
 }
 
-QString CodeLabel::Text(int code, const SettingReader& readSetting, const QString& decimalSeparator)
+QString CodeLabel::text(int code, const SettingReader& readSetting, const QString& decimalSeparator)
 {
-    return Text(code, readSetting, decimalSeparator, StringTable::Process());
+    return text(code, readSetting, decimalSeparator, StringTable::Process());
 }
 
-QString CodeLabel::Text(int code, const SettingReader& readSetting, const QString& decimalSeparator,
+QString CodeLabel::text(int code, const SettingReader& readSetting, const QString& decimalSeparator,
                         const StringTable& strings)
 {
     if (code == 0)
         return strings.LoadString(MsgNoCode);
     if (code > 0 && code < TableSize) {
-        QString label = TableLabel(code);
+        QString label = tableLabel(code);
         label.replace(u'.', decimalSeparator);
         label.replace(QStringLiteral("DPL"), strings.LoadString(MsgDpl));
         label.replace(QStringLiteral("Hz"), strings.LoadString(MsgHz));
@@ -89,7 +89,7 @@ QString CodeLabel::Text(int code, const SettingReader& readSetting, const QStrin
 
 namespace {
 
-QString dplDigits(int code) { return CodeLabel::TableLabel(code).mid(4); }
+QString dplDigits(int code) { return CodeLabel::tableLabel(code).mid(4); }
 
 // The standard tones: codes 1 to 38 and 122.
 bool isTone(int code) { return (code >= 1 && code <= 38) || code == 122; }
@@ -97,12 +97,12 @@ bool isDpl(int code) { return (code >= 39 && code <= 121) || code == kDpl645; }
 
 } // namespace
 
-QString CodeLabel::Name(int code)
+QString CodeLabel::name(int code)
 {
     if (code == 0)
         return QStringLiteral("none");
     if (isTone(code))
-        return TableLabel(code).chopped(3);
+        return tableLabel(code).chopped(3);
     if (isDpl(code))
         return QStringLiteral("D%1N").arg(dplDigits(code));
     if (code >= kFirstInverted && code <= kLastInverted)
@@ -114,7 +114,7 @@ QString CodeLabel::Name(int code)
     return QString::number(code);
 }
 
-std::optional<int> CodeLabel::FromName(const QString& text, const SettingReader& readSetting)
+std::optional<int> CodeLabel::fromName(const QString& text, const SettingReader& readSetting)
 {
     QString t = text.trimmed().toUpper();
     if (t == QLatin1String("NONE") || t == QLatin1String("OFF"))
@@ -122,7 +122,7 @@ std::optional<int> CodeLabel::FromName(const QString& text, const SettingReader&
     if (t.size() == 4 && t.startsWith(u'D'))
         t += u'N'; // a DPL code without N is the normal one
     for (int code = 1; code <= HighestCode; ++code)
-        if (Name(code).toUpper() == t)
+        if (name(code).toUpper() == t)
             return code;
     bool ok = false;
     if (!t.contains(u'.')) {
@@ -137,7 +137,7 @@ std::optional<int> CodeLabel::FromName(const QString& text, const SettingReader&
         return std::nullopt;
     const auto tenths = qRound64(hertz * 10);
     for (int code = 1; code < TableSize; ++code)
-        if (isTone(code) && qRound64(TableLabel(code).chopped(3).toDouble() * 10) == tenths)
+        if (isTone(code) && qRound64(tableLabel(code).chopped(3).toDouble() * 10) == tenths)
             return code;
     for (int code = kFirstCustomizedPl; readSetting && code <= kLastCustomizedPl; ++code)
         if (readSetting(customizedAttribute(code)) == tenths)
@@ -145,27 +145,27 @@ std::optional<int> CodeLabel::FromName(const QString& text, const SettingReader&
     return std::nullopt;
 }
 
-CodeLabel::SettingReader CodeLabel::FromSettingElement(const XmlNode& setting)
+CodeLabel::SettingReader CodeLabel::fromSettingElement(const XmlNode& setting)
 {
     return [setting](const QString& attribute) -> qlonglong {
         return setting.isNull() ? 0 : setting.getAttribute(attribute).toLongLong();
     };
 }
 
-CodeLabel::SettingReader CodeLabel::FromProfile(const CDataItem& root)
+CodeLabel::SettingReader CodeLabel::fromProfile(const CDataItem& root)
 {
     CDataItem setting;
     root.GetChildByName(QStringLiteral("setting"), setting);
-    return FromSettingElement(setting.Element());
+    return fromSettingElement(setting.Element());
 }
 
-QStringList CodeLabel::List(int highest, const SettingReader& readSetting, const QString& decimalSeparator)
+QStringList CodeLabel::list(int highest, const SettingReader& readSetting, const QString& decimalSeparator)
 {
     QStringList texts;
     const int last = qBound(-1, highest, HighestCode);
     texts.reserve(last + 1);
     for (int code = 0; code <= last; ++code)
-        texts << Text(code, readSetting, decimalSeparator);
+        texts << text(code, readSetting, decimalSeparator);
     return texts;
 }
 

@@ -244,7 +244,7 @@ QString ProfileFields::text(const XmlNode& element, const QString& attribute, co
     }
     case Kind::Code: {
         const int code = int(number);
-        const QString name = CodeLabel::Name(code);
+        const QString name = CodeLabel::name(code);
         const XmlNode setting = child(QStringLiteral("setting"));
         const QString custom = setting.getAttribute(QStringLiteral("PLcode%1").arg(code));
         if (code >= 124 && code <= 129 && !custom.isEmpty())
@@ -281,7 +281,7 @@ QJsonValue ProfileFields::json(const XmlNode& element, const QString& attribute)
     case Kind::Frequency: return ok ? QJsonValue(double(number) / 1e6) : QJsonValue(stored);
     case Kind::FrequencyIndex:
     case Kind::ChannelIndex: return ok ? QJsonValue(double(number + 1)) : QJsonValue(stored);
-    case Kind::Code: return ok ? QJsonValue(CodeLabel::Name(int(number))) : QJsonValue(stored);
+    case Kind::Code: return ok ? QJsonValue(CodeLabel::name(int(number))) : QJsonValue(stored);
     default: return text(element, attribute, stored);
     }
 }
@@ -393,7 +393,7 @@ std::optional<QString> ProfileFields::parse(const XmlNode& element, const QStrin
         return notAValue();
     }
     case Kind::Code: {
-        const auto code = CodeLabel::FromName(typed, CodeLabel::FromSettingElement(child(QStringLiteral("setting"))));
+        const auto code = CodeLabel::fromName(typed, CodeLabel::fromSettingElement(child(QStringLiteral("setting"))));
         return code ? std::optional<QString>(QString::number(*code)) : notAValue();
     }
     case Kind::Button: {

@@ -190,14 +190,14 @@ std::optional<QString> ReportGenerator::genOverviewReport(const QString& profile
         if (!sheet)
             return std::nullopt;
 
-        const auto readSetting = CodeLabel::FromSettingElement(copy.selectSingleNode(QStringLiteral("/KivoProfile/setting")));
+        const auto readSetting = CodeLabel::fromSettingElement(copy.selectSingleNode(QStringLiteral("/KivoProfile/setting")));
         for (XmlNode channel : copy.selectNodes(QStringLiteral("/KivoProfile/channels/channel"))) {
             for (const QString& attribute : {QStringLiteral("rx_code"), QStringLiteral("tx_code")}) {
                 if (!channel.hasAttribute(attribute))
                     continue;
                 const int code = channel.getAttribute(attribute).toInt();
                 if (code > 0)
-                    channel.setAttribute(attribute, CodeLabel::Text(code, readSetting, m_settings.decimalSeparator, strings()));
+                    channel.setAttribute(attribute, CodeLabel::text(code, readSetting, m_settings.decimalSeparator, strings()));
             }
         }
 
