@@ -57,7 +57,7 @@ int positionOf(const CDataItem& root, qlonglong hertz)
 
 const QString ChannelClipboard::MimeType = QStringLiteral("application/x-kivocps-channel");
 
-QByteArray ChannelClipboard::Copy(const CDataItem& root, int index)
+QByteArray ChannelClipboard::copy(const CDataItem& root, int index)
 {
     CDataItem channel;
     child(root, "channels").GetChildByIndex(index, channel);
@@ -79,9 +79,9 @@ QByteArray ChannelClipboard::Copy(const CDataItem& root, int index)
     return QJsonDocument(copy).toJson(QJsonDocument::Compact);
 }
 
-QString ChannelClipboard::NameOf(const QByteArray& data) { return parse(data).value(kName).toString(); }
+QString ChannelClipboard::nameOf(const QByteArray& data) { return parse(data).value(kName).toString(); }
 
-ChannelClipboard::Paste ChannelClipboard::PlanPaste(const CDataItem& root, const QByteArray& data, const QString& decimalSeparator)
+ChannelClipboard::Paste ChannelClipboard::planPaste(const CDataItem& root, const QByteArray& data, const QString& decimalSeparator)
 {
     Paste plan;
     const QJsonObject copy = parse(data);

@@ -17,9 +17,9 @@ public:
     static const QString MimeType;
 
     // The channel at index. Raises CKivoCPSException.
-    static QByteArray Copy(const CDataItem& root, int index);
+    static QByteArray copy(const CDataItem& root, int index);
     // The channel's name, for the clipboard's plain text.
-    static QString NameOf(const QByteArray& data);
+    static QString nameOf(const QByteArray& data);
 
     // How a copy goes into a profile: the values to write to a new channel, in the order the rules
     // need them (the frequencies first, so that bandwidth and power follow their entries), or the
@@ -30,7 +30,7 @@ public:
         QList<QPair<QString, QVariant>> values;
         QString name;
     };
-    static Paste PlanPaste(const CDataItem& root, const QByteArray& data, const QString& decimalSeparator);
+    static Paste planPaste(const CDataItem& root, const QByteArray& data, const QString& decimalSeparator);
 };
 
 } // namespace kivo

@@ -375,10 +375,10 @@ void CKivoCPSTreeView::CopySelected()
     if (ItemKind(dataOf(item)) != ChannelPage)
         return;
     try {
-        const QByteArray copy = ChannelClipboard::Copy(m_session.root(), ItemIndex(dataOf(item)));
+        const QByteArray copy = ChannelClipboard::copy(m_session.root(), ItemIndex(dataOf(item)));
         auto* data = new QMimeData;
         data->setData(ChannelClipboard::MimeType, copy);
-        data->setText(ChannelClipboard::NameOf(copy));
+        data->setText(ChannelClipboard::nameOf(copy));
         QGuiApplication::clipboard()->setMimeData(data);
     } catch (const CKivoCPSException& e) {
         m_session.showException(e);

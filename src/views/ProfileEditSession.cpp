@@ -211,7 +211,7 @@ int ProfileEditSession::addFrequency(quint32 hertz, quint32 bandwidth, quint32 p
 int ProfileEditSession::pasteChannel(const QByteArray& copy)
 {
     try {
-        const ChannelClipboard::Paste plan = ChannelClipboard::PlanPaste(root(), copy, m_services.decimalSeparator);
+        const ChannelClipboard::Paste plan = ChannelClipboard::planPaste(root(), copy, m_services.decimalSeparator);
         if (plan.message) {
             m_services.prompter->showMessage(plan.message, StringTable::Process().Format(plan.message, {plan.argument}),
                                              Prompter::Warning);
