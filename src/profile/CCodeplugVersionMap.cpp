@@ -85,7 +85,7 @@ void CCodeplugVersionMap::UpgradeFields(const XmlDocument& operable, const XmlNo
     }
 }
 
-void CCodeplugVersionMap::TakeOffFields(const XmlDocument& operable, const XmlNodeList& addedFields)
+void CCodeplugVersionMap::takeOffFields(const XmlDocument& operable, const XmlNodeList& addedFields)
 {
     for (const XmlNode& entry : addedFields) {
         const QString name = entry.getAttribute(NameAttribute);

@@ -18,7 +18,7 @@ public:
     // Gives the profile the added fields (CPTag entries only for a new profile from a template).
     static void UpgradeFields(const XmlDocument& operable, const XmlNodeList& addedFields, bool isFile);
     // Takes the added fields off again before saving.
-    static void TakeOffFields(const XmlDocument& operable, const XmlNodeList& addedFields);
+    static void takeOffFields(const XmlDocument& operable, const XmlNodeList& addedFields);
 };
 
 } // namespace kivo

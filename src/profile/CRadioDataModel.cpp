@@ -187,7 +187,7 @@ void CRadioDataModel::TakeOffDoc()
         if (!m_operableDocument.loadXml(m_validatedDocument.xml()))
             throw platformError(QStringLiteral("The edited profile does not parse."),
                                 m_operableDocument.parseError().reason);
-        CCodeplugVersionMap::TakeOffFields(m_operableDocument, m_addedFields);
+        CCodeplugVersionMap::takeOffFields(m_operableDocument, m_addedFields);
     });
 }
 
