@@ -148,7 +148,7 @@ void CKivoCPSTreeView::FillTree()
     QList<bool> disabled;
     for (const auto& channel : outline.channels)
         disabled << channel.disabled;
-    m_images = TreeIcons::Build(disabled, devicePixelRatioF());
+    m_images = TreeIcons::build(disabled, devicePixelRatioF());
 
     const StringTable& strings = StringTable::Process();
     QTreeWidgetItem* top = addItem(nullptr, QStringLiteral("Q5 & Q7"), 0, ItemData(RadioInfoPage));
@@ -206,7 +206,7 @@ void CKivoCPSTreeView::tryRefreshChannelIcons()
         QList<bool> disabled;
         for (const auto& channel : outline.channels)
             disabled << channel.disabled;
-        m_images = TreeIcons::Build(disabled, devicePixelRatioF());
+        m_images = TreeIcons::build(disabled, devicePixelRatioF());
         for (int i = 0; m_channels && i < m_channels->childCount(); ++i)
             m_channels->child(i)->setIcon(0, channelIcon(i));
     } catch (const CKivoCPSException& e) {

@@ -137,7 +137,7 @@ QIcon cellIcon(int cell, qreal ratio)
 
 } // namespace
 
-QIcon TreeIcons::Channel(int number, bool disabled, qreal pixelRatio)
+QIcon TreeIcons::channel(int number, bool disabled, qreal pixelRatio)
 {
     QPixmap pixmap = canvas(pixelRatio);
     QPainter p(&pixmap);
@@ -152,13 +152,13 @@ QIcon TreeIcons::Channel(int number, bool disabled, qreal pixelRatio)
     return QIcon(pixmap);
 }
 
-QList<QIcon> TreeIcons::Build(const QList<bool>& disabled, qreal pixelRatio)
+QList<QIcon> TreeIcons::build(const QList<bool>& disabled, qreal pixelRatio)
 {
     QList<QIcon> images;
     for (int cell = Radio; cell <= Channels; ++cell)
         images << cellIcon(cell, pixelRatio);
     for (int n = 1; n <= NumberedChannels; ++n)
-        images << Channel(n, n <= disabled.size() && disabled[n - 1], pixelRatio);
+        images << channel(n, n <= disabled.size() && disabled[n - 1], pixelRatio);
     for (int cell = Scan; cell <= ChannelOff; ++cell)
         images << cellIcon(cell, pixelRatio);
     return images;

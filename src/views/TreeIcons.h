@@ -19,9 +19,9 @@ public:
     static constexpr int CustomizedDPLImage = 27;
 
     // disabled[i]: channel number i + 1 shows the disabled cell; numbers beyond the list are enabled.
-    static QList<QIcon> Build(const QList<bool>& disabled, qreal pixelRatio);
+    static QList<QIcon> build(const QList<bool>& disabled, qreal pixelRatio);
     // The channel icon of a number (1-based).
-    static QIcon Channel(int number, bool disabled, qreal pixelRatio);
+    static QIcon channel(int number, bool disabled, qreal pixelRatio);
 };
 
 } // namespace kivo

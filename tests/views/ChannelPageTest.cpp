@@ -35,8 +35,8 @@ bool showsDisabledIcon(ViewRig& rig, int index)
 {
     const qreal ratio = rig.tree->devicePixelRatioF();
     const QImage shown = rig.tree->channelsItem()->child(index)->icon(0).pixmap(QSize(25, 20), ratio).toImage();
-    const QImage disabled = TreeIcons::Channel(index + 1, true, ratio).pixmap(QSize(25, 20), ratio).toImage();
-    const QImage enabled = TreeIcons::Channel(index + 1, false, ratio).pixmap(QSize(25, 20), ratio).toImage();
+    const QImage disabled = TreeIcons::channel(index + 1, true, ratio).pixmap(QSize(25, 20), ratio).toImage();
+    const QImage enabled = TreeIcons::channel(index + 1, false, ratio).pixmap(QSize(25, 20), ratio).toImage();
     EXPECT_TRUE(shown == disabled || shown == enabled);
     return shown == disabled;
 }
