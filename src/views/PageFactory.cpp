@@ -14,7 +14,7 @@
 
 namespace kivo {
 
-CBaseView* PageFactory::Create(int kind, ProfileEditSession& session)
+CBaseView* PageFactory::create(int kind, ProfileEditSession& session)
 {
     switch (kind) {
     case RadioInfoPage: return new CRadioInfoView(session);

@@ -10,7 +10,7 @@ class PageFactory {
 public:
     // A new page of the kind for the session's profile; kinds without a page of their own yet get
     // a page that shows only its title.
-    static CBaseView* Create(int kind, ProfileEditSession& session);
+    static CBaseView* create(int kind, ProfileEditSession& session);
 };
 
 } // namespace kivo

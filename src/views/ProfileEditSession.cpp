@@ -105,7 +105,7 @@ void ProfileEditSession::showPage(int kind)
 CBaseView* ProfileEditSession::createPage(int kind, QWidget* parent)
 {
     m_currentPageKind = kind;
-    CBaseView* page = PageFactory::Create(kind, *this);
+    CBaseView* page = PageFactory::create(kind, *this);
     if (parent)
         page->setParent(parent);
     m_page = page;
