@@ -28,7 +28,7 @@ int demoRadio(CliContext& ctx, const QStringList& arguments)
     if (!doc)
         return ExitFailure;
     try {
-        if (!writeOutput(ctx, out, DemoRadio::FromDocument(*doc).toText()))
+        if (!writeOutput(ctx, out, DemoRadio::fromDocument(*doc).toText()))
             return ExitFailure;
         ctx.done(StringTable::Process().Format(Msg::Wrote, {out}));
         return ExitOk;

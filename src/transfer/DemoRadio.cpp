@@ -15,7 +15,7 @@
 
 namespace kivo {
 
-RadioFile DemoRadio::FromDocument(CKivoCPSDoc& document)
+RadioFile DemoRadio::fromDocument(CKivoCPSDoc& document)
 {
     RadioIdentity identity;
     identity.codeplugVersion = 3;
@@ -26,10 +26,10 @@ RadioFile DemoRadio::FromDocument(CKivoCPSDoc& document)
     image.firmware_phase = 'R';
     image.firmware_version = '1';
     image.firmware_revision = '7';
-    return FromImage(image);
+    return fromImage(image);
 }
 
-RadioFile DemoRadio::FromImage(const VirtualCP& image)
+RadioFile DemoRadio::fromImage(const VirtualCP& image)
 {
     RadioFile radio;
     const char firmware[3] = {image.firmware_phase, image.firmware_version, image.firmware_revision};

@@ -15,9 +15,9 @@ class CKivoCPSDoc;
 class DemoRadio {
 public:
     // The radio memory of a profile (a model template as File New makes it). Raises CKivoCPSException.
-    static RadioFile FromDocument(CKivoCPSDoc& document);
+    static RadioFile fromDocument(CKivoCPSDoc& document);
     // The memory of every block of the image, packed as the radio keeps it.
-    static RadioFile FromImage(const VirtualCP& image);
+    static RadioFile fromImage(const VirtualCP& image);
 };
 
 // The installed demo radios (share/kivocps/demo, one per model template), chosen by template name.

@@ -25,7 +25,7 @@ TEST(DemoRadios, OnePerTemplateMadeFromItInASupportedRegion)
         SCOPED_TRACE(name.toStdString());
         CKivoCPSDoc doc(rig.app().profileEnvironment());
         ASSERT_TRUE(doc.OnNewDocument(templates.filePath(file)));
-        const RadioFile made = DemoRadio::FromDocument(doc);
+        const RadioFile made = DemoRadio::fromDocument(doc);
         EXPECT_EQ(made.toText(), readAll(rig.installation.file(QStringLiteral("demo/") + name + QStringLiteral(".radio"))))
             << "run scripts/make-demo-radios.sh";
         const RadioIdentity identity = CodeplugMemory::Identify(made);

@@ -222,7 +222,7 @@ std::unique_ptr<CKivoCPSDoc> TransferRig::templateDocument(const QString& path)
     return doc;
 }
 
-RadioFile TransferRig::radioFor(const VirtualCP& image) { return DemoRadio::FromImage(image); }
+RadioFile TransferRig::radioFor(const VirtualCP& image) { return DemoRadio::fromImage(image); }
 
 void TransferRig::useRadio(const RadioFile& file)
 {

@@ -92,7 +92,7 @@ public:
         image.firmware_revision = '7';
         const QString path = temp.file(QStringLiteral("bench.radio"));
         QString error;
-        EXPECT_TRUE(DemoRadio::FromImage(image).save(path, &error)) << error.toStdString();
+        EXPECT_TRUE(DemoRadio::fromImage(image).save(path, &error)) << error.toStdString();
         EXPECT_TRUE(radio->load(path, &error)) << error.toStdString();
 
         TransferController::Setup setup;
