@@ -4,7 +4,7 @@
 
 namespace kivo {
 
-ProfileFacts ProfileFacts::Of(CKivoCPSDoc& doc)
+ProfileFacts ProfileFacts::of(CKivoCPSDoc& doc)
 {
     const CDataItem& root = doc.RootItem();
     CDataItem factory;

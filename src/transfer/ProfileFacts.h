@@ -15,7 +15,7 @@ struct ProfileFacts {
     int codeplugVersion = 0;
     quint32 maxCodes = 0;
 
-    static ProfileFacts Of(CKivoCPSDoc& doc);
+    static ProfileFacts of(CKivoCPSDoc& doc);
 };
 
 } // namespace kivo

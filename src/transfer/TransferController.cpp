@@ -843,7 +843,7 @@ void TransferController::readAfterProgress()
 bool TransferController::prepareImageFromDocument()
 {
     CKivoCPSDoc& doc = *m_activeDocument;
-    const ProfileFacts profile = ProfileFacts::Of(doc);
+    const ProfileFacts profile = ProfileFacts::of(doc);
     const ModelCode radioModel = m_identity.modelCode();
     if (profile.model.regionCode() != radioModel.regionCode()) {
         refuse(Msg::ModelMismatch);

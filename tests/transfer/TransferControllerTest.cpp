@@ -127,7 +127,7 @@ TEST(TransferRead, OpenProfileIsReplacedOnNoAndKeptOnCancel)
         open->SetModifiedFlag(false);
         const Result result = rig.run([&](TransferController& c) { c.Read(open.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{271});
-        const QString model = ProfileFacts::Of(*open).model.text();
+        const QString model = ProfileFacts::of(*open).model.text();
         if (answer == Prompter::No) {
             EXPECT_EQ(result, TransferController::Succeeded);
             EXPECT_TRUE(open->IsModified());
