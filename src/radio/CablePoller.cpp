@@ -28,7 +28,7 @@ void CablePoller::loop(CableSharing& s)
             // A transfer anywhere pauses the counting, so that it never disturbs the transfer.
             while (!s.stopFlag && (s.transferBusyFlag || block.field(SharedStatusBlock::TransferBusy) == 1)) {
                 // A mark left by an instance that died mid-transfer would pause every poller for good.
-                if (!s.transferBusyFlag && TransferBusyMark::IsStale(block.field(SharedStatusBlock::TransferBusy))) {
+                if (!s.transferBusyFlag && TransferBusyMark::isStale(block.field(SharedStatusBlock::TransferBusy))) {
                     block.setField(SharedStatusBlock::TransferBusy, 0);
                     break;
                 }

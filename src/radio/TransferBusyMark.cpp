@@ -32,7 +32,7 @@ void TransferBusyMark::end()
     m_set = false;
 }
 
-bool TransferBusyMark::IsStale(qint32 transferBusyField)
+bool TransferBusyMark::isStale(qint32 transferBusyField)
 {
     if (transferBusyField != 1)
         return false;

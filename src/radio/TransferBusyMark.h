@@ -20,7 +20,7 @@ public:
     bool isSet() const { return m_set; }
 
     // True when the block says a transfer runs but no process holds the transfer lock.
-    static bool IsStale(qint32 transferBusyField);
+    static bool isStale(qint32 transferBusyField);
 
 private:
     NamedLock m_lock;
