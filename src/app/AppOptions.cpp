@@ -2,7 +2,7 @@
 
 namespace kivo::app {
 
-AppOptions AppOptions::Parse(const QStringList& arguments)
+AppOptions AppOptions::parse(const QStringList& arguments)
 {
     AppOptions o;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -44,7 +44,7 @@ AppOptions AppOptions::Parse(const QStringList& arguments)
     return o;
 }
 
-QString AppOptions::HelpText()
+QString AppOptions::helpText()
 {
     return QStringLiteral(
         "Usage: kivocps [options] [PROFILE...]\n"

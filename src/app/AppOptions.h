@@ -17,8 +17,8 @@ struct AppOptions {
     QStringList files;          // profiles to open
     QString error;              // a malformed command line
 
-    static AppOptions Parse(const QStringList& arguments); // without the program name
-    static QString HelpText();
+    static AppOptions parse(const QStringList& arguments); // without the program name
+    static QString helpText();
 };
 
 } // namespace kivo::app

@@ -13,9 +13,9 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const AppOptions options = AppOptions::Parse(arguments);
+    const AppOptions options = AppOptions::parse(arguments);
     if (options.help) {
-        std::fputs(qPrintable(AppOptions::HelpText()), stdout);
+        std::fputs(qPrintable(AppOptions::helpText()), stdout);
         return 0;
     }
     if (options.version) {
