@@ -48,24 +48,24 @@ QString escaped(QString value)
 QString textValue(const char* bytes, int width)
 {
     const QByteArray raw(bytes, int(qstrnlen(bytes, uint(width))));
-    return escaped(CodePage::ToUnicode(raw, CodePage::ProcessCodePage()).trimmed());
+    return escaped(CodePage::toUnicode(raw, CodePage::processCodePage()).trimmed());
 }
 
 void fillText(char* field, int width, const QString& value)
 {
     std::memset(field, 0, size_t(width));
-    const QByteArray bytes = CodePage::FromUnicode(value, CodePage::ProcessCodePage());
+    const QByteArray bytes = CodePage::fromUnicode(value, CodePage::processCodePage());
     std::memcpy(field, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), width)));
 }
 
 QString characterValue(char c)
 {
-    return c ? CodePage::ToUnicode(QByteArray(1, c), CodePage::ProcessCodePage()) : QString();
+    return c ? CodePage::toUnicode(QByteArray(1, c), CodePage::processCodePage()) : QString();
 }
 
 char firstCharacter(const QString& value)
 {
-    return value.isEmpty() ? '\0' : CodePage::FromUnicode(value.left(1), CodePage::ProcessCodePage()).append('\0')[0];
+    return value.isEmpty() ? '\0' : CodePage::fromUnicode(value.left(1), CodePage::processCodePage()).append('\0')[0];
 }
 
 // A hexadecimal digit character as its value; anything else is -1 (written unsigned).

@@ -22,7 +22,7 @@ public:
     static bool XML2VirtualCP(const QString& text, VirtualCP& image, const RadioIdentity& identity);
 
     static bool IsSerialNumberValid(const char* serial10);
-    // Texts in the image are in the process's 8-bit code page (CodePage::ProcessCodePage).
+    // Texts in the image are in the process's 8-bit code page (CodePage::processCodePage).
 };
 
 } // namespace kivo

@@ -10,7 +10,7 @@ namespace kivo {
 ModelCode ModelCode::fromBytes(const quint8 (&bytes)[ByteCount])
 {
     const char* letters = reinterpret_cast<const char*>(bytes);
-    QString text = CodePage::ToUnicode(QByteArray(letters, int(qstrnlen(letters, 3))), CodePage::ProcessCodePage());
+    QString text = CodePage::toUnicode(QByteArray(letters, int(qstrnlen(letters, 3))), CodePage::processCodePage());
     for (int k = 3; k < ByteCount; ++k)
         text += QString::number(bytes[k]);
     ModelCode code(text);
@@ -26,7 +26,7 @@ void ModelCode::toBytes(quint8 (&bytes)[ByteCount]) const
         return;
     }
     std::memset(bytes, 0, ByteCount);
-    const QByteArray letters = CodePage::FromUnicode(m_text.left(3), CodePage::ProcessCodePage());
+    const QByteArray letters = CodePage::fromUnicode(m_text.left(3), CodePage::processCodePage());
     std::memcpy(bytes, letters.constData(), size_t(std::min<qsizetype>(letters.size(), 3)));
     for (int k = 3; k < ByteCount; ++k)
         bytes[k] = quint8(std::max(digitAt(k), 0));

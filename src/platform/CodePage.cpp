@@ -76,7 +76,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, size_
 
 } // namespace
 
-int CodePage::SystemCodePage(const Hive& machine)
+int CodePage::systemCodePage(const Hive& machine)
 {
     const QString key = RegistryConfig::applicationKey();
     const QString name = QStringLiteral("AnsiCodePage");
@@ -88,14 +88,14 @@ int CodePage::SystemCodePage(const Hive& machine)
     return (named == 1250 || named == 1251) ? named : 1252;
 }
 
-QByteArray CodePage::FromUnicode(const QString& text, int codePage)
+QByteArray CodePage::fromUnicode(const QString& text, int codePage)
 {
     // Surrogate pairs never map into these code pages; one unit at a time gives two "?" at worst.
     return convert(iconvName(codePage), kUtf16, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
                    2, QByteArrayLiteral("?"));
 }
 
-QString CodePage::ToUnicode(const QByteArray& bytes, int codePage)
+QString CodePage::toUnicode(const QByteArray& bytes, int codePage)
 {
     const char16_t replacement = 0xFFFD;
     const QByteArray utf16 = convert(kUtf16, iconvName(codePage), bytes, 1,
@@ -107,7 +107,7 @@ namespace {
 std::atomic<int> g_processCodePage{1252};
 } // namespace
 
-void CodePage::SetProcessCodePage(int codePage) { g_processCodePage = codePage; }
-int CodePage::ProcessCodePage() { return g_processCodePage.load(); }
+void CodePage::setProcessCodePage(int codePage) { g_processCodePage = codePage; }
+int CodePage::processCodePage() { return g_processCodePage.load(); }
 
 } // namespace kivo

@@ -12,16 +12,16 @@ class CodePage {
 public:
     // 1252, unless the machine hive's value AnsiCodePage (application key, REG_SZ or REG_DWORD)
     // names 1250 or 1251.
-    static int SystemCodePage(const Hive& machine);
+    static int systemCodePage(const Hive& machine);
 
     // Conversions through iconv. A character the code page cannot hold becomes "?"; a byte that
     // the code page leaves undefined becomes U+FFFD. An unknown code page gives an empty result.
-    static QByteArray FromUnicode(const QString& text, int codePage);
-    static QString ToUnicode(const QByteArray& bytes, int codePage);
+    static QByteArray fromUnicode(const QString& text, int codePage);
+    static QString toUnicode(const QByteArray& bytes, int codePage);
 
     // The code page of this process: 1252 until start-up sets the installation's.
-    static void SetProcessCodePage(int codePage);
-    static int ProcessCodePage();
+    static void setProcessCodePage(int codePage);
+    static int processCodePage();
 };
 
 } // namespace kivo

@@ -101,7 +101,7 @@ ReportSettings ReportSettings::fromApp(const AppEnvironment& app)
     settings.installPath = app.installPath();
     settings.languageKey = app.languageKey();
     settings.decimalSeparator = app.decimalSeparator();
-    settings.systemCodePage = CodePage::SystemCodePage(app.machineHive());
+    settings.systemCodePage = CodePage::systemCodePage(app.machineHive());
     settings.buttons = ButtonFeatures::fromDocument(app.settings().buttonList, app.regionName(), StringTable::Process());
     return settings;
 }

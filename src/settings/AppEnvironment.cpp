@@ -39,7 +39,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
     if (!env->m_registry->initializeRegistry())
         return nullptr;
 
-    CodePage::SetProcessCodePage(CodePage::SystemCodePage(*env->m_machine));
+    CodePage::setProcessCodePage(CodePage::systemCodePage(*env->m_machine));
     env->m_installPath = env->m_registry->readInstallPath();
     try {
         if (!env->m_settings.loadAll(env->m_installPath, sink))

@@ -45,7 +45,7 @@ QString SettingFileReader::decodeText(const QByteArray& bytes)
     QByteArray eightBit = bytes;
     if (!startsPlain(eightBit))
         scrambleBytes(eightBit);
-    return CodePage::ToUnicode(eightBit, CodePage::ProcessCodePage());
+    return CodePage::toUnicode(eightBit, CodePage::processCodePage());
 }
 
 bool SettingFileReader::ReadSettingText(QIODevice* file, QString& text)

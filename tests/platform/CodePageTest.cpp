@@ -20,21 +20,21 @@ TEST(CodePageTest, SystemCodePageFromMachineHive)
     };
     for (const auto& [line, expected] : cases) {
         const Hive machine(tmp.write("m.ini", section.toUtf8() + line), Hive::Access::ReadOnly);
-        EXPECT_EQ(CodePage::SystemCodePage(machine), expected) << line.constData();
+        EXPECT_EQ(CodePage::systemCodePage(machine), expected) << line.constData();
     }
 }
 
 TEST(CodePageTest, ConvertsBothWays)
 {
     const QString german = QStringLiteral("Stra\u00dfe \u20ac");
-    EXPECT_EQ(CodePage::FromUnicode(german, 1252), QByteArray("Stra\xdf" "e \x80"));
-    EXPECT_EQ(CodePage::ToUnicode(QByteArray("Stra\xdf" "e \x80"), 1252), german);
-    EXPECT_EQ(CodePage::FromUnicode(QStringLiteral("\u0141\u00f3d\u017a"), 1250), QByteArray("\xa3\xf3" "d\x9f"));
-    EXPECT_EQ(CodePage::ToUnicode(QByteArray("\xcc\xee\xf1\xea\xe2\xe0"), 1251), QStringLiteral("\u041c\u043e\u0441\u043a\u0432\u0430"));
+    EXPECT_EQ(CodePage::fromUnicode(german, 1252), QByteArray("Stra\xdf" "e \x80"));
+    EXPECT_EQ(CodePage::toUnicode(QByteArray("Stra\xdf" "e \x80"), 1252), german);
+    EXPECT_EQ(CodePage::fromUnicode(QStringLiteral("\u0141\u00f3d\u017a"), 1250), QByteArray("\xa3\xf3" "d\x9f"));
+    EXPECT_EQ(CodePage::toUnicode(QByteArray("\xcc\xee\xf1\xea\xe2\xe0"), 1251), QStringLiteral("\u041c\u043e\u0441\u043a\u0432\u0430"));
     // what a code page cannot hold
-    EXPECT_EQ(CodePage::FromUnicode(QStringLiteral("a\u041cb\U0001F600c"), 1252), QByteArray("a?b??c"));
-    EXPECT_EQ(CodePage::ToUnicode(QByteArray("a\x81z"), 1252), QStringLiteral("a\ufffdz"));
-    EXPECT_TRUE(CodePage::FromUnicode("abc", 437).isEmpty());
+    EXPECT_EQ(CodePage::fromUnicode(QStringLiteral("a\u041cb\U0001F600c"), 1252), QByteArray("a?b??c"));
+    EXPECT_EQ(CodePage::toUnicode(QByteArray("a\x81z"), 1252), QStringLiteral("a\ufffdz"));
+    EXPECT_TRUE(CodePage::fromUnicode("abc", 437).isEmpty());
 }
 
 } // namespace
