@@ -28,15 +28,15 @@ QString pick(const QString& option, const char* variable, QString (*fallback)())
 
 } // namespace
 
-HiveLocations HiveLocations::Resolve(const QString& machineOption, const QString& userOption)
+HiveLocations HiveLocations::resolve(const QString& machineOption, const QString& userOption)
 {
-    return {pick(machineOption, "KIVOCPS_MACHINE_HIVE", &DefaultMachineHive),
-            pick(userOption, "KIVOCPS_USER_HIVE", &DefaultUserHive)};
+    return {pick(machineOption, "KIVOCPS_MACHINE_HIVE", &defaultMachineHive),
+            pick(userOption, "KIVOCPS_USER_HIVE", &defaultUserHive)};
 }
 
-QString HiveLocations::DefaultMachineHive() { return MachineHiveOfPrefix(QDir::cleanPath(executableFolder() + QStringLiteral("/.."))); }
+QString HiveLocations::defaultMachineHive() { return machineHiveOfPrefix(QDir::cleanPath(executableFolder() + QStringLiteral("/.."))); }
 
-QString HiveLocations::MachineHiveOfPrefix(const QString& prefix)
+QString HiveLocations::machineHiveOfPrefix(const QString& prefix)
 {
     // An installation to /usr keeps its settings in /etc, as the system's own programs do.
     if (QDir::cleanPath(prefix) == QLatin1String("/usr"))
@@ -44,7 +44,7 @@ QString HiveLocations::MachineHiveOfPrefix(const QString& prefix)
     return QDir::cleanPath(prefix + QStringLiteral("/etc/kivocps/machine.ini"));
 }
 
-QString HiveLocations::DefaultUserHive()
+QString HiveLocations::defaultUserHive()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/kivocps/user.ini");

@@ -13,11 +13,11 @@ struct HiveLocations {
     QString machineHive;
     QString userHive;
 
-    static HiveLocations Resolve(const QString& machineOption = QString(), const QString& userOption = QString());
-    static QString DefaultMachineHive();
-    static QString DefaultUserHive();
+    static HiveLocations resolve(const QString& machineOption = QString(), const QString& userOption = QString());
+    static QString defaultMachineHive();
+    static QString defaultUserHive();
     // The machine hive of an installation to prefix.
-    static QString MachineHiveOfPrefix(const QString& prefix);
+    static QString machineHiveOfPrefix(const QString& prefix);
 };
 
 } // namespace kivo

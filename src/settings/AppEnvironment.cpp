@@ -32,7 +32,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
         return nullptr;
     }
 
-    const HiveLocations where = HiveLocations::Resolve(options.machineHiveOption, options.userHiveOption);
+    const HiveLocations where = HiveLocations::resolve(options.machineHiveOption, options.userHiveOption);
     env->m_machine = std::make_unique<Hive>(where.machineHive, Hive::Access::ReadOnly);
     env->m_user = std::make_unique<Hive>(where.userHive, Hive::Access::ReadWrite);
     env->m_registry = std::make_unique<RegistryConfig>(*env->m_machine, *env->m_user, sink);

@@ -32,27 +32,27 @@ TEST(HiveLocationsTest, OptionThenEnvironmentThenDefault)
 {
     ScopedEnv machine("KIVOCPS_MACHINE_HIVE", QString());
     ScopedEnv user("KIVOCPS_USER_HIVE", QString());
-    auto where = HiveLocations::Resolve();
+    auto where = HiveLocations::resolve();
     EXPECT_TRUE(where.machineHive.endsWith("/etc/kivocps/machine.ini")) << where.machineHive.toStdString();
     EXPECT_EQ(where.userHive,
               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kivocps/user.ini");
 
     ScopedEnv machineSet("KIVOCPS_MACHINE_HIVE", "/env/machine.ini");
     ScopedEnv userSet("KIVOCPS_USER_HIVE", "/env/user.ini");
-    where = HiveLocations::Resolve();
+    where = HiveLocations::resolve();
     EXPECT_EQ(where.machineHive, "/env/machine.ini");
     EXPECT_EQ(where.userHive, "/env/user.ini");
-    where = HiveLocations::Resolve("/opt/m.ini", "/opt/u.ini");
+    where = HiveLocations::resolve("/opt/m.ini", "/opt/u.ini");
     EXPECT_EQ(where.machineHive, "/opt/m.ini");
     EXPECT_EQ(where.userHive, "/opt/u.ini");
 }
 
 TEST(HiveLocationsTest, AnInstallationToUsrKeepsItsMachineHiveInEtc)
 {
-    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr"), "/etc/kivocps/machine.ini");
-    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr/bin/.."), "/etc/kivocps/machine.ini");
-    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/usr/local"), "/usr/local/etc/kivocps/machine.ini");
-    EXPECT_EQ(HiveLocations::MachineHiveOfPrefix("/home/d/kivo"), "/home/d/kivo/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::machineHiveOfPrefix("/usr"), "/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::machineHiveOfPrefix("/usr/bin/.."), "/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::machineHiveOfPrefix("/usr/local"), "/usr/local/etc/kivocps/machine.ini");
+    EXPECT_EQ(HiveLocations::machineHiveOfPrefix("/home/d/kivo"), "/home/d/kivo/etc/kivocps/machine.ini");
 }
 
 TEST(HiveLocationsTest, InstalledMachineHiveGivesANewUserItsDefaults)
