@@ -56,7 +56,7 @@ const QString kEnglish = QStringLiteral("English");
 
 } // namespace
 
-QStringList Languages::Keys()
+QStringList Languages::keys()
 {
     QStringList keys;
     for (const auto& e : kLanguages)
@@ -64,13 +64,13 @@ QStringList Languages::Keys()
     return keys;
 }
 
-int Languages::LocaleId(const QString& languageKey)
+int Languages::localeId(const QString& languageKey)
 {
     const LanguageEntry* e = find(languageKey);
     return e ? e->localeId : 0;
 }
 
-QLocale Languages::LocaleOf(const QString& languageKey)
+QLocale Languages::localeOf(const QString& languageKey)
 {
     const LanguageEntry* e = find(languageKey);
     if (!e || e->localeId == 0)
@@ -78,13 +78,13 @@ QLocale Languages::LocaleOf(const QString& languageKey)
     return QLocale(e->language, e->territory);
 }
 
-QString Languages::DecimalSeparatorOf(const QString& languageKey)
+QString Languages::decimalSeparatorOf(const QString& languageKey)
 {
-    const QString separator = LocaleOf(languageKey).decimalPoint();
+    const QString separator = localeOf(languageKey).decimalPoint();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
-QStringList Languages::Offered(const QStringList& catalogLanguages, const RegistryConfig& registry)
+QStringList Languages::offered(const QStringList& catalogLanguages, const RegistryConfig& registry)
 {
     QStringList offered;
     for (const auto& e : kLanguages) {
@@ -96,7 +96,7 @@ QStringList Languages::Offered(const QStringList& catalogLanguages, const Regist
     return offered;
 }
 
-void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)
+void Languages::startUp(RegistryConfig& registry, const MessageSink& sink)
 {
     StringTable& table = StringTable::Process();
     if (registry.readUserLanguage() != kEnglish) {
@@ -107,16 +107,16 @@ void Languages::StartUp(RegistryConfig& registry, const MessageSink& sink)
             ShowMessage(sink, Msg::LanguageFileMissing);
         }
     }
-    SetProcessLanguage(registry.readUserLanguage());
+    setProcessLanguage(registry.readUserLanguage());
 }
 
-void Languages::SetProcessLanguage(const QString& languageKey)
+void Languages::setProcessLanguage(const QString& languageKey)
 {
-    processState() = {languageKey, DecimalSeparatorOf(languageKey)};
+    processState() = {languageKey, decimalSeparatorOf(languageKey)};
 }
 
-QString Languages::ProcessLanguage() { return processState().language; }
+QString Languages::processLanguage() { return processState().language; }
 
-QString Languages::DecimalSeparator() { return processState().separator; }
+QString Languages::decimalSeparator() { return processState().separator; }
 
 } // namespace kivo

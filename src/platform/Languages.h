@@ -15,26 +15,26 @@ class RegistryConfig;
 class Languages {
 public:
     // The thirteen language keys, in table order.
-    static QStringList Keys();
+    static QStringList keys();
     // The numeric locale identifier of a key; 0 for "Chinese" and every key not in the table.
-    static int LocaleId(const QString& languageKey);
+    static int localeId(const QString& languageKey);
     // The locale of a key; the user's default locale for identifier 0.
-    static QLocale LocaleOf(const QString& languageKey);
+    static QLocale localeOf(const QString& languageKey);
     // The locale's decimal separator, "." when it has none.
-    static QString DecimalSeparatorOf(const QString& languageKey);
+    static QString decimalSeparatorOf(const QString& languageKey);
 
     // The languages a user may choose, in table order: English, and each other key of the catalog's
     // list whose resource file is installed, so that no choice ends in the missing-file message.
-    static QStringList Offered(const QStringList& catalogLanguages, const RegistryConfig& registry);
+    static QStringList offered(const QStringList& catalogLanguages, const RegistryConfig& registry);
 
     // Start-up: loads the resource file of the user's language into the process string table
     // unless the language is "English"; when it cannot, stores "English" as the user's language and
     // shows message 325. Then fixes the process language and separator from CurrentLanguage.
-    static void StartUp(RegistryConfig& registry, const MessageSink& sink);
+    static void startUp(RegistryConfig& registry, const MessageSink& sink);
 
-    static void SetProcessLanguage(const QString& languageKey);
-    static QString ProcessLanguage();
-    static QString DecimalSeparator(); // of the process language
+    static void setProcessLanguage(const QString& languageKey);
+    static QString processLanguage();
+    static QString decimalSeparator(); // of the process language
 };
 
 } // namespace kivo

@@ -64,9 +64,9 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
     if (!env->m_catalog->GetModelRegions(env->m_modelRegions))
         return nullptr;
 
-    Languages::StartUp(*env->m_registry, sink);
-    env->m_languageKey = Languages::ProcessLanguage();
-    env->m_decimalSeparator = Languages::DecimalSeparator();
+    Languages::startUp(*env->m_registry, sink);
+    env->m_languageKey = Languages::processLanguage();
+    env->m_decimalSeparator = Languages::decimalSeparator();
     return env;
 }
 

@@ -16,18 +16,18 @@ TEST(LanguagesTest, DecimalSeparatorOfEveryLanguage)
         {"LaSpanish", 3082, ","}, {"Polish", 1045, ","},   {"Portuguese", 2070, ","}, {"Russian", 1049, ","},
         {"Spanish", 1034, ","},
     };
-    ASSERT_EQ(Languages::Keys().size(), 13);
+    ASSERT_EQ(Languages::keys().size(), 13);
     for (const auto& [key, id, separator] : cases) {
-        EXPECT_TRUE(Languages::Keys().contains(key));
-        EXPECT_EQ(Languages::LocaleId(key), id) << key.toStdString();
-        EXPECT_EQ(Languages::DecimalSeparatorOf(key), separator) << key.toStdString();
+        EXPECT_TRUE(Languages::keys().contains(key));
+        EXPECT_EQ(Languages::localeId(key), id) << key.toStdString();
+        EXPECT_EQ(Languages::decimalSeparatorOf(key), separator) << key.toStdString();
     }
-    EXPECT_EQ(Languages::LocaleOf("CaFrench").name(), "fr_CA");
-    EXPECT_EQ(Languages::LocaleOf("German").name(), "de_DE");
-    EXPECT_EQ(Languages::LocaleOf("Portuguese").name(), "pt_PT");
+    EXPECT_EQ(Languages::localeOf("CaFrench").name(), "fr_CA");
+    EXPECT_EQ(Languages::localeOf("German").name(), "de_DE");
+    EXPECT_EQ(Languages::localeOf("Portuguese").name(), "pt_PT");
     // keys compare exactly; an unknown key is the user's default locale
-    EXPECT_EQ(Languages::LocaleId("german"), 0);
-    EXPECT_EQ(Languages::LocaleOf("Klingon"), QLocale::system());
+    EXPECT_EQ(Languages::localeId("german"), 0);
+    EXPECT_EQ(Languages::localeOf("Klingon"), QLocale::system());
 }
 
 TEST(LanguagesTest, supportedLanguageTest)

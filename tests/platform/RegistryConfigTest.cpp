@@ -212,11 +212,11 @@ TEST(RegistryConfigTest, OnlyLanguagesWithTheirResourceFileAreOffered)
     machine += "[Software\\Corvalle\\Kivo%20BR%20China%20Dealer%20CPS\\Language\\Dutch]\n"
                "GUIResource=sz:lang/Dutch.strings%00\n";
     Fixture f(machine);
-    EXPECT_EQ(Languages::Offered({"English", "German", "French", "Dutch"}, *f.config), QStringList{"English"});
+    EXPECT_EQ(Languages::offered({"English", "German", "French", "Dutch"}, *f.config), QStringList{"English"});
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
     f.tmp.write("etc/install/lang/Dutch.strings", "");
-    EXPECT_EQ(Languages::Offered({"English", "German", "French", "Dutch"}, *f.config), (QStringList{"Dutch", "English", "German"}));
-    EXPECT_EQ(Languages::Offered({"German"}, *f.config), (QStringList{"English", "German"})) << "English is always there";
+    EXPECT_EQ(Languages::offered({"English", "German", "French", "Dutch"}, *f.config), (QStringList{"Dutch", "English", "German"}));
+    EXPECT_EQ(Languages::offered({"German"}, *f.config), (QStringList{"English", "German"})) << "English is always there";
 }
 
 // Start-up steps 6 and 7: the language resource file of the user's language.
@@ -224,7 +224,7 @@ struct LanguageStartUp : ::testing::Test {
     void TearDown() override
     {
         StringTable::Process().ResetToEnglish();
-        Languages::SetProcessLanguage(QString());
+        Languages::setProcessLanguage(QString());
     }
 };
 
@@ -233,11 +233,11 @@ TEST_F(LanguageStartUp, LoadsTheLanguageFileAndFixesTheSeparator)
     Fixture f;
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
     ASSERT_TRUE(f.config->initializeRegistry());
-    Languages::StartUp(*f.config, [&](int n, const QString&) { f.shown << n; });
+    Languages::startUp(*f.config, [&](int n, const QString&) { f.shown << n; });
     EXPECT_TRUE(f.shown.isEmpty());
     EXPECT_EQ(StringTable::Process().LoadString(130), "Registrierungsfehler");
-    EXPECT_EQ(Languages::ProcessLanguage(), "German");
-    EXPECT_EQ(Languages::DecimalSeparator(), ",");
+    EXPECT_EQ(Languages::processLanguage(), "German");
+    EXPECT_EQ(Languages::decimalSeparator(), ",");
 }
 
 TEST_F(LanguageStartUp, MissingFileFallsBackToEnglishWithMessage325)
@@ -245,16 +245,16 @@ TEST_F(LanguageStartUp, MissingFileFallsBackToEnglishWithMessage325)
     Fixture f; // GUIResource names a file that is not there
     ASSERT_TRUE(f.config->initializeRegistry());
     QString text;
-    Languages::StartUp(*f.config, [&](int n, const QString& t) { f.shown << n; text = t; });
+    Languages::startUp(*f.config, [&](int n, const QString& t) { f.shown << n; text = t; });
     EXPECT_EQ(f.shown, QList<int>{325});
     EXPECT_EQ(text, "The language resource file is missing. The CPS will start with English language version.");
     EXPECT_EQ(f.config->readUserLanguage(), "English");
-    EXPECT_EQ(Languages::ProcessLanguage(), "English");
-    EXPECT_EQ(Languages::DecimalSeparator(), ".");
+    EXPECT_EQ(Languages::processLanguage(), "English");
+    EXPECT_EQ(Languages::decimalSeparator(), ".");
     EXPECT_TRUE(StringTable::Process().IsEnglish());
     // the next start stays English and quiet
     f.shown.clear();
-    Languages::StartUp(*f.config, [&](int n, const QString&) { f.shown << n; });
+    Languages::startUp(*f.config, [&](int n, const QString&) { f.shown << n; });
     EXPECT_TRUE(f.shown.isEmpty());
 }
 
@@ -266,9 +266,9 @@ TEST_F(LanguageStartUp, EnglishNeverLoadsAFile)
     Fixture f(machine);
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
     ASSERT_TRUE(f.config->initializeRegistry());
-    Languages::StartUp(*f.config, {});
+    Languages::startUp(*f.config, {});
     EXPECT_TRUE(StringTable::Process().IsEnglish());
-    EXPECT_EQ(Languages::ProcessLanguage(), "English");
+    EXPECT_EQ(Languages::processLanguage(), "English");
 }
 
 } // namespace
