@@ -16,7 +16,7 @@ kivo::RadioFile fullRadio()
 
 void ImageToProfile(benchmark::State& state)
 {
-    const kivo::VirtualCP image = kivo::CodeplugMemory::ReadImage(fullRadio());
+    const kivo::VirtualCP image = kivo::CodeplugMemory::readImage(fullRadio());
     for (auto _ : state) {
         kivo::VirtualCP copy = image;
         QString text;
@@ -27,7 +27,7 @@ BENCHMARK(ImageToProfile);
 
 void ProfileToImage(benchmark::State& state)
 {
-    kivo::VirtualCP image = kivo::CodeplugMemory::ReadImage(fullRadio());
+    kivo::VirtualCP image = kivo::CodeplugMemory::readImage(fullRadio());
     QString text;
     kivo::CDataAdaptor::VirtualCP2XML(image, text);
     const kivo::RadioIdentity identity;
@@ -43,7 +43,7 @@ void ReadAndWriteMemory(benchmark::State& state)
     const kivo::RadioFile radio = fullRadio();
     for (auto _ : state) {
         kivo::RadioFile copy = radio;
-        kivo::CodeplugMemory::WriteImage(kivo::CodeplugMemory::ReadImage(copy), copy);
+        kivo::CodeplugMemory::writeImage(kivo::CodeplugMemory::readImage(copy), copy);
         benchmark::DoNotOptimize(copy);
     }
 }

@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RadioFile radio;
     if (!radio.parse(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))))
         return 0;
-    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    VirtualCP image = CodeplugMemory::readImage(radio);
     QString text;
     if (!CDataAdaptor::VirtualCP2XML(image, text))
         return 0;
     try {
-        const RadioIdentity identity = CodeplugMemory::Identify(radio);
+        const RadioIdentity identity = CodeplugMemory::identify(radio);
         VirtualCP written = VirtualCP::cleared();
         CDataAdaptor::XML2VirtualCP(text, written, identity);
         adaptImageToRadio(written, identity);
-        CodeplugMemory::WriteImage(written, radio);
+        CodeplugMemory::writeImage(written, radio);
         (void)radio.toText();
     } catch (const CKivoCPSException&) {
     }

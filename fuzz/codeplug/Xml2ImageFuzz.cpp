@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text =
         SettingFileReader::decodeText(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     try {
-        const RadioIdentity identity = CodeplugMemory::Identify(radio);
+        const RadioIdentity identity = CodeplugMemory::identify(radio);
         VirtualCP image = VirtualCP::cleared();
         CDataAdaptor::XML2VirtualCP(text, image, identity);
         adaptImageToRadio(image, identity);
         RadioFile written = radio;
-        CodeplugMemory::WriteImage(image, written);
+        CodeplugMemory::writeImage(image, written);
         (void)written.toText();
     } catch (const CKivoCPSException&) {
     }

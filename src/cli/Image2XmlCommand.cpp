@@ -22,7 +22,7 @@ int image2xml(CliContext& ctx, QStringList args)
     RadioFile radio;
     if (!loadRadioFile(ctx, args.first(), radio))
         return ExitFailure;
-    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    VirtualCP image = CodeplugMemory::readImage(radio);
     QString text;
     int message = 0;
     if (!CDataAdaptor::VirtualCP2XML(image, text, &message)) {

@@ -34,11 +34,11 @@ int xml2image(CliContext& ctx, QStringList args)
         return ExitFailure;
     try {
         // As the write preparation: a cleared image, the profile, then the radio's own identity.
-        const RadioIdentity identity = CodeplugMemory::Identify(radio);
+        const RadioIdentity identity = CodeplugMemory::identify(radio);
         VirtualCP image = VirtualCP::cleared();
         CDataAdaptor::XML2VirtualCP(text, image, identity);
         adaptImageToRadio(image, identity);
-        CodeplugMemory::WriteImage(image, radio);
+        CodeplugMemory::writeImage(image, radio);
     } catch (const CKivoCPSException& e) {
         ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
         return ExitFailure;

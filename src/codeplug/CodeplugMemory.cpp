@@ -16,13 +16,13 @@ QByteArray firmwareOf(const RadioFile& radio) { return radio.firmware.leftJustif
 
 } // namespace
 
-int CodeplugMemory::FrequencyEntries(const MemoryMap& memory)
+int CodeplugMemory::frequencyEntries(const MemoryMap& memory)
 {
     const int count = quint8(memory.read(address::LimitBlock + FrequencyCountInLimits, 1)[0]);
     return std::min(count, int(VirtualCP::FrequencyCount));
 }
 
-VirtualCP CodeplugMemory::ReadImage(const RadioFile& radio)
+VirtualCP CodeplugMemory::readImage(const RadioFile& radio)
 {
     // The order matters: the limits use the firmware and the model, the settings and the table
     // use the limits.
@@ -37,12 +37,12 @@ VirtualCP CodeplugMemory::ReadImage(const RadioFile& radio)
     unpackLimitBlock(image, m.read(address::LimitBlock, address::LimitBlockLength));
     unpackCloneByte(image, m.read(address::CloneByte, 1));
     unpackSettingsBlock(image, m.read(address::SettingsBlock, address::SettingsBlockReadLength));
-    unpackFrequencyTable(image, m.read(address::FrequencyTable, address::FrequencyEntryLength * FrequencyEntries(m)));
+    unpackFrequencyTable(image, m.read(address::FrequencyTable, address::FrequencyEntryLength * frequencyEntries(m)));
     unpackRangeBlock(image, m.read(address::RangeBlock, address::RangeBlockLength));
     return image;
 }
 
-RadioIdentity CodeplugMemory::Identify(const RadioFile& radio)
+RadioIdentity CodeplugMemory::identify(const RadioFile& radio)
 {
     const MemoryMap& m = radio.memory;
     RadioIdentity identity;
@@ -59,7 +59,7 @@ RadioIdentity CodeplugMemory::Identify(const RadioFile& radio)
     return identity;
 }
 
-CodeplugMemory::WritePlan CodeplugMemory::PlanWrite(const VirtualCP& image)
+CodeplugMemory::WritePlan CodeplugMemory::planWrite(const VirtualCP& image)
 {
     WritePlan plan;
     plan.settingsLength = settingsWriteLength(image.maxCodes);
@@ -74,7 +74,7 @@ CodeplugMemory::WritePlan CodeplugMemory::PlanWrite(const VirtualCP& image)
     return plan;
 }
 
-CodeplugMemory::WritePlan CodeplugMemory::PlanRestore(const RadioFile& backup, const RadioFile& present, int settingsLength)
+CodeplugMemory::WritePlan CodeplugMemory::planRestore(const RadioFile& backup, const RadioFile& present, int settingsLength)
 {
     const MemoryMap& b = backup.memory;
     const MemoryMap& p = present.memory;
@@ -100,7 +100,7 @@ CodeplugMemory::WritePlan CodeplugMemory::PlanRestore(const RadioFile& backup, c
     }
 
     // A write may have written more entries than the backup's count: those go back too.
-    const int entries = std::max(FrequencyEntries(b), FrequencyEntries(p));
+    const int entries = std::max(frequencyEntries(b), frequencyEntries(p));
     for (int i = 0; i < entries; ++i) {
         const quint32 at = address::FrequencyTable + quint32(address::FrequencyEntryLength * i);
         if (!held(at, address::FrequencyEntryLength))
@@ -110,12 +110,12 @@ CodeplugMemory::WritePlan CodeplugMemory::PlanRestore(const RadioFile& backup, c
     const bool marker = held(address::CompanderMarker, 1);
     const char backupMarker = b.read(address::CompanderMarker, 1)[0];
     plan.marker = [marker, backupMarker](char asRead) { return marker ? backupMarker : asRead; };
-    plan.committedEntries = FrequencyEntries(b);
+    plan.committedEntries = frequencyEntries(b);
     plan.commitFlag = (quint8(b.read(address::LimitBlock + ProgrammingModeInLimits, 1)[0]) >> 5) & 1;
     return plan;
 }
 
-void CodeplugMemory::Apply(const WritePlan& plan, RadioFile& radio)
+void CodeplugMemory::apply(const WritePlan& plan, RadioFile& radio)
 {
     MemoryMap& m = radio.memory;
     m.write(address::SettingsBlock, plan.settings(m.read(address::SettingsBlock, plan.settingsLength)));

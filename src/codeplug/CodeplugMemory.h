@@ -18,11 +18,11 @@ namespace kivo {
 class CodeplugMemory {
 public:
     // The image a read delivers, from the blocks it read (firmware characters from radio.firmware).
-    static VirtualCP ReadImage(const RadioFile& radio);
+    static VirtualCP readImage(const RadioFile& radio);
     // The identity the identification reads, from its blocks.
-    static RadioIdentity Identify(const RadioFile& radio);
+    static RadioIdentity identify(const RadioFile& radio);
     // The frequency entries a read takes: the count of the limit block, at most 99.
-    static int FrequencyEntries(const MemoryMap& memory);
+    static int frequencyEntries(const MemoryMap& memory);
 
     // The memory content of a write, in the order the engine sends it.
     struct WritePlan {
@@ -40,14 +40,14 @@ public:
         quint8 commitFlag = 0;
     };
     // A write of image (the firmware patch is the engine's to add).
-    static WritePlan PlanWrite(const VirtualCP& image);
+    static WritePlan planWrite(const VirtualCP& image);
     // Puts back into a radio that holds present what a write may have changed of backup: the
     // settings block (settingsLength bytes, as the write sends it), the frequency entries either
     // table holds, and the patch bytes and compander marker where they differ.
-    static WritePlan PlanRestore(const RadioFile& backup, const RadioFile& present, int settingsLength);
+    static WritePlan planRestore(const RadioFile& backup, const RadioFile& present, int settingsLength);
     // The radio's memory after the plan (the firmware patch left out).
-    static void Apply(const WritePlan& plan, RadioFile& radio);
-    static void WriteImage(const VirtualCP& image, RadioFile& radio) { Apply(PlanWrite(image), radio); }
+    static void apply(const WritePlan& plan, RadioFile& radio);
+    static void writeImage(const VirtualCP& image, RadioFile& radio) { apply(planWrite(image), radio); }
 };
 
 } // namespace kivo

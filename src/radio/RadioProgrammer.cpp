@@ -248,7 +248,7 @@ bool RadioProgrammer::identify(RadioIdentity& identity)
     run.progress(80);
     if (!run.read(address::CloneByte, 1, bytes))
         return false;
-    identity = CodeplugMemory::Identify(read);
+    identity = CodeplugMemory::identify(read);
     run.progress(100);
     return run.finish();
 }
@@ -284,13 +284,13 @@ bool RadioProgrammer::readRadio(VirtualCP& image)
         return false;
     run.progress(70);
     // No more entries than the image holds; a count of 0 delivers nothing and fails the read.
-    const int entries = CodeplugMemory::FrequencyEntries(read.memory);
+    const int entries = CodeplugMemory::frequencyEntries(read.memory);
     if (!run.read(address::FrequencyTable, address::FrequencyEntryLength * entries, bytes))
         return false;
     run.progress(80);
     if (!run.read(address::RangeBlock, address::RangeBlockLength, bytes))
         return false;
-    image = CodeplugMemory::ReadImage(read);
+    image = CodeplugMemory::readImage(read);
     run.progress(100);
     return run.finish();
 }
@@ -321,7 +321,7 @@ QByteArray RadioProgrammer::patchTable(const VirtualCP& image)
 
 bool RadioProgrammer::writeRadio(const VirtualCP& image)
 {
-    CodeplugMemory::WritePlan plan = CodeplugMemory::PlanWrite(image);
+    CodeplugMemory::WritePlan plan = CodeplugMemory::planWrite(image);
     if (needsPatch(image)) {
         CodeplugMemory::WritePlan::Patch patch;
         patch.limitByte = [](char asRead) { return char(quint8(asRead) & 0x7F); };

@@ -719,7 +719,7 @@ bool TransferController::saveBackup(const RadioFile& memory, const QString& kind
 
 QString TransferController::storeBackup(const RadioFile& memory, const QString& kind, QString* reason)
 {
-    return m_setup.backups ? m_setup.backups->save(memory, CodeplugMemory::ReadImage(memory), kind, reason) : QString();
+    return m_setup.backups ? m_setup.backups->save(memory, CodeplugMemory::readImage(memory), kind, reason) : QString();
 }
 
 void TransferController::noteBackup(const QString& path)
@@ -1010,8 +1010,8 @@ void TransferController::restoreAfterChecks()
                 finish(Failed);
                 return;
             }
-            const VirtualCP backup = CodeplugMemory::ReadImage(*m_restoreFrom);
-            const VirtualCP radio = CodeplugMemory::ReadImage(*present);
+            const VirtualCP backup = CodeplugMemory::readImage(*m_restoreFrom);
+            const VirtualCP radio = CodeplugMemory::readImage(*present);
             if (std::memcmp(radio.model, backup.model, 8) != 0 || std::memcmp(radio.serial, backup.serial, 10) != 0) {
                 refuse(Msg::BackupOfAnotherRadio,
                        text(Msg::BackupOfAnotherRadio,
@@ -1030,9 +1030,9 @@ void TransferController::restoreAfterChecks()
 void TransferController::sendBackup(const RadioFile& present)
 {
     // As long as a write to this radio sends it.
-    const VirtualCP backup = CodeplugMemory::ReadImage(*m_restoreFrom);
+    const VirtualCP backup = CodeplugMemory::readImage(*m_restoreFrom);
     const quint32 maxCodes = std::min<quint32>(m_identity.maxCodes, backup.maxCodes);
-    const CodeplugMemory::WritePlan plan = CodeplugMemory::PlanRestore(*m_restoreFrom, present, settingsWriteLength(maxCodes));
+    const CodeplugMemory::WritePlan plan = CodeplugMemory::planRestore(*m_restoreFrom, present, settingsWriteLength(maxCodes));
     sendThen([plan](RadioProgrammer& p) { return p.writePlan(plan); }, imagePassword(backup), [this] { verifyRestore(); });
 }
 

@@ -28,7 +28,7 @@ TEST(DemoRadios, OnePerTemplateMadeFromItInASupportedRegion)
         const RadioFile made = DemoRadio::fromDocument(doc);
         EXPECT_EQ(made.toText(), readAll(rig.installation.file(QStringLiteral("demo/") + name + QStringLiteral(".radio"))))
             << "run scripts/make-demo-radios.sh";
-        const RadioIdentity identity = CodeplugMemory::Identify(made);
+        const RadioIdentity identity = CodeplugMemory::identify(made);
         const QString region = QString::number(identity.model[6]) + QString::number(identity.model[7]);
         EXPECT_TRUE(rig.app().environment().catalog().IsRegionSupported(region)) << region.toStdString();
     }

@@ -78,7 +78,7 @@ QString profile(const QString& limit, const QString& setting, const QString& bod
 
 TEST(VirtualCP2XML, ProducesTheExactTextLayout)
 {
-    VirtualCP image = CodeplugMemory::ReadImage(fixture("uhf19"));
+    VirtualCP image = CodeplugMemory::readImage(fixture("uhf19"));
     QString text;
     ASSERT_TRUE(CDataAdaptor::VirtualCP2XML(image, text));
     const QByteArray expected = test::readAll(QStringLiteral("data/uhf19.xml"));
@@ -340,18 +340,18 @@ TEST(Conversions, RoundTripOverRadiosOfEveryKind)
 {
     for (const char* name : {"uhf19", "vhf3", "uhf122", "repeater"}) {
         RadioFile radio = fixture(name);
-        VirtualCP read = CodeplugMemory::ReadImage(radio);
+        VirtualCP read = CodeplugMemory::readImage(radio);
         QString first;
         ASSERT_TRUE(CDataAdaptor::VirtualCP2XML(read, first)) << name;
 
         VirtualCP toWrite = VirtualCP::cleared();
-        const RadioIdentity identity = CodeplugMemory::Identify(radio);
+        const RadioIdentity identity = CodeplugMemory::identify(radio);
         ASSERT_TRUE(CDataAdaptor::XML2VirtualCP(first, toWrite, identity));
         adaptImageToRadio(toWrite, identity);
         RadioFile written = radio;
-        CodeplugMemory::WriteImage(toWrite, written);
+        CodeplugMemory::writeImage(toWrite, written);
 
-        VirtualCP reread = CodeplugMemory::ReadImage(written);
+        VirtualCP reread = CodeplugMemory::readImage(written);
         QString second;
         ASSERT_TRUE(CDataAdaptor::VirtualCP2XML(reread, second)) << name;
         EXPECT_EQ(second, first) << name;

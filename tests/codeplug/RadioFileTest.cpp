@@ -236,7 +236,7 @@ TEST(CodeplugMemory, MemoryToImageToMemoryKeepsEveryByte)
     for (const char* path : Fixtures) {
         const RadioFile radio = loadFixture(QString::fromLatin1(path));
         RadioFile written = radio;
-        CodeplugMemory::WriteImage(CodeplugMemory::ReadImage(radio), written);
+        CodeplugMemory::writeImage(CodeplugMemory::readImage(radio), written);
         // A mode-3 entry turns the compander marker "/" into "o"; that one is meant to change.
         if (radio.memory.isListed(address::CompanderMarker))
             written.memory.write(address::CompanderMarker, radio.memory.read(address::CompanderMarker, 1));
@@ -250,7 +250,7 @@ TEST(CodeplugMemory, MemoryToImageToMemoryKeepsEveryByte)
 TEST(CodeplugMemory, ReadAndIdentifyFollowTheFirmwareAndModel)
 {
     const RadioFile vhf = loadFixture(QStringLiteral("data/vhf3.radio"));
-    const VirtualCP image = CodeplugMemory::ReadImage(vhf);
+    const VirtualCP image = CodeplugMemory::readImage(vhf);
     EXPECT_EQ(image.maxCodes, 122u);          // byte 5 with bit 7 masked (older firmware)
     EXPECT_EQ(image.disable_repeater_feature, 0); // set in memory, cleared for model digit 4
     EXPECT_EQ(image.maxChannels, 3);
@@ -259,19 +259,19 @@ TEST(CodeplugMemory, ReadAndIdentifyFollowTheFirmwareAndModel)
     for (quint16 w : image.customCodes)
         EXPECT_EQ(w, 65535);
 
-    const RadioIdentity id = CodeplugMemory::Identify(vhf);
+    const RadioIdentity id = CodeplugMemory::identify(vhf);
     EXPECT_EQ(id.maxCodes, 122);
     EXPECT_EQ(id.codeplugVersion, 2);
     EXPECT_EQ(id.model[3], 4);
     EXPECT_EQ(id.frequencyCount, 4);
     EXPECT_EQ(id.cloneClass, 3);
 
-    const VirtualCP codes122 = CodeplugMemory::ReadImage(loadFixture(QStringLiteral("data/uhf122.radio")));
+    const VirtualCP codes122 = CodeplugMemory::readImage(loadFixture(QStringLiteral("data/uhf122.radio")));
     EXPECT_EQ(codes122.maxCodes, 122u); // D70 reads byte 18
     for (quint16 w : codes122.customCodes)
         EXPECT_EQ(w, 65535); // the memory holds 0x1111 there
 
-    const VirtualCP rep = CodeplugMemory::ReadImage(loadFixture(QStringLiteral("data/repeater.radio")));
+    const VirtualCP rep = CodeplugMemory::readImage(loadFixture(QStringLiteral("data/repeater.radio")));
     EXPECT_EQ(rep.maxCodes, 213u);
     EXPECT_EQ(rep.customCodes[5], 1500);
     EXPECT_EQ(rep.customCodes[6], 65535);
@@ -280,13 +280,13 @@ TEST(CodeplugMemory, ReadAndIdentifyFollowTheFirmwareAndModel)
 TEST(CodeplugMemory, WriteSetsTheCompanderMarkerAndReencodesFrequencies)
 {
     RadioFile radio = loadFixture(QStringLiteral("data/vhf3.radio"));
-    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    VirtualCP image = CodeplugMemory::readImage(radio);
     EXPECT_EQ(radio.memory.read(address::CompanderMarker, 1), "/");
     image.frequencies[3].R = 3; // as a radio may hold it; the write always encodes with R = 7
     encodeFrequency(image.frequencies[3], 151000000.0, image.synth_base_int_part);
-    CodeplugMemory::WriteImage(image, radio);
+    CodeplugMemory::writeImage(image, radio);
     EXPECT_EQ(radio.memory.read(address::CompanderMarker, 1), "o"); // entry 2 has mode 3
-    const VirtualCP back = CodeplugMemory::ReadImage(radio);
+    const VirtualCP back = CodeplugMemory::readImage(radio);
     EXPECT_EQ(back.frequencies[3].R, 7);
     EXPECT_EQ(decodeFrequency(back.frequencies[3], back.synth_base_int_part), 151000000u);
 }

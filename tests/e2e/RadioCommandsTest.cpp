@@ -71,7 +71,7 @@ TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
     RadioIdentity identity;
     EXPECT_EQ(programmer.runToEnd([&](RadioProgrammer& p) { p.identify(identity); }).kind, TransferStatus::DoneReport);
     const RadioFile original = load(radioFile);
-    const RadioIdentity expected = CodeplugMemory::Identify(original);
+    const RadioIdentity expected = CodeplugMemory::identify(original);
     EXPECT_EQ(0, std::memcmp(&identity, &expected, sizeof identity));
 
     VirtualCP image;
@@ -83,7 +83,7 @@ TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
     // What the write left in the radio, saved on exit: the offline write plus the patch step.
     RadioFile after = load(radioFile);
     RadioFile offline = original;
-    CodeplugMemory::WriteImage(image, offline);
+    CodeplugMemory::writeImage(image, offline);
     EXPECT_EQ(after.memory.read(address::SettingsBlock, 386), offline.memory.read(address::SettingsBlock, 386));
     EXPECT_EQ(after.memory.read(address::CompanderMarker, 1), QByteArray("o"));
     EXPECT_EQ(quint8(after.memory.read(address::PatchArea + 89, 1)[0]), 0x33);

@@ -27,7 +27,7 @@ QString radioProfile(const QString& radioFile)
     RadioFile radio;
     QString error;
     EXPECT_TRUE(radio.load(radioFile, &error)) << error.toStdString();
-    VirtualCP image = CodeplugMemory::ReadImage(radio);
+    VirtualCP image = CodeplugMemory::readImage(radio);
     QString text;
     EXPECT_TRUE(CDataAdaptor::VirtualCP2XML(image, text));
     return text;

@@ -116,11 +116,11 @@ TEST(RadioProgrammerRead, EveryModelReadsAsTheOfflineSequenceDecodes)
         ASSERT_TRUE(rig.programmer.readRadio(image)) << name.toStdString();
         EXPECT_EQ(rig.reports, progress({10, 20, 30, 40, 50, 60, 70, 80, 100})) << name.toStdString();
         const RadioFile file = loadFile(codeplugFixture(name));
-        const VirtualCP offline = CodeplugMemory::ReadImage(file);
+        const VirtualCP offline = CodeplugMemory::readImage(file);
         // What a write of either image leaves in the memory shows every field the write carries.
         RadioFile a = file, b = file;
-        CodeplugMemory::WriteImage(image, a);
-        CodeplugMemory::WriteImage(offline, b);
+        CodeplugMemory::writeImage(image, a);
+        CodeplugMemory::writeImage(offline, b);
         EXPECT_TRUE(a.memory == b.memory) << name.toStdString();
         EXPECT_EQ(QByteArray(image.serial, 10), QByteArray(offline.serial, 10));
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.model), 8),
@@ -135,7 +135,7 @@ TEST(RadioProgrammerRead, EveryModelReadsAsTheOfflineSequenceDecodes)
         RadioIdentity identity;
         ASSERT_TRUE(rig.programmer.identify(identity));
         EXPECT_EQ(rig.reports, progress({20, 40, 60, 80, 100}));
-        const RadioIdentity expected = CodeplugMemory::Identify(file);
+        const RadioIdentity expected = CodeplugMemory::identify(file);
         EXPECT_EQ(0, std::memcmp(&identity, &expected, sizeof identity)) << name.toStdString();
     }
 }

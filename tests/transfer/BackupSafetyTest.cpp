@@ -15,7 +15,7 @@
 namespace kivo::test {
 namespace {
 
-QString uhf19Password() { return WritePreparation::radioPassword(CodeplugMemory::Identify(TransferRig::radioFile(QStringLiteral("uhf19")))); }
+QString uhf19Password() { return WritePreparation::radioPassword(CodeplugMemory::identify(TransferRig::radioFile(QStringLiteral("uhf19")))); }
 
 QList<int> numbers(const ScriptedPrompter& p)
 {

@@ -27,7 +27,7 @@ std::string shown(const ScriptedPrompter& p)
     return s;
 }
 
-QString password(const RadioFile& radio) { return WritePreparation::radioPassword(CodeplugMemory::Identify(radio)); }
+QString password(const RadioFile& radio) { return WritePreparation::radioPassword(CodeplugMemory::identify(radio)); }
 
 RadioFile load(const QString& path)
 {
@@ -212,7 +212,7 @@ TEST(TransferBackup, IdentifyAndDumpAreTransfersAndDumpAsksForThePassword)
     QObject::connect(rig.controller.get(), &TransferController::busyChanged, [&](bool b) { busy << (b ? "busy" : "idle"); });
     ASSERT_EQ(rig.run([](TransferController& c) { c.Identify(); }), TransferController::Succeeded);
     EXPECT_EQ(busy, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
-    EXPECT_EQ(rig.controller->identity().cloneClass, CodeplugMemory::Identify(rig.radioMemory()).cloneClass);
+    EXPECT_EQ(rig.controller->identity().cloneClass, CodeplugMemory::identify(rig.radioMemory()).cloneClass);
 
     int sharedBusy = -1;
     int monitorSees = -1;

@@ -42,7 +42,7 @@ RadioFile loadRadioFile(const QString& path)
 
 QString radioPassword(const QString& kind)
 {
-    return WritePreparation::radioPassword(CodeplugMemory::Identify(TransferRig::radioFile(kind)));
+    return WritePreparation::radioPassword(CodeplugMemory::identify(TransferRig::radioFile(kind)));
 }
 
 const char* const Kinds[] = {"uhf19", "vhf3", "uhf122", "repeater"};
@@ -69,7 +69,7 @@ TEST(TransferRead, EveryKindGivesAProfileThatOpensAndAKeptBackup)
         EXPECT_EQ(entries[0].kind, QStringLiteral("read"));
         EXPECT_EQ(entries[0].model, rig.controller->image().modelCode().text());
         EXPECT_EQ(entries[0].serial, BackupStore::serialText(rig.controller->image().serial));
-        EXPECT_EQ(profileText(CodeplugMemory::ReadImage(loadRadioFile(entries[0].path))), profileText(rig.controller->image()));
+        EXPECT_EQ(profileText(CodeplugMemory::readImage(loadRadioFile(entries[0].path))), profileText(rig.controller->image()));
         EXPECT_EQ(rig.controller->flags().transferBusyFlag, 0);
         EXPECT_FALSE(rig.controller->busy());
         SharedStatusBlock block; // gone with its last holder, or without the mark
@@ -256,7 +256,7 @@ QString lineDifferences(const QString& a, const QString& b)
 // the radio's, the radio's identity).
 VirtualCP imageSent(CKivoCPSDoc& doc, const RadioFile& radio)
 {
-    const RadioIdentity identity = CodeplugMemory::Identify(radio);
+    const RadioIdentity identity = CodeplugMemory::identify(radio);
     VirtualCP sent;
     EXPECT_TRUE(doc.GetVirtualCPData(sent, identity));
     WritePreparation::limitCodesToRadio(sent, identity.maxCodes);
@@ -287,8 +287,8 @@ void expectReadBack(TransferRig& rig, CKivoCPSDoc& doc, const RadioFile& before)
     sent.maxCodes = held.maxCodes;             // nor the limits
     EXPECT_EQ(lineDifferences(writtenLines(profileText(held)), writtenLines(profileText(sent))), QString());
     RadioFile offline = before;
-    CodeplugMemory::WriteImage(sent, offline);
-    EXPECT_EQ(lineDifferences(profileText(held), profileText(CodeplugMemory::ReadImage(offline))), QString());
+    CodeplugMemory::writeImage(sent, offline);
+    EXPECT_EQ(lineDifferences(profileText(held), profileText(CodeplugMemory::readImage(offline))), QString());
 }
 
 bool zeroRecord(const VirtualCP::Channel& c)

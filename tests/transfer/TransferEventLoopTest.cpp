@@ -42,7 +42,7 @@ struct Window {
 
 QString password(const QString& kind)
 {
-    return WritePreparation::radioPassword(CodeplugMemory::Identify(TransferRig::radioFile(kind)));
+    return WritePreparation::radioPassword(CodeplugMemory::identify(TransferRig::radioFile(kind)));
 }
 
 TEST(TransferEventLoop, AWindowDrivesAReadAndAWriteWithModalQuestions)

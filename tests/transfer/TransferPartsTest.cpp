@@ -116,7 +116,7 @@ TEST(BackupStoreFiles, NamesCarryDateModelSerialAndNothingGoesButByPrune)
     TempFolder temp;
     BackupStore store(temp.file(QStringLiteral("b")));
     const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
-    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const VirtualCP image = CodeplugMemory::readImage(radio);
     const QDateTime old(QDate(2024, 3, 1), QTime(9, 30, 5));
     const QString first = store.save(radio, image, QStringLiteral("read"), nullptr, old);
     EXPECT_TRUE(first.endsWith(QStringLiteral("/20240301-093005_QUD31906_") + BackupStore::serialText(image.serial) +
@@ -157,7 +157,7 @@ TEST(BackupStoreFiles, TheLaterOfTwoBackupsInOneSecondIsTheNewest)
     TempFolder temp;
     BackupStore store(temp.file(QStringLiteral("b")));
     const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
-    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const VirtualCP image = CodeplugMemory::readImage(radio);
     const QDateTime when(QDate(2024, 3, 1), QTime(9, 30, 5));
     const QString earlier = store.save(radio, image, QStringLiteral("read"), nullptr, when);
     const QString later = store.save(radio, image, QStringLiteral("read"), nullptr, when);
@@ -172,7 +172,7 @@ TEST(BackupStoreFiles, OnlyAFolderItMadeIsMadePrivate)
 {
     TempFolder temp;
     const RadioFile radio = TransferRig::radioFile(QStringLiteral("uhf19"));
-    const VirtualCP image = CodeplugMemory::ReadImage(radio);
+    const VirtualCP image = CodeplugMemory::readImage(radio);
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const auto shared = owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 

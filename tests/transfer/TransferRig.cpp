@@ -168,7 +168,7 @@ std::unique_ptr<CKivoCPSDoc> TransferRig::profileFrom(const QString& radioFixtur
 
 std::unique_ptr<CKivoCPSDoc> TransferRig::profileOf(const RadioFile& memory, const std::function<void(VirtualCP&)>& edit)
 {
-    VirtualCP image = CodeplugMemory::ReadImage(memory);
+    VirtualCP image = CodeplugMemory::readImage(memory);
     if (edit)
         edit(image);
     QString text;
@@ -188,7 +188,7 @@ RadioFile TransferRig::radioMemory() const
     return file;
 }
 
-VirtualCP TransferRig::radioImage() const { return CodeplugMemory::ReadImage(radioMemory()); }
+VirtualCP TransferRig::radioImage() const { return CodeplugMemory::readImage(radioMemory()); }
 
 void TransferRig::setRadioModel(int position, quint8 value)
 {
