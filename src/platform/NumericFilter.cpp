@@ -38,7 +38,7 @@ qsizetype firstCondemned(const QString& text, const QString& separator, bool all
 
 } // namespace
 
-NumericFilter::Result NumericFilter::Apply(const QString& text, int /*selectionStart*/, int selectionEnd,
+NumericFilter::Result NumericFilter::apply(const QString& text, int /*selectionStart*/, int selectionEnd,
                                            const QString& separator, bool allowSeparator, int digitMode)
 {
     const QString sep = separator.isEmpty() ? QStringLiteral(".") : separator;

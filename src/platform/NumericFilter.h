@@ -15,7 +15,7 @@ struct NumericFilter {
         bool changed = false; // false: leave the field untouched
     };
 
-    static Result Apply(const QString& text, int selectionStart, int selectionEnd, const QString& separator,
+    static Result apply(const QString& text, int selectionStart, int selectionEnd, const QString& separator,
                         bool allowSeparator, int digitMode);
 };
 

@@ -37,8 +37,8 @@ QString CustomizedCodes::text(qlonglong stored) const
 
 NumericFilter::Result CustomizedCodes::filter(const QString& text, int selectionStart, int selectionEnd) const
 {
-    return m_kind == PL ? NumericFilter::Apply(text, selectionStart, selectionEnd, m_separator, true, 2)
-                        : NumericFilter::Apply(text, selectionStart, selectionEnd, m_separator, false, 1);
+    return m_kind == PL ? NumericFilter::apply(text, selectionStart, selectionEnd, m_separator, true, 2)
+                        : NumericFilter::apply(text, selectionStart, selectionEnd, m_separator, false, 1);
 }
 
 std::optional<qlonglong> CustomizedCodes::value(const QString& typed) const

@@ -100,7 +100,7 @@ QString FrequencyTable::frequencyText(quint32 hertz) const
 
 NumericFilter::Result FrequencyTable::filter(const QString& typed, int caret) const
 {
-    NumericFilter::Result r = NumericFilter::Apply(typed, caret, caret, m_separator, true, 2);
+    NumericFilter::Result r = NumericFilter::apply(typed, caret, caret, m_separator, true, 2);
     if (!r.changed)
         r.caret = caret;
     const QChar separator = m_separator.at(0);
@@ -133,7 +133,7 @@ NumericFilter::Result FrequencyTable::filter(const QString& typed, int caret) co
 
 std::optional<quint32> FrequencyTable::hertz(const QString& typed) const
 {
-    const QString text = NumericFilter::Apply(typed, 0, 0, m_separator, true, 2).text;
+    const QString text = NumericFilter::apply(typed, 0, 0, m_separator, true, 2).text;
     const qsizetype at = text.indexOf(m_separator.at(0));
     const QString whole = at < 0 ? text : text.left(at);
     const QString decimals = (at < 0 ? QString() : text.mid(at + 1)).leftJustified(Decimals, u'0', true);

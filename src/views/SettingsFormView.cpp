@@ -57,7 +57,7 @@ SettingsFormView::SettingsFormView(ProfileEditSession& session, int kind, const 
             line->setMinimumWidth(fieldWidth);
             if (c.kind != SettingsForm::Text) {
                 connect(line, &QLineEdit::textEdited, this, [this, line] {
-                    TextFields::applyFilter(line, NumericFilter::Apply(line->text(), line->selectionStart(), line->cursorPosition(),
+                    TextFields::applyFilter(line, NumericFilter::apply(line->text(), line->selectionStart(), line->cursorPosition(),
                                                                        this->session().decimalSeparator(), false, 2));
                 });
             }

@@ -31,7 +31,7 @@ TEST(NumericFilterTest, Examples)
         {"1,5", 3, ",", true, 2, "1,5", 3},        // unchanged
     };
     for (const auto& c : cases) {
-        const auto r = NumericFilter::Apply(c.text, c.selectionEnd, c.selectionEnd, c.separator, c.allowSeparator, c.mode);
+        const auto r = NumericFilter::apply(c.text, c.selectionEnd, c.selectionEnd, c.separator, c.allowSeparator, c.mode);
         EXPECT_EQ(r.text, c.expected) << c.text.toStdString();
         EXPECT_EQ(r.changed, c.expected != c.text) << c.text.toStdString();
         EXPECT_EQ(r.caret, c.caret) << c.text.toStdString();
