@@ -20,7 +20,7 @@ bool readTextFile(CliContext& ctx, const QString& path, QString& text)
         if (SettingFileReader::readTextFile(path, text, &reason))
             return true;
     } catch (const CKivoCPSException& e) {
-        reason = StringTable::Process().LoadString(e.MessageNumber());
+        reason = StringTable::Process().LoadString(e.messageNumber());
     }
     ctx.error(StringTable::Process().Format(Msg::CannotRead, {path, reason}));
     return false;

@@ -33,7 +33,7 @@ int demoRadio(CliContext& ctx, const QStringList& arguments)
         ctx.done(StringTable::Process().Format(Msg::Wrote, {out}));
         return ExitOk;
     } catch (const CKivoCPSException& e) {
-        ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
+        ctx.error(StringTable::Process().LoadString(e.messageNumber()) + e.context());
         return ExitFailure;
     }
 }

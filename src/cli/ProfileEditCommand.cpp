@@ -311,7 +311,7 @@ int edit(CliContext& ctx, const QStringList& arguments)
         ctx.error(e.text);
         return ExitUsage;
     } catch (const CKivoCPSException& e) {
-        ctx.error(e.MessageText());
+        ctx.error(e.messageText());
         return ExitFailure;
     }
     if (!doc->DoSave(out))

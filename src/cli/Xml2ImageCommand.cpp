@@ -40,7 +40,7 @@ int xml2image(CliContext& ctx, QStringList args)
         adaptImageToRadio(image, identity);
         CodeplugMemory::writeImage(image, radio);
     } catch (const CKivoCPSException& e) {
-        ctx.error(StringTable::Process().LoadString(e.MessageNumber()) + e.Context());
+        ctx.error(StringTable::Process().LoadString(e.messageNumber()) + e.context());
         return ExitFailure;
     }
     return writeOutput(ctx, outPath, radio.toText()) ? ExitOk : ExitFailure;

@@ -418,7 +418,7 @@ bool CDataAdaptor::VirtualCP2XML(VirtualCP& image, QString& text, int* failureMe
         }
     } catch (const XmlException& e) {
         KIVO_THROW(Msg::UnknownError, "CDataAdaptor::VirtualCP2XML",
-                   CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
+                   CKivoCPSException::platformErrorDescription(e.message(), e.description(), e.source()));
     }
     text = out;
     return true;
@@ -453,7 +453,7 @@ bool CDataAdaptor::XML2VirtualCP(const QString& text, VirtualCP& image, const Ra
             readAttributes(node, frequencyAttributes(), image, i);
     } catch (const XmlException& e) {
         KIVO_THROW(Msg::UnknownError, "CDataAdaptor::XML2VirtualCP",
-                   CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
+                   CKivoCPSException::platformErrorDescription(e.message(), e.description(), e.source()));
     }
     return true;
 }

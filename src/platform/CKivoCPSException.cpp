@@ -8,16 +8,16 @@ CKivoCPSException::CKivoCPSException(int messageNumber, const char* operation, i
                                      const QString& description)
     : m_messageNumber(messageNumber)
 {
-    AddContext(operation, line, description);
+    addContext(operation, line, description);
 }
 
-void CKivoCPSException::AddContext(const char* operation, int line, const QString& description)
+void CKivoCPSException::addContext(const char* operation, int line, const QString& description)
 {
     m_context += QStringLiteral("\n(%1:%2) %3").arg(QString::fromUtf8(operation)).arg(line).arg(description);
     m_what.clear();
 }
 
-QString CKivoCPSException::MessageText() const
+QString CKivoCPSException::messageText() const
 {
     const QString text = StringTable::Process().Format(m_messageNumber);
     return m_reason.isEmpty() ? text : text + QLatin1Char('\n') + m_reason;
@@ -30,7 +30,7 @@ const char* CKivoCPSException::what() const noexcept
     return m_what.c_str();
 }
 
-QString CKivoCPSException::PlatformErrorDescription(const QString& message, const QString& description,
+QString CKivoCPSException::platformErrorDescription(const QString& message, const QString& description,
                                                     const QString& source)
 {
     return QStringLiteral("ErrorMsg: %1\nDesc: %2\nSource: %3").arg(message, description, source);

@@ -12,22 +12,22 @@ class CKivoCPSException : public std::exception {
 public:
     CKivoCPSException(int messageNumber, const char* operation, int line, const QString& description);
 
-    int MessageNumber() const { return m_messageNumber; }
-    const QString& Context() const { return m_context; }
+    int messageNumber() const { return m_messageNumber; }
+    const QString& context() const { return m_context; }
 
     // What the system gave as the cause (a full disk, a missing permission); shown after the message.
-    const QString& Reason() const { return m_reason; }
-    void SetReason(const QString& reason) { m_reason = reason; }
+    const QString& reason() const { return m_reason; }
+    void setReason(const QString& reason) { m_reason = reason; }
     // The message of the number as the process shows it, then the reason on a line of its own.
-    QString MessageText() const;
+    QString messageText() const;
 
     // Appends one context line; used by the propagation helpers below.
-    void AddContext(const char* operation, int line, const QString& description);
+    void addContext(const char* operation, int line, const QString& description);
 
     const char* what() const noexcept override;
 
     // "ErrorMsg: %s\nDesc: %s\nSource: %s", the description an XML or script platform error becomes.
-    static QString PlatformErrorDescription(const QString& message, const QString& description,
+    static QString platformErrorDescription(const QString& message, const QString& description,
                                             const QString& source);
 
 private:
@@ -45,7 +45,7 @@ private:
 
 // Pass an exception on with the "Exception Catched" line of this operation.
 #define KIVO_RETHROW_CATCHED(ex, operation) \
-    do { (ex).AddContext((operation), __LINE__, QStringLiteral("Exception Catched")); throw; } while (0)
+    do { (ex).addContext((operation), __LINE__, QStringLiteral("Exception Catched")); throw; } while (0)
 
 #define KIVO_RETHROW_CAUGHT(ex, operation) \
-    do { (ex).AddContext((operation), __LINE__, QStringLiteral("Exception Caught")); throw; } while (0)
+    do { (ex).addContext((operation), __LINE__, QStringLiteral("Exception Caught")); throw; } while (0)

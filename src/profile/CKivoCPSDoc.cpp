@@ -33,7 +33,7 @@ void writeChecked(const QString& path, const QByteArray& bytes)
     if (CheckedFileWriter::write(path, bytes, &reason))
         return;
     CKivoCPSException e(Msg::SaveFailed, "CKivoCPSDoc::Serialize", __LINE__, QStringLiteral("'%1': %2").arg(path, reason));
-    e.SetReason(StringTable::Process().Format(Msg::CannotWrite, {path, reason}));
+    e.setReason(StringTable::Process().Format(Msg::CannotWrite, {path, reason}));
     throw e;
 }
 
@@ -52,7 +52,7 @@ CKivoCPSDoc::~CKivoCPSDoc() = default;
 void CKivoCPSDoc::ShowException(const CKivoCPSException& e) const
 {
     if (m_environment.showMessage)
-        m_environment.showMessage(e.MessageNumber(), e.MessageText());
+        m_environment.showMessage(e.messageNumber(), e.messageText());
 }
 
 bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment& environment)
@@ -88,7 +88,7 @@ bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment
         return false;
     } catch (const CKivoCPSException& e) {
         if (environment.showMessage)
-            environment.showMessage(e.MessageNumber(), e.MessageText());
+            environment.showMessage(e.messageNumber(), e.messageText());
         return false;
     }
 }

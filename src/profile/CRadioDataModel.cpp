@@ -177,7 +177,7 @@ void CRadioDataModel::throwLoadingError(const char* operation, int line, const Q
         near = (from > 0 ? QStringLiteral("…") : QString()) + near.mid(from, 2 * Around) +
                (from + 2 * Around < near.size() ? QStringLiteral("…") : QString());
     }
-    e.SetReason(text(!m_sourceName.isEmpty() ? m_sourceName : isFile ? source : QString(), near));
+    e.setReason(text(!m_sourceName.isEmpty() ? m_sourceName : isFile ? source : QString(), near));
     throw e;
 }
 

@@ -14,7 +14,7 @@ auto WithPlatformErrors(int number, const char* operation, int line, Body&& body
         return body();
     } catch (const XmlException& e) {
         throw CKivoCPSException(number, operation, line,
-                                CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
+                                CKivoCPSException::platformErrorDescription(e.message(), e.description(), e.source()));
     }
 }
 

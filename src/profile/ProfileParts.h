@@ -26,8 +26,8 @@ auto reading(const char* operation, F&& f)
     try {
         return f();
     } catch (CKivoCPSException& e) {
-        e.AddContext(operation, __LINE__, QString());
-        throw CKivoCPSException(Msg::ViewLoadFailed, operation, __LINE__, e.Context());
+        e.addContext(operation, __LINE__, QString());
+        throw CKivoCPSException(Msg::ViewLoadFailed, operation, __LINE__, e.context());
     }
 }
 

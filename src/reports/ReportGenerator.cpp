@@ -86,7 +86,7 @@ std::optional<QString> reported(const MessageSink& sink, const std::function<std
     try {
         return generate();
     } catch (const CKivoCPSException& e) {
-        ShowMessage(sink, e.MessageNumber());
+        ShowMessage(sink, e.messageNumber());
     } catch (const std::exception&) {
         ShowMessage(sink, Msg::FilesMissing);
     }

@@ -45,7 +45,7 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
         if (!env->m_settings.loadAll(env->m_installPath, sink))
             return nullptr;
     } catch (const CKivoCPSException& e) {
-        ShowMessage(sink, e.MessageNumber()); // a file that opens but cannot be read
+        ShowMessage(sink, e.messageNumber()); // a file that opens but cannot be read
         return nullptr;
     }
     for (const char* file : {"DataProfile.vbs", "DataProfile.xsd"}) {

@@ -53,7 +53,7 @@ std::optional<XmlDocument> LoadSettingDoc(const QString& installPath, const QStr
         KIVO_RETHROW_CATCHED(e, "LoadSettingDoc");
     } catch (const XmlException& e) {
         KIVO_THROW(Msg::UnknownError, "LoadSettingDoc",
-                   CKivoCPSException::PlatformErrorDescription(e.message(), e.description(), e.source()));
+                   CKivoCPSException::platformErrorDescription(e.message(), e.description(), e.source()));
     }
 }
 

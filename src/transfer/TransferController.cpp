@@ -833,7 +833,7 @@ void TransferController::readAfterProgress()
             finish(Cancelled);
         }
     } catch (const CKivoCPSException& e) {
-        m_setup.prompter->showNumbered(e.MessageNumber(), Prompter::Error);
+        m_setup.prompter->showNumbered(e.messageNumber(), Prompter::Error);
         finish(Failed);
     }
 }
@@ -907,7 +907,7 @@ void TransferController::writeAfterChecks()
             return;
     } catch (const CKivoCPSException& e) {
         endTransfer();
-        m_setup.prompter->showNumbered(e.MessageNumber(), Prompter::Error);
+        m_setup.prompter->showNumbered(e.messageNumber(), Prompter::Error);
         finish(Failed);
         return;
     }

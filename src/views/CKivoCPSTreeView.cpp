@@ -233,7 +233,7 @@ void CKivoCPSTreeView::RefreshTreeNode(QTreeWidgetItem* channels, int count)
             addItem(channels, outline.channels[i].name, TreeIcons::FirstChannelImage + i, ItemData(ChannelPage, i));
     } catch (CKivoCPSException& e) {
         m_ready = true;
-        e.AddContext("CKivoCPSTreeView::RefreshTreeNode", __LINE__, QStringLiteral("Exception Catched"));
+        e.addContext("CKivoCPSTreeView::RefreshTreeNode", __LINE__, QStringLiteral("Exception Catched"));
         throw;
     }
     m_ready = true;

@@ -72,7 +72,7 @@ void CRadioInfoView::LoadData()
             if (isControlShown(id))
                 static_cast<QLineEdit*>(control(id))->setText(*text);
     } catch (CKivoCPSException& e) {
-        e.AddContext("CRadioInfoView::LoadData", __LINE__, QString());
+        e.addContext("CRadioInfoView::LoadData", __LINE__, QString());
         throw;
     }
 }

@@ -337,7 +337,7 @@ void ProfileEditSession::showMessage(int number)
 
 void ProfileEditSession::showException(const CKivoCPSException& e)
 {
-    m_services.prompter->showMessage(e.MessageNumber(), StringTable::Process().Format(e.MessageNumber()), Prompter::Error);
+    m_services.prompter->showMessage(e.messageNumber(), StringTable::Process().Format(e.messageNumber()), Prompter::Error);
 }
 
 } // namespace kivo

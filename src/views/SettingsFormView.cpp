@@ -107,7 +107,7 @@ void SettingsFormView::LoadData()
             if (isControlShown(c.fieldId))
                 showStored(c);
     } catch (CKivoCPSException& e) {
-        e.AddContext("SettingsFormView::LoadData", __LINE__, QString());
+        e.addContext("SettingsFormView::LoadData", __LINE__, QString());
         throw;
     }
     m_passwordCheck = true;

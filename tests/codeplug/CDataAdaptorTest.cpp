@@ -328,8 +328,8 @@ TEST(XML2VirtualCP, MissingElementsRaiseTheSystemException)
             CDataAdaptor::XML2VirtualCP(text, image, identity);
             ADD_FAILURE() << "no exception";
         } catch (const CKivoCPSException& e) {
-            EXPECT_EQ(e.MessageNumber(), 131);
-            EXPECT_TRUE(e.Context().contains(QStringLiteral("CDataAdaptor::XML2VirtualCP")));
+            EXPECT_EQ(e.messageNumber(), 131);
+            EXPECT_TRUE(e.context().contains(QStringLiteral("CDataAdaptor::XML2VirtualCP")));
         }
     }
 }

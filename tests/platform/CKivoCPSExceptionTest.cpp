@@ -23,8 +23,8 @@ TEST(CKivoCPSException, PropagationAppendsOneLinePerOperation)
         outer();
         FAIL() << "no exception";
     } catch (const CKivoCPSException& e) {
-        EXPECT_EQ(e.MessageNumber(), 131);
-        const QStringList lines = e.Context().split('\n');
+        EXPECT_EQ(e.messageNumber(), 131);
+        const QStringList lines = e.context().split('\n');
         ASSERT_EQ(lines.size(), 3);
         EXPECT_TRUE(lines[0].isEmpty());
         EXPECT_TRUE(lines[1].startsWith("(CInner::Load:")) << lines[1].toStdString();
@@ -35,5 +35,5 @@ TEST(CKivoCPSException, PropagationAppendsOneLinePerOperation)
 
 TEST(CKivoCPSException, PlatformErrorDescription)
 {
-    EXPECT_EQ(CKivoCPSException::PlatformErrorDescription("m", "d", "s"), QString("ErrorMsg: m\nDesc: d\nSource: s"));
+    EXPECT_EQ(CKivoCPSException::platformErrorDescription("m", "d", "s"), QString("ErrorMsg: m\nDesc: d\nSource: s"));
 }

@@ -42,8 +42,8 @@ protected:
             f();
             ADD_FAILURE() << "no exception";
         } catch (const CKivoCPSException& e) {
-            EXPECT_EQ(e.MessageNumber(), number);
-            EXPECT_TRUE(e.Context().contains(contextPart)) << e.Context().toStdString();
+            EXPECT_EQ(e.messageNumber(), number);
+            EXPECT_TRUE(e.context().contains(contextPart)) << e.context().toStdString();
         }
     }
 
@@ -317,6 +317,6 @@ TEST(ProcessChannelNameTest, NamesUnnamedChannelsWithTheLowestFreeNumber)
         CDataItem::ProcessChannelName(broken);
         ADD_FAILURE();
     } catch (const CKivoCPSException& e) {
-        EXPECT_EQ(e.MessageNumber(), 135);
+        EXPECT_EQ(e.messageNumber(), 135);
     }
 }

@@ -20,8 +20,8 @@ protected:
             model.LoadProfile(source, isFile);
         } catch (const CKivoCPSException& e) {
             if (context)
-                *context = e.Context();
-            return e.MessageNumber();
+                *context = e.context();
+            return e.messageNumber();
         }
         return 0;
     }

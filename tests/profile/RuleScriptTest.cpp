@@ -119,8 +119,8 @@ TEST(RuleScriptStartTest, ASyntaxErrorIsShownAndRaises137)
         model.LoadProfile(ProfileTestbed::profileText(), false);
         ADD_FAILURE();
     } catch (const CKivoCPSException& e) {
-        EXPECT_EQ(e.MessageNumber(), 137);
-        EXPECT_TRUE(e.Context().contains(QStringLiteral("ParseScriptText failed")));
+        EXPECT_EQ(e.messageNumber(), 137);
+        EXPECT_TRUE(e.context().contains(QStringLiteral("ParseScriptText failed")));
     }
     ASSERT_EQ(bed.scriptErrors.size(), 1);
     EXPECT_TRUE(bed.scriptErrors[0].siteText().startsWith(QStringLiteral("IActiveScriptSite::OnScriptError()\nLine: ")));
@@ -158,8 +158,8 @@ TEST(RuleScriptStartTest, RunawayScriptsAreStoppedInHooksAndGlobalCode)
         setting.SetAttributeValue(QStringLiteral("vox_level"), 3, a, 0, b);
         ADD_FAILURE();
     } catch (const CKivoCPSException& e) {
-        EXPECT_EQ(e.MessageNumber(), 131);
-        EXPECT_TRUE(e.Context().contains(QStringLiteral("Invoke script function failed"))) << e.Context().toStdString();
+        EXPECT_EQ(e.messageNumber(), 131);
+        EXPECT_TRUE(e.context().contains(QStringLiteral("Invoke script function failed"))) << e.context().toStdString();
     }
     ASSERT_EQ(hook.scriptErrors.size(), 1);
     EXPECT_TRUE(hook.scriptErrors[0].siteText().startsWith(QStringLiteral(
@@ -173,8 +173,8 @@ TEST(RuleScriptStartTest, RunawayScriptsAreStoppedInHooksAndGlobalCode)
         spinning.LoadProfile(ProfileTestbed::profileText(), false);
         ADD_FAILURE();
     } catch (const CKivoCPSException& e) {
-        EXPECT_EQ(e.MessageNumber(), 137);
-        EXPECT_TRUE(e.Context().contains(QStringLiteral("ParseScriptText failed")));
+        EXPECT_EQ(e.messageNumber(), 137);
+        EXPECT_TRUE(e.context().contains(QStringLiteral("ParseScriptText failed")));
     }
     ASSERT_EQ(global.scriptErrors.size(), 1);
     EXPECT_TRUE(global.scriptErrors[0].siteText().startsWith(QStringLiteral(

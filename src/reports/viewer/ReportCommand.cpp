@@ -56,7 +56,7 @@ void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc&
         if (saved)
             ShowReport(parent, *saved, environment.userHive());
     } catch (const CKivoCPSException& e) {
-        ShowMessage(messages, e.MessageNumber());
+        ShowMessage(messages, e.messageNumber());
     }
 }
 
