@@ -34,7 +34,7 @@ public:
     ~CBaseView() override;
 
     int kind() const { return m_kind; }
-    const PageIdentity& identity() const { return PageIdentityOf(m_kind); }
+    const PageIdentity& identity() const { return pageIdentityOf(m_kind); }
 
     // Runs once after the page is given its place: builds the controls, loads them, lays them out.
     virtual void OnInitialUpdate();

@@ -123,7 +123,7 @@ QTreeWidgetItem* CKivoCPSTreeView::addItem(QTreeWidgetItem* parent, const QStrin
     item->setText(0, text);
     item->setIcon(0, m_images.value(image));
     item->setData(0, DataRole, data);
-    if (ItemKind(data) == ChannelPage)
+    if (itemKind(data) == ChannelPage)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
 }
@@ -153,7 +153,7 @@ void CKivoCPSTreeView::FillTree()
     const StringTable& strings = StringTable::Process();
     QTreeWidgetItem* top = addItem(nullptr, QStringLiteral("Q5 & Q7"), 0, ItemData(RadioInfoPage));
     for (int kind : {GeneralSettingsPage, AudioSettingsPage, ButtonsPage, RFFrequencyPage, ChannelsPage})
-        addItem(top, strings.LoadString(PageIdentityOf(kind).treeText), kind, ItemData(kind));
+        addItem(top, strings.LoadString(pageIdentityOf(kind).treeText), kind, ItemData(kind));
     m_channels = itemFor(ChannelsPage);
     for (int i = 0; i < outline.channels.size(); ++i)
         addItem(m_channels, outline.channels[i].name, TreeIcons::FirstChannelImage + i, ItemData(ChannelPage, i));
@@ -162,7 +162,7 @@ void CKivoCPSTreeView::FillTree()
                                              {outline.customizedDPL, CustomizedDPLPage}};
     for (const auto& [present, kind] : optional)
         if (present)
-            addItem(top, strings.LoadString(PageIdentityOf(kind).treeText), TreeIcons::ScanListImage + kind - ScanListPage,
+            addItem(top, strings.LoadString(pageIdentityOf(kind).treeText), TreeIcons::ScanListImage + kind - ScanListPage,
                     ItemData(kind));
 
     setCurrentItem(top);
@@ -241,8 +241,8 @@ void CKivoCPSTreeView::RefreshTreeNode(QTreeWidgetItem* channels, int count)
 
 void CKivoCPSTreeView::ShowPage(quint32 itemData)
 {
-    m_session.setCurrentItemIndex(ItemIndex(itemData));
-    m_session.showPage(ItemKind(itemData));
+    m_session.setCurrentItemIndex(itemIndex(itemData));
+    m_session.showPage(itemKind(itemData));
 }
 
 void CKivoCPSTreeView::onCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
@@ -270,12 +270,12 @@ void CKivoCPSTreeView::UpdateCommandState(QTreeWidgetItem* item)
         item = currentItem();
     bool add = false, del = false, rename = false;
     try {
-        const int kind = ItemKind(dataOf(item));
+        const int kind = itemKind(dataOf(item));
         if (item && kind == ChannelsPage) {
             add = m_session.canAddChannel();
         } else if (item && kind == ChannelPage) {
             rename = true;
-            del = m_session.canDeleteChannel(ItemIndex(dataOf(item)));
+            del = m_session.canDeleteChannel(itemIndex(dataOf(item)));
         }
     } catch (const CKivoCPSException& e) {
         m_session.showException(e);
@@ -283,7 +283,7 @@ void CKivoCPSTreeView::UpdateCommandState(QTreeWidgetItem* item)
     m_add->setEnabled(add);
     m_delete->setEnabled(del);
     m_rename->setEnabled(rename);
-    const int kind = ItemKind(dataOf(item));
+    const int kind = itemKind(dataOf(item));
     m_copy->setEnabled(kind == ChannelPage);
     m_cut->setEnabled(kind == ChannelPage && del);
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
@@ -312,7 +312,7 @@ void CKivoCPSTreeView::focusOutEvent(QFocusEvent* event)
 
 void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
 {
-    if (!item || ItemKind(dataOf(item)) != ChannelsPage)
+    if (!item || itemKind(dataOf(item)) != ChannelsPage)
         return;
     try {
         const int index = m_session.addChannel();
@@ -329,7 +329,7 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
         UpdateCommandState();
         setCurrentItem(added);
         // the new channel's page takes the focus in its name field
-        if (CBaseView* page = m_session.currentPage(); page && ItemKind(dataOf(currentItem())) == ChannelPage)
+        if (CBaseView* page = m_session.currentPage(); page && itemKind(dataOf(currentItem())) == ChannelPage)
             page->BeginRename();
     } catch (const CKivoCPSException& e) {
         m_session.showException(e);
@@ -338,15 +338,15 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
 
 void CKivoCPSTreeView::AddCommand()
 {
-    if (ItemKind(dataOf(currentItem())) == ChannelsPage || m_session.currentPageKind() == ChannelsPage)
+    if (itemKind(dataOf(currentItem())) == ChannelsPage || m_session.currentPageKind() == ChannelsPage)
         AddNewItem(m_channels);
 }
 
 void CKivoCPSTreeView::DelItem(QTreeWidgetItem* item)
 {
-    if (!item || ItemKind(dataOf(item)) != ChannelPage)
+    if (!item || itemKind(dataOf(item)) != ChannelPage)
         return;
-    if (!m_session.deleteChannel(ItemIndex(dataOf(item))))
+    if (!m_session.deleteChannel(itemIndex(dataOf(item))))
         return;
     RefreshTreeNode(m_channels, ProfileOutline::channelCount(m_session.root()));
     ShowPage(dataOf(currentItem()));
@@ -365,17 +365,17 @@ void CKivoCPSTreeView::DeleteSelected()
 
 void CKivoCPSTreeView::StartRename()
 {
-    if (QTreeWidgetItem* item = currentItem(); item && ItemKind(dataOf(item)) == ChannelPage)
+    if (QTreeWidgetItem* item = currentItem(); item && itemKind(dataOf(item)) == ChannelPage)
         editItem(item);
 }
 
 void CKivoCPSTreeView::CopySelected()
 {
     QTreeWidgetItem* item = currentItem();
-    if (ItemKind(dataOf(item)) != ChannelPage)
+    if (itemKind(dataOf(item)) != ChannelPage)
         return;
     try {
-        const QByteArray copy = ChannelClipboard::copy(m_session.root(), ItemIndex(dataOf(item)));
+        const QByteArray copy = ChannelClipboard::copy(m_session.root(), itemIndex(dataOf(item)));
         auto* data = new QMimeData;
         data->setData(ChannelClipboard::MimeType, copy);
         data->setText(ChannelClipboard::nameOf(copy));
@@ -388,7 +388,7 @@ void CKivoCPSTreeView::CopySelected()
 
 void CKivoCPSTreeView::CutSelected()
 {
-    if (ItemKind(dataOf(currentItem())) != ChannelPage)
+    if (itemKind(dataOf(currentItem())) != ChannelPage)
         return;
     CopySelected();
     DeleteSelected();
@@ -420,9 +420,9 @@ bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bo
     if (!forced && m_forcing)
         return false;
     const QString trimmed = text.trimmed();
-    if (!item || trimmed.isEmpty() || ItemKind(dataOf(item)) != ChannelPage)
+    if (!item || trimmed.isEmpty() || itemKind(dataOf(item)) != ChannelPage)
         return false;
-    const int index = ItemIndex(dataOf(item));
+    const int index = itemIndex(dataOf(item));
     if (!m_session.renameChannel(index, trimmed))
         return false;
     item->setText(0, trimmed);

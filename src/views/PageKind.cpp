@@ -2,7 +2,7 @@
 
 namespace kivo {
 
-const PageIdentity& PageIdentityOf(int kind)
+const PageIdentity& pageIdentityOf(int kind)
 {
     static const PageIdentity identities[PageKindCount] = {
         {RadioInfoPage, "RadioInfo", "RadioProfile", 1013, 0},

@@ -30,11 +30,11 @@ struct PageIdentity {
 };
 
 // Kinds outside 0..9 give the radio information page's identity.
-const PageIdentity& PageIdentityOf(int kind);
+const PageIdentity& pageIdentityOf(int kind);
 
 // A tree item's 32-bit data: the page kind in the low half, a channel's index in the high half.
 constexpr quint32 ItemData(int kind, int index = 0) { return quint32(kind & 0xFFFF) | (quint32(index & 0xFFFF) << 16); }
-constexpr int ItemKind(quint32 data) { return int(data & 0xFFFF); }
-constexpr int ItemIndex(quint32 data) { return int(data >> 16); }
+constexpr int itemKind(quint32 data) { return int(data & 0xFFFF); }
+constexpr int itemIndex(quint32 data) { return int(data >> 16); }
 
 } // namespace kivo

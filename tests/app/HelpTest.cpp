@@ -76,7 +76,7 @@ TEST(Help, EveryControlOfTheHelpMapHasItsTopicInEveryLanguage)
         ASSERT_TRUE(help.isReady()) << path.toStdString();
         const std::string in = " in the help of " + language.toStdString();
         for (int kind = 0; kind < PageKindCount; ++kind) {
-            const QString pageId = QString::fromLatin1(PageIdentityOf(kind).pageId);
+            const QString pageId = QString::fromLatin1(pageIdentityOf(kind).pageId);
             EXPECT_TRUE(help.hasTopic(pageId.toLower() + QStringLiteral(".htm"))) << pageId.toStdString() << in;
             const XmlNodeList map = env.settings().helpPanMap.selectNodes(QStringLiteral("//dfns:%1/dfns:map").arg(pageId));
             for (int i = 0; i < map.length(); ++i) {
