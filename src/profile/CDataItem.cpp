@@ -152,7 +152,7 @@ bool askElement(const CDataItem& item, const QString& key, QVector<ScriptArg> ar
 
 CDataItem& CDataItem::GetChildByName(const QString& name, CDataItem& item) const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByName", __LINE__, [&]() -> CDataItem& {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByName", __LINE__, [&]() -> CDataItem& {
         if (m_element.isNull())
             throw emptyItem();
         // The same as selecting "dfns:" + name below the element, without an XPath per call.
@@ -168,7 +168,7 @@ CDataItem& CDataItem::GetChildByName(const QString& name, CDataItem& item) const
 
 QVariant CDataItem::GetAttributeValue(const QString& name) const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetAttributeValue", __LINE__, [&]() -> QVariant {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::GetAttributeValue", __LINE__, [&]() -> QVariant {
         if (m_element.isNull())
             throw emptyItem();
         const XmlNode attribute = m_element.getAttributeNode(name);
@@ -190,7 +190,7 @@ bool CDataItem::GetFlagValue(const QString& name) const
 
 int CDataItem::GetChildCount() const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildCount", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::GetChildCount", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         return m_element.childNodes().length();
@@ -199,7 +199,7 @@ int CDataItem::GetChildCount() const
 
 CDataItem& CDataItem::GetChildByIndex(int index, CDataItem& item) const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByIndex", __LINE__, [&]() -> CDataItem& {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByIndex", __LINE__, [&]() -> CDataItem& {
         if (m_element.isNull())
             throw emptyItem();
         item = CDataItem(m_element.childNodes().item(index), m_script);
@@ -209,7 +209,7 @@ CDataItem& CDataItem::GetChildByIndex(int index, CDataItem& item) const
 
 bool CDataItem::GetScriptHandler(const XmlNode& node, const QString& hookKey, QString& functionName) const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::GetScriptHandler", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::GetScriptHandler", __LINE__, [&] {
         if (node.isNull() || !m_script || !m_script->schema)
             return false;
         const QString function = m_script->schema->declarationOf(node).hook(hookKey);
@@ -224,7 +224,7 @@ int CDataItem::SetAttributeValue(const QString& name, const QVariant& value, int
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::SetAttributeValue", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::SetAttributeValue", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         XmlNode attribute = m_element.getAttributeNode(name);
@@ -249,14 +249,14 @@ int CDataItem::SetAttributeValue(const QString& name, const QVariant& value, int
 
 bool CDataItem::CanAddChild() const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanAddChild", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::CanAddChild", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanAddChild"), {}, "CDataItem::CanAddChild", __LINE__, QStringLiteral("CanAddChild"));
     });
 }
 
 CDataItem* CDataItem::AddNewChild(CDataItem& item)
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::AddNewChild", __LINE__, [&]() -> CDataItem* {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::AddNewChild", __LINE__, [&]() -> CDataItem* {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("OnAddNew"), function))
             return nullptr;
@@ -275,7 +275,7 @@ int CDataItem::RemoveChildByIndex(int index, int& outA, int confirm, int& outB)
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::RemoveChildByIndex", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::RemoveChildByIndex", __LINE__, [&] {
         if (m_element.isNull())
             throw emptyItem();
         XmlNode child = m_element.childNodes().item(index);
@@ -298,14 +298,14 @@ int CDataItem::RemoveChildByIndex(int index, int& outA, int confirm, int& outB)
 
 bool CDataItem::CanDeleteChild() const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteChild", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteChild", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanDeleteChild"), {}, "CDataItem::CanDeleteChild", __LINE__, QStringLiteral("CanDeleteChild"));
     });
 }
 
 bool CDataItem::AddFrequency(quint32 value1, quint32 value2, quint32 value3, quint32 value4, int& outA, int& outB)
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::AddFrequency", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::AddFrequency", __LINE__, [&] {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("OnAddNewFrequency"), function))
             return false;
@@ -322,7 +322,7 @@ bool CDataItem::AddFrequency(quint32 value1, quint32 value2, quint32 value3, qui
 
 bool CDataItem::CanDeleteFrequency(quint32 index) const
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteFrequency", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::CanDeleteFrequency", __LINE__, [&] {
         return askElement(*this, QStringLiteral("CanDeleteChild"), {ScriptArg::fromUInt(index)}, "CDataItem::CanDeleteFrequency", __LINE__, QStringLiteral("CanDeleteChild"));
     });
 }
@@ -332,7 +332,7 @@ int CDataItem::SetFreqAttributeValue(const QVariant& value1, const QVariant& val
 {
     outA = 0;
     outB = 0;
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::SetFreqAttributeValue", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::SetFreqAttributeValue", __LINE__, [&] {
         QString function;
         if (!GetScriptHandler(m_element, QStringLiteral("SetFreqAttr"), function))
             return 1;

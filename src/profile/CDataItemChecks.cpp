@@ -137,7 +137,7 @@ bool CDataItem::IsRepeaterModel(const CDataItem& root)
 
 void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 {
-    WithPlatformErrors(Msg::UnknownError, "CDataItem::CopyReceiveToTransmit", __LINE__, [&] {
+    withPlatformErrors(Msg::UnknownError, "CDataItem::CopyReceiveToTransmit", __LINE__, [&] {
         const XmlNodeList channels = root.Element().selectNodes(QStringLiteral("//dfns:channels/*"));
         for (XmlNode channel : channels) {
             channel.setAttribute(QStringLiteral("tx_code"), channel.getAttribute(QStringLiteral("rx_code")));
@@ -149,7 +149,7 @@ void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 
 void CDataItem::ClearSubRegion(const CDataItem& root)
 {
-    WithPlatformErrors(Msg::UnknownError, "CDataItem::ClearSubRegion", __LINE__, [&] {
+    withPlatformErrors(Msg::UnknownError, "CDataItem::ClearSubRegion", __LINE__, [&] {
         XmlNode factory = root.Element().selectSingleNode(QStringLiteral("//dfns:factory_setting"));
         if (!factory.isNull())
             factory.setAttribute(QStringLiteral("sub_region"), QStringLiteral("0"));
@@ -158,7 +158,7 @@ void CDataItem::ClearSubRegion(const CDataItem& root)
 
 bool CDataItem::ProcessChannelName(QString& profileText)
 {
-    return WithPlatformErrors(Msg::UnknownError, "CDataItem::ProcessChannelName", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "CDataItem::ProcessChannelName", __LINE__, [&] {
         XmlDocument doc;
         doc.setSelectionNamespaces(dfnsSelectionNamespaces());
         if (!doc.loadXml(profileText))

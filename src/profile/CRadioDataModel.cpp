@@ -81,7 +81,7 @@ bool CRadioDataModel::load(const QString& source, bool isFile, QList<SchemaRepai
 {
     constexpr const char* Op = "CRadioDataModel::LoadProfile";
     try {
-        return WithPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
+        return withPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
             if (m_initialised) {
                 m_rootItem = CDataItem();
                 m_validatedDocument = XmlDocument();
@@ -122,7 +122,7 @@ bool CRadioDataModel::InitialOperaDoc(const QString& source, bool isFile)
 {
     constexpr const char* Op = "CRadioDataModel::InitialOperaDoc";
     try {
-        return WithPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
+        return withPlatformErrors(Msg::ProfileLoadFailed, Op, __LINE__, [&] {
             m_operableDocument = XmlDocument();
             m_operableDocument.setSelectionNamespaces(dfnsSelectionNamespaces());
             bool loaded = false;
@@ -183,7 +183,7 @@ void CRadioDataModel::throwLoadingError(const char* operation, int line, const Q
 
 void CRadioDataModel::TakeOffDoc()
 {
-    WithPlatformErrors(Msg::SaveFailed, "CRadioDataModel::TakeOffDoc", __LINE__, [&] {
+    withPlatformErrors(Msg::SaveFailed, "CRadioDataModel::TakeOffDoc", __LINE__, [&] {
         if (!m_operableDocument.loadXml(m_validatedDocument.xml()))
             throw platformError(QStringLiteral("The edited profile does not parse."),
                                 m_operableDocument.parseError().reason);

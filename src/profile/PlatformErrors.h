@@ -8,7 +8,7 @@ namespace kivo {
 // Runs body; an error of the XML layer leaves it as CKivoCPSException number with the
 // "ErrorMsg/Desc/Source" description and the operation's name. Our own exceptions pass unchanged.
 template <class Body>
-auto WithPlatformErrors(int number, const char* operation, int line, Body&& body) -> decltype(body())
+auto withPlatformErrors(int number, const char* operation, int line, Body&& body) -> decltype(body())
 {
     try {
         return body();

@@ -88,7 +88,7 @@ void create(const XmlNode& root, const ProfileChange::Element& e)
 
 ProfileChange::State ProfileChange::stateOf(const CDataItem& root)
 {
-    return WithPlatformErrors(Msg::UnknownError, "ProfileChange::stateOf", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "ProfileChange::stateOf", __LINE__, [&] {
         State state;
         collect(root.Element(), QString(), state);
         return state;
@@ -142,7 +142,7 @@ QString ProfileChange::after(const QString& element, const QString& attribute) c
 
 QString ProfileChange::pathOf(const CDataItem& root, const CDataItem& element)
 {
-    return WithPlatformErrors(Msg::UnknownError, "ProfileChange::pathOf", __LINE__, [&] {
+    return withPlatformErrors(Msg::UnknownError, "ProfileChange::pathOf", __LINE__, [&] {
         QStringList steps;
         for (XmlNode node = element.Element(); node && node != root.Element(); node = node.parentNode()) {
             int position = 0;
@@ -159,7 +159,7 @@ XmlNode ProfileChange::elementAt(const XmlNode& root, const QString& path) { ret
 
 void ProfileChange::apply(const CDataItem& root, bool forward) const
 {
-    WithPlatformErrors(Msg::UnknownError, "ProfileChange::apply", __LINE__, [&] {
+    withPlatformErrors(Msg::UnknownError, "ProfileChange::apply", __LINE__, [&] {
         const XmlNode top = root.Element();
         // Elements that must go, the last first; then those that must come back, the first first.
         for (auto e = m_elements.crbegin(); e != m_elements.crend(); ++e) {
