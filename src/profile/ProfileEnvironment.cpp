@@ -19,7 +19,7 @@ ProfileEnvironment ProfileEnvironment::fromApp(const AppEnvironment& app)
 
 QString ProfileEnvironment::profileTemplateFile(const QString& fileName) const
 {
-    return InstalledPath(installPath, QStringLiteral("profiletemplate"), fileName);
+    return installedPath(installPath, QStringLiteral("profiletemplate"), fileName);
 }
 
 } // namespace kivo

@@ -18,7 +18,7 @@ QString AppEnvironment::programVersion() { return QStringLiteral(KIVOCPS_VERSION
 
 QString AppEnvironment::installedFile(const QString& folder, const QString& fileName) const
 {
-    return InstalledPath(m_installPath, folder, fileName);
+    return installedPath(m_installPath, folder, fileName);
 }
 
 std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)

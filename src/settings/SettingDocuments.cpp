@@ -29,7 +29,7 @@ bool SettingDocuments::loadAll(const QString& installPath, const MessageSink& si
     return true;
 }
 
-QString InstalledPath(const QString& installPath, const QString& folder, const QString& fileName)
+QString installedPath(const QString& installPath, const QString& folder, const QString& fileName)
 {
     return QStringLiteral("%1/%2/%3").arg(installPath, folder, fileName);
 }
@@ -43,7 +43,7 @@ std::optional<XmlDocument> LoadSettingDoc(const QString& installPath, const QStr
         QString text;
         if (installPath.isEmpty()
             || !SettingFileReader::readTextFile(
-                InstalledPath(installPath, inLib ? QStringLiteral("lib") : QStringLiteral("Report"), fileName), text)
+                installedPath(installPath, inLib ? QStringLiteral("lib") : QStringLiteral("Report"), fileName), text)
             || !doc.loadXml(text)) {
             ShowMessage(sink, Msg::FilesMissing);
             return std::nullopt;

@@ -28,6 +28,6 @@ std::optional<XmlDocument> LoadSettingDoc(const QString& installPath, const QStr
                                           const MessageSink& sink);
 
 // "<install>/<folder>/<file>".
-QString InstalledPath(const QString& installPath, const QString& folder, const QString& fileName);
+QString installedPath(const QString& installPath, const QString& folder, const QString& fileName);
 
 } // namespace kivo
