@@ -259,7 +259,7 @@ CChildFrame* CKivoCPSApp::AdoptDocument(std::unique_ptr<CKivoCPSDoc> document)
 void CKivoCPSApp::runReport(CChildFrame& frame)
 {
     // the frame has had the page commit its edits
-    RunReportCommand(m_mainFrame, *m_environment, frame.document());
+    runReportCommand(m_mainFrame, *m_environment, frame.document());
 }
 
 bool CKivoCPSApp::eventFilter(QObject* watched, QEvent* event)

@@ -29,14 +29,14 @@ private:
 
 } // namespace
 
-void ShowReport(QWidget* parent, const SavedReport& report, Hive& user)
+void showReport(QWidget* parent, const SavedReport& report, Hive& user)
 {
     const ReportMarginsScope margins(user);
     CReportDlg viewer(report, user, parent);
     viewer.exec();
 }
 
-void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc& document,
+void runReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc& document,
                       const std::function<bool()>& commitEdits)
 {
     QPointer<QWidget> owner(parent);
@@ -54,7 +54,7 @@ void RunReportCommand(QWidget* parent, AppEnvironment& environment, CKivoCPSDoc&
         const ReportGenerator generator(settings, environment.registry(), messages);
         const auto saved = generator.produce(chooser.selectedKind(), document.DataModel().ValidatedDocument().xml());
         if (saved)
-            ShowReport(parent, *saved, environment.userHive());
+            showReport(parent, *saved, environment.userHive());
     } catch (const CKivoCPSException& e) {
         ShowMessage(messages, e.messageNumber());
     }

@@ -223,7 +223,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
             }
             QTest::mouseClick(viewer->findChild<QPushButton*>("2"), Qt::LeftButton);
         });
-        ShowReport(nullptr, report, bench.user);
+        showReport(nullptr, report, bench.user);
         EXPECT_EQ(marginWhileOpen, "0.23667");
         // the user's margins are back, also for the next run of the program
         const Hive nextRun(bench.install.userHive(), Hive::Access::ReadOnly);

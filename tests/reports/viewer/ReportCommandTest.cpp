@@ -42,7 +42,7 @@ TEST_F(ReportCommandTest, PageCommitsChooserViewerAndTheMarginsBack)
 {
     // the page refuses its pending edit: nothing opens
     int commits = 0;
-    RunReportCommand(nullptr, *app, *document, [&] { return ++commits, false; });
+    runReportCommand(nullptr, *app, *document, [&] { return ++commits, false; });
     EXPECT_EQ(commits, 1);
 
     QString shown;
@@ -57,7 +57,7 @@ TEST_F(ReportCommandTest, PageCommitsChooserViewerAndTheMarginsBack)
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
     });
-    RunReportCommand(nullptr, *app, *document, [&] { return ++commits, true; });
+    runReportCommand(nullptr, *app, *document, [&] { return ++commits, true; });
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(shown.startsWith("Detailed Report")) << shown.left(80).toStdString();
     EXPECT_TRUE(shown.contains("CHAN 1"));
@@ -69,7 +69,7 @@ TEST_F(ReportCommandTest, PageCommitsChooserViewerAndTheMarginsBack)
     test::onNextModal<CReportOptionDlg>([](CReportOptionDlg* chooser) {
         QTest::mouseClick(chooser->findChild<QPushButton*>("2"), Qt::LeftButton);
     });
-    RunReportCommand(nullptr, *app, *document);
+    runReportCommand(nullptr, *app, *document);
     EXPECT_FALSE(QFile::exists(install.file("Report/Customer Handout.htm")));
     EXPECT_TRUE(startMessages.isEmpty());
 }
