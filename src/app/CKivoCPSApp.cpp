@@ -64,7 +64,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     start.machineHiveOption = options.machineHive;
     start.userHiveOption = options.userHive;
     start.sink = [this](int number, const QString& text) { m_prompter.showMessage(number, text, Prompter::Warning); };
-    start.scriptEngineCheck = VBScriptEngineCheck;
+    start.scriptEngineCheck = vbScriptEngineCheck;
     m_environment = AppEnvironment::start(start);
     if (!m_environment)
         return false;

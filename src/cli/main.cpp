@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     QStringList args = app->arguments().mid(1);
 
     CliContext ctx;
-    ctx.scriptEngineCheck = kivo::VBScriptEngineCheck;
+    ctx.scriptEngineCheck = kivo::vbScriptEngineCheck;
     const auto env = QProcessEnvironment::systemEnvironment();
     ctx.machineHive = takeOption(args, {QStringLiteral("--machine-hive")});
     ctx.userHive = takeOption(args, {QStringLiteral("--user-hive")});

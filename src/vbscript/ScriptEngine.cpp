@@ -68,7 +68,7 @@ std::unique_ptr<ScriptEngine> createScriptEngine(const QString& progId)
     return std::make_unique<VBScriptEngine>();
 }
 
-bool VBScriptEngineCheck()
+bool vbScriptEngineCheck()
 {
     ScriptSite site;
     std::unique_ptr<ScriptEngine> engine = createScriptEngine(QStringLiteral("VBScript"));

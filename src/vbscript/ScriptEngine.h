@@ -76,6 +76,6 @@ public:
 std::unique_ptr<ScriptEngine> createScriptEngine(const QString& progId);
 
 // The start-up check: an engine can be created, given a fresh site and initialised.
-bool VBScriptEngineCheck();
+bool vbScriptEngineCheck();
 
 } // namespace kivo

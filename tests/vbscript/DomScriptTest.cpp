@@ -202,7 +202,7 @@ TEST(VBScriptDom, RuntimeErrorInsideAHookFailsTheCallAndReachesTheSite)
 
 TEST(VBScriptDom, EngineStartSteps)
 {
-    EXPECT_TRUE(VBScriptEngineCheck());
+    EXPECT_TRUE(vbScriptEngineCheck());
     EXPECT_EQ(createScriptEngine(QStringLiteral("JScript")), nullptr);
     auto engine = createScriptEngine(QStringLiteral("VBScript"));
     ASSERT_NE(engine, nullptr);
