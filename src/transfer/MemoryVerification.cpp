@@ -51,7 +51,7 @@ void eachDifference(const MemoryMap& expected, const MemoryMap& readBack, Found 
 
 } // namespace
 
-QStringList Differences(const MemoryMap& intended, const MemoryMap& readBack, int max)
+QStringList differences(const MemoryMap& intended, const MemoryMap& readBack, int max)
 {
     const StringTable& t = StringTable::Process();
     QStringList out;
@@ -67,7 +67,7 @@ QStringList Differences(const MemoryMap& intended, const MemoryMap& readBack, in
     return out;
 }
 
-QStringList DifferingBlocks(const MemoryMap& expected, const MemoryMap& readBack)
+QStringList differingBlocks(const MemoryMap& expected, const MemoryMap& readBack)
 {
     const StringTable& t = StringTable::Process();
     QStringList out;

@@ -12,10 +12,10 @@ namespace MemoryVerification {
 
 // "0x10024 (channel 1, byte 0): wrote 05, the radio holds 00" for the first differences in the
 // listed bytes of intended, at most max; a byte the read-back never delivered is a difference too.
-QStringList Differences(const MemoryMap& intended, const MemoryMap& readBack, int max = 8);
+QStringList differences(const MemoryMap& intended, const MemoryMap& readBack, int max = 8);
 // The names of the memory map's blocks (an address for bytes outside them) in which readBack
 // differs from the listed bytes of expected.
-QStringList DifferingBlocks(const MemoryMap& expected, const MemoryMap& readBack);
+QStringList differingBlocks(const MemoryMap& expected, const MemoryMap& readBack);
 
 } // namespace MemoryVerification
 

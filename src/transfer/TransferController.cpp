@@ -984,7 +984,7 @@ void TransferController::endCheck(const QString& differences, int failure, int s
 void TransferController::verifyWrite()
 {
     readBackThen(m_written.memory, [this](const RadioFile& readBack) {
-        m_mismatches = MemoryVerification::Differences(m_written.memory, readBack.memory);
+        m_mismatches = MemoryVerification::differences(m_written.memory, readBack.memory);
         endCheck(m_mismatches.join(QLatin1Char('\n')), Msg::VerificationFailed, Msg::Verified);
     });
 }
@@ -1040,8 +1040,8 @@ void TransferController::sendBackup(const RadioFile& present)
 void TransferController::verifyRestore()
 {
     readBackThen(m_restoreFrom->memory, [this](const RadioFile& readBack) {
-        m_mismatches = MemoryVerification::Differences(m_restoreFrom->memory, readBack.memory);
-        const QStringList blocks = MemoryVerification::DifferingBlocks(m_restoreFrom->memory, readBack.memory);
+        m_mismatches = MemoryVerification::differences(m_restoreFrom->memory, readBack.memory);
+        const QStringList blocks = MemoryVerification::differingBlocks(m_restoreFrom->memory, readBack.memory);
         endCheck(blocks.join(QStringLiteral(", ")), Msg::RestoreIncomplete, Msg::RestoreVerified);
     });
 }

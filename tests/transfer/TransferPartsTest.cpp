@@ -199,14 +199,14 @@ TEST(WriteVerification, BytesTheReadBackNeverDeliveredAreDifferences)
     MemoryMap readBack;
     readBack.write(address::SettingsBlock, QByteArray(settings, '\x11'));
 
-    const QStringList missing = MemoryVerification::Differences(intended, readBack, 100);
+    const QStringList missing = MemoryVerification::differences(intended, readBack, 100);
     ASSERT_EQ(missing.size(), 2 * address::FrequencyEntryLength);
     EXPECT_EQ(missing.first(), QStringLiteral("0x10800 (frequency 1, byte 0): wrote 00, not read back"));
-    EXPECT_EQ(MemoryVerification::DifferingBlocks(intended, readBack), QStringList{QStringLiteral("frequency table")});
+    EXPECT_EQ(MemoryVerification::differingBlocks(intended, readBack), QStringList{QStringLiteral("frequency table")});
 
     readBack.write(address::FrequencyTable, QByteArray(2 * address::FrequencyEntryLength, '\0'));
     readBack.write(address::SettingsBlock + 36 + 14 + 2, QByteArray(1, '\x05'));
-    EXPECT_EQ(MemoryVerification::Differences(intended, readBack),
+    EXPECT_EQ(MemoryVerification::differences(intended, readBack),
               QStringList{QStringLiteral("0x10034 (channel 2, byte 2): wrote 11, the radio holds 05")});
 }
 
