@@ -203,7 +203,7 @@ void CChildFrame::updateTitle()
     m_main.updateCaption();
 }
 
-QString CChildFrame::AskSavePath(const SaveRequest& request)
+QString CChildFrame::askSavePath(const SaveRequest& request)
 {
     QStringList filters;
     for (const auto& [label, pattern] : request.filters)
@@ -222,7 +222,7 @@ QString CChildFrame::AskSavePath(const SaveRequest& request)
     return dialog.selectedFiles().first();
 }
 
-CProfileDocumentUi::Answer CChildFrame::AskSaveChanges(const QString& documentName)
+CProfileDocumentUi::Answer CChildFrame::askSaveChanges(const QString& documentName)
 {
     QMessageBox box(QMessageBox::Warning, AppEnvironment::ApplicationName, UiText::format(MsgSaveChanges, {documentName}),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &m_main);
@@ -235,7 +235,7 @@ CProfileDocumentUi::Answer CChildFrame::AskSaveChanges(const QString& documentNa
     }
 }
 
-void CChildFrame::AddToRecentFiles(const QString& path)
+void CChildFrame::addToRecentFiles(const QString& path)
 {
     m_main.addRecentFile(path);
     updateTitle();

@@ -44,7 +44,7 @@ public:
     // Replaces the page by a new one of a kind (the tree's page switching); the help pane goes blank.
     void showPage(int kind);
     // Asks the page on screen to accept its pending edits; true without a page.
-    bool commitEdits();
+    bool commitEdits() override;
     // After a read replaced the profile: a new tree and the radio-information page.
     void rebuildViews();
 
@@ -60,10 +60,9 @@ public:
     void updateTitle();
 
     // CProfileDocumentUi
-    bool CommitEdits() override { return commitEdits(); }
-    QString AskSavePath(const SaveRequest& request) override;
-    Answer AskSaveChanges(const QString& documentName) override;
-    void AddToRecentFiles(const QString& path) override;
+    QString askSavePath(const SaveRequest& request) override;
+    Answer askSaveChanges(const QString& documentName) override;
+    void addToRecentFiles(const QString& path) override;
 
     static constexpr int InitialHelpHeight = 150;
     static constexpr int TreeWidth = 200; // at least; wider when the tree's texts need it

@@ -201,7 +201,7 @@ void CKivoCPSDoc::Serialize(const QString& path)
 
 bool CKivoCPSDoc::OnSaveDocument(const QString& path)
 {
-    if (m_ui && !m_ui->CommitEdits())
+    if (m_ui && !m_ui->commitEdits())
         return false;
     try {
         Serialize(path);
@@ -215,7 +215,7 @@ bool CKivoCPSDoc::OnSaveDocument(const QString& path)
 
 bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
 {
-    if (m_ui && !m_ui->CommitEdits())
+    if (m_ui && !m_ui->commitEdits())
         return false;
     try {
         if (!CDataItem::AreChannelFrequenciesInBand(RootItem())) {
@@ -244,7 +244,7 @@ bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
              QStringLiteral("*") + FileExtension},
             {strings.LoadString(Msg::AllFilesLabel) + QStringLiteral(" (*.*)"), QStringLiteral("*.*")},
         };
-        target = m_ui->AskSavePath(request);
+        target = m_ui->askSavePath(request);
         if (target.isEmpty())
             return false;
     }
@@ -253,7 +253,7 @@ bool CKivoCPSDoc::DoSave(const QString& path, bool replace)
     if (replace) {
         SetPathName(target);
         if (m_ui)
-            m_ui->AddToRecentFiles(target);
+            m_ui->addToRecentFiles(target);
     }
     return true;
 }
@@ -264,12 +264,12 @@ bool CKivoCPSDoc::SaveModified()
 {
     if (!m_modified || !m_ui)
         return true;
-    switch (m_ui->AskSaveChanges(m_title.isEmpty() ? QFileInfo(m_pathName).fileName() : m_title)) {
+    switch (m_ui->askSaveChanges(m_title.isEmpty() ? QFileInfo(m_pathName).fileName() : m_title)) {
     case CProfileDocumentUi::Cancel: return false;
     case CProfileDocumentUi::No: return true;
     case CProfileDocumentUi::Yes: break;
     }
-    return m_ui->CommitEdits() && DoFileSave();
+    return m_ui->commitEdits() && DoFileSave();
 }
 
 } // namespace kivo

@@ -21,12 +21,12 @@ public:
     };
 
     // The active page commits its pending edits; true when there is no page.
-    virtual bool CommitEdits() { return true; }
+    virtual bool commitEdits() { return true; }
     // The chosen path, or a null string when the user cancels.
-    virtual QString AskSavePath(const SaveRequest& request) = 0;
+    virtual QString askSavePath(const SaveRequest& request) = 0;
     // Whether to save the changes of the named document before it closes.
-    virtual Answer AskSaveChanges(const QString& documentName) = 0;
-    virtual void AddToRecentFiles(const QString& path) { Q_UNUSED(path); }
+    virtual Answer askSaveChanges(const QString& documentName) = 0;
+    virtual void addToRecentFiles(const QString& path) { Q_UNUSED(path); }
 };
 
 } // namespace kivo

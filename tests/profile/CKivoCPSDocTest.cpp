@@ -15,9 +15,9 @@ namespace {
 
 class ScriptedUi : public CProfileDocumentUi {
 public:
-    bool CommitEdits() override { ++commits; return commitOk; }
-    QString AskSavePath(const SaveRequest& request) override { lastRequest = request; return savePath; }
-    Answer AskSaveChanges(const QString& name) override { askedFor = name; return answer; }
+    bool commitEdits() override { ++commits; return commitOk; }
+    QString askSavePath(const SaveRequest& request) override { lastRequest = request; return savePath; }
+    Answer askSaveChanges(const QString& name) override { askedFor = name; return answer; }
 
     int commits = 0;
     bool commitOk = true;
