@@ -217,7 +217,7 @@ CChildFrame* CKivoCPSApp::OpenDocumentFile(const QString& path)
     return child;
 }
 
-CChildFrame* CKivoCPSApp::FileNew()
+CChildFrame* CKivoCPSApp::fileNew()
 {
     if (!m_mainFrame)
         return nullptr;
@@ -231,10 +231,10 @@ CChildFrame* CKivoCPSApp::FileNew()
     if (dialog.exec() != QDialog::Accepted || dialog.chosenName().isEmpty())
         return nullptr;
     m_chosenTemplate = m_environment->installedFile(QStringLiteral("profiletemplate"), dialog.chosenName() + CKivoCPSDoc::FileExtension);
-    return NewFromTemplate(m_chosenTemplate);
+    return newFromTemplate(m_chosenTemplate);
 }
 
-CChildFrame* CKivoCPSApp::NewFromTemplate(const QString& templatePath)
+CChildFrame* CKivoCPSApp::newFromTemplate(const QString& templatePath)
 {
     if (!CKivoCPSDoc::CheckProfileFile(templatePath, m_profileEnvironment))
         return nullptr;
@@ -247,7 +247,7 @@ CChildFrame* CKivoCPSApp::NewFromTemplate(const QString& templatePath)
 
 bool CKivoCPSApp::transferRunning() const { return m_mainFrame && m_mainFrame->transferRunning(); }
 
-CChildFrame* CKivoCPSApp::AdoptDocument(std::unique_ptr<CKivoCPSDoc> document)
+CChildFrame* CKivoCPSApp::adoptDocument(std::unique_ptr<CKivoCPSDoc> document)
 {
     if (!m_mainFrame || !document)
         return nullptr;

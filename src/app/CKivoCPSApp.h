@@ -42,10 +42,10 @@ public:
     // Opens a profile file after the acceptance check; null when refused or failed.
     CChildFrame* OpenDocumentFile(const QString& path);
     // File New: the template chooser, then a new profile from the chosen template.
-    CChildFrame* FileNew();
-    CChildFrame* NewFromTemplate(const QString& templatePath);
+    CChildFrame* fileNew();
+    CChildFrame* newFromTemplate(const QString& templatePath);
     // The window of a profile made by a radio read.
-    CChildFrame* AdoptDocument(std::unique_ptr<CKivoCPSDoc> document);
+    CChildFrame* adoptDocument(std::unique_ptr<CKivoCPSDoc> document);
 
     AppEnvironment& environment() { return *m_environment; }
     const ProfileEnvironment& profileEnvironment() const { return m_profileEnvironment; }

@@ -233,7 +233,7 @@ void CMainFrame::transferFinished()
 {
     const int operation = m_transfer->currentOperation();
     if (std::unique_ptr<CKivoCPSDoc> doc = m_transfer->takeNewDocument()) {
-        m_app.AdoptDocument(std::move(doc));
+        m_app.adoptDocument(std::move(doc));
     } else if (operation == TransferController::ReadOperation && m_transfer->result() == TransferController::Succeeded &&
                m_transferTarget) {
         m_transferTarget->rebuildViews(); // the read replaced the open profile
@@ -262,7 +262,7 @@ QAction* CMainFrame::makeAction(int id, int textNumber, const QKeySequence& key)
 
 void CMainFrame::createActions()
 {
-    connect(makeAction(IdFileNew, 350, QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this, [this] { m_app.FileNew(); });
+    connect(makeAction(IdFileNew, 350, QKeySequence(Qt::CTRL | Qt::Key_N)), &QAction::triggered, this, [this] { m_app.fileNew(); });
     connect(makeAction(IdFileOpen, 351, QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this, &CMainFrame::fileOpen);
     connect(makeAction(IdFileClose, 352), &QAction::triggered, this, [this] {
         if (CChildFrame* c = activeChild())

@@ -31,7 +31,7 @@ std::optional<quint32> storedHelpPreference(AppRig& rig)
 
 CChildFrame* newProfile(AppRig& rig)
 {
-    return rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    return rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
 }
 
 int helpHeight(CChildFrame* c) { return c->helpView() ? c->helpView()->height() : -1; }

@@ -95,7 +95,7 @@ TEST(Documents, FileNewMakesAProfileFromEachTemplate)
 TEST(Documents, SaveAsProposesTheTitleAndAddsTheExtension)
 {
     AppRig rig;
-    CChildFrame* child = rig.app().NewFromTemplate(rig.templatePath(kDisplay19));
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(kDisplay19));
     ASSERT_TRUE(child);
     rig.modal.then([&](QWidget* d) {
         auto* dialog = qobject_cast<QFileDialog*>(d);

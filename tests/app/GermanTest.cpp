@@ -82,7 +82,7 @@ TEST(German, AfterARestartTheWholeProgramSpeaksGerman)
     }
     EXPECT_LT(buttons, 1280 - 100);
 
-    CChildFrame* child = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(child);
     auto* tree = qobject_cast<QAbstractItemView*>(child->tree());
     ASSERT_TRUE(tree);

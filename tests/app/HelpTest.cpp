@@ -102,7 +102,7 @@ TEST(Help, AProgramStartedInGermanShowsTheGermanHelp)
     AppRig rig(false);
     rig.installation.setUserLanguage(QStringLiteral("German"));
     ASSERT_TRUE(rig.start());
-    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* c = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(c && c->helpView());
     c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
     EXPECT_TRUE(c->helpView()->toPlainText().contains(QStringLiteral("beginnt mit dem Absuchen der Scanliste")))
@@ -173,7 +173,7 @@ TEST(Help, ContentAndIndexOpensTheManualWithItsContentsAndIndex)
 TEST(Help, ThePaneShowsTheTopicOfAControlAndStaysBlankWithoutOne)
 {
     AppRig rig;
-    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* c = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(c && c->helpView());
     CHelpView* pane = c->helpView();
     c->showHelpTopic(QStringLiteral("channel.htm#autoscan"));
@@ -194,7 +194,7 @@ TEST(Help, ThePaneShowsTheTopicOfAControlAndStaysBlankWithoutOne)
 TEST(Help, ThePaneFollowsTheFocusThroughAPageAndGoesBlankOnAnotherPage)
 {
     AppRig rig;
-    CChildFrame* c = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* c = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(c && c->helpView());
     auto* tree = qobject_cast<CKivoCPSTreeView*>(c->tree());
     ASSERT_TRUE(tree);

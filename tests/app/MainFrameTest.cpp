@@ -106,7 +106,7 @@ TEST(MainFrame, TransferCommandsFollowTheCableAndAnOpenProfile)
     EXPECT_EQ(rig.frame().cablePane()->text(), QStringLiteral("USB Cable Connected"));
     EXPECT_TRUE(rig.action(IdReset)->isEnabled());
     EXPECT_FALSE(rig.action(IdWrite)->isEnabled()) << "no profile open";
-    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
+    ASSERT_TRUE(rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
     EXPECT_TRUE(rig.action(IdWrite)->isEnabled());
     EXPECT_TRUE(rig.action(IdReport)->isEnabled());
 
@@ -123,7 +123,7 @@ TEST(MainFrame, TransferCommandsFollowTheCableAndAnOpenProfile)
 TEST(MainFrame, ClipboardCommandsFollowTheFocusedField)
 {
     AppRig rig;
-    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
+    ASSERT_TRUE(rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
     QWidget* page = rig.frame().activeChild()->currentPage();
     auto* field = new QLineEdit(QStringLiteral("146.520000"), page);
     auto* readOnly = new QLineEdit(QStringLiteral("fixed"), page);

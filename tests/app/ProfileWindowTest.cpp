@@ -43,7 +43,7 @@ QString scramble(CChildFrame* child)
 TEST(ProfileWindow, EditUndoRedoAndSave)
 {
     AppRig rig;
-    CChildFrame* child = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(child);
     ASSERT_TRUE(treeOf(child));
     EXPECT_FALSE(rig.action(IdEditUndo)->isEnabled());
@@ -76,7 +76,7 @@ TEST(ProfileWindow, EditUndoRedoAndSave)
 TEST(ProfileWindow, SaveEndsTheLabelEditFirst)
 {
     AppRig rig;
-    CChildFrame* child = rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
     ASSERT_TRUE(child);
     const QString path = rig.temp.file(QStringLiteral("named.rc9"));
     ASSERT_TRUE(child->document().DoSave(path, true));

@@ -12,7 +12,7 @@ using namespace kivo::test;
 TEST(ReportCommand, FromTheMenuTheChosenReportShowsInTheViewer)
 {
     AppRig rig;
-    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q7 UHF Rotary 16 Channels"))));
+    ASSERT_TRUE(rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q7 UHF Rotary 16 Channels"))));
     QString shown;
     rig.modal.then([](QWidget* chooser) {
         EXPECT_EQ(chooser->objectName(), QStringLiteral("CReportOptionDlg"));

@@ -129,7 +129,7 @@ TEST(Transfers, ACablePulledMidWriteEndsWithTheFailureAndABackupThatRestores)
     app::AppOptions o = rig.options();
     o.cable = QStringLiteral("sim:%1,pull-after=1100").arg(rig.radioFile); // after the backup, during the write
     ASSERT_TRUE(rig.start(o));
-    ASSERT_TRUE(rig.app().NewFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
+    ASSERT_TRUE(rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));
     waitForCable(rig);
     QStringList status;
     rig.modal.then([&](QWidget* d) {
