@@ -93,12 +93,12 @@ bool ProfileViews::treeCommand(QWidget* widget, int commandId)
     if (!tree)
         return false;
     switch (commandId) {
-    case IdEditAdd: tree->AddCommand(); return true;
-    case IdEditDelete: tree->DeleteSelected(); return true;
-    case IdEditRename: tree->StartRename(); return true;
-    case IdEditCut: tree->CutSelected(); return true;
-    case IdEditCopy: tree->CopySelected(); return true;
-    case IdEditPaste: tree->PasteClipboard(); return true;
+    case IdEditAdd: tree->addCommand(); return true;
+    case IdEditDelete: tree->deleteSelected(); return true;
+    case IdEditRename: tree->startRename(); return true;
+    case IdEditCut: tree->cutSelected(); return true;
+    case IdEditCopy: tree->copySelected(); return true;
+    case IdEditPaste: tree->pasteClipboard(); return true;
     default: return finishTreeEdit(tree);
     }
 }
@@ -119,7 +119,7 @@ bool ProfileViews::treeCommandEnabled(QWidget* widget, int commandId)
 bool ProfileViews::finishTreeEdit(QWidget* widget)
 {
     auto* tree = qobject_cast<CKivoCPSTreeView*>(widget);
-    return !tree || tree->FinishRename();
+    return !tree || tree->finishRename();
 }
 
 void ProfileViews::documentSaved(CChildFrame& frame)

@@ -258,7 +258,7 @@ bool CChannelView::commitName(bool forced)
     m_name->setText(m_editor->name());
     label(E::Title)->setText(m_editor->title());
     if (CKivoCPSTreeView* tree = session().treeView())
-        tree->SetChannelText(m_editor->channelIndex(), m_editor->name());
+        tree->setChannelText(m_editor->channelIndex(), m_editor->name());
     return true;
 }
 

@@ -93,23 +93,23 @@ CKivoCPSTreeView::CKivoCPSTreeView(ProfileEditSession& session, QWidget* parent)
     m_cut = new QAction(menuText(357), this);
     m_copy = new QAction(menuText(358), this);
     m_paste = new QAction(menuText(359), this);
-    connect(m_cut, &QAction::triggered, this, &CKivoCPSTreeView::CutSelected);
-    connect(m_copy, &QAction::triggered, this, &CKivoCPSTreeView::CopySelected);
-    connect(m_paste, &QAction::triggered, this, &CKivoCPSTreeView::PasteClipboard);
+    connect(m_cut, &QAction::triggered, this, &CKivoCPSTreeView::cutSelected);
+    connect(m_copy, &QAction::triggered, this, &CKivoCPSTreeView::copySelected);
+    connect(m_paste, &QAction::triggered, this, &CKivoCPSTreeView::pasteClipboard);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         if (hasFocus())
             UpdateCommandState();
     });
-    connect(m_add, &QAction::triggered, this, &CKivoCPSTreeView::AddCommand);
-    connect(m_delete, &QAction::triggered, this, &CKivoCPSTreeView::DeleteSelected);
-    connect(m_rename, &QAction::triggered, this, &CKivoCPSTreeView::StartRename);
+    connect(m_add, &QAction::triggered, this, &CKivoCPSTreeView::addCommand);
+    connect(m_delete, &QAction::triggered, this, &CKivoCPSTreeView::deleteSelected);
+    connect(m_rename, &QAction::triggered, this, &CKivoCPSTreeView::startRename);
     clearCommandState();
 
     m_iconRetry->setSingleShot(true);
     m_iconRetry->setInterval(IconRetryMs);
     connect(m_iconRetry, &QTimer::timeout, this, &CKivoCPSTreeView::tryRefreshChannelIcons);
     connect(this, &QTreeWidget::currentItemChanged, this, &CKivoCPSTreeView::onCurrentItemChanged);
-    connect(&m_session, &ProfileEditSession::profileRestored, this, &CKivoCPSTreeView::ShowRestored);
+    connect(&m_session, &ProfileEditSession::profileRestored, this, &CKivoCPSTreeView::showRestored);
     m_session.setTreeView(this);
 }
 
@@ -336,7 +336,7 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
     }
 }
 
-void CKivoCPSTreeView::AddCommand()
+void CKivoCPSTreeView::addCommand()
 {
     if (itemKind(dataOf(currentItem())) == ChannelsPage || m_session.currentPageKind() == ChannelsPage)
         AddNewItem(m_channels);
@@ -352,7 +352,7 @@ void CKivoCPSTreeView::DelItem(QTreeWidgetItem* item)
     ShowPage(dataOf(currentItem()));
 }
 
-void CKivoCPSTreeView::DeleteSelected()
+void CKivoCPSTreeView::deleteSelected()
 {
     try {
         DelItem(currentItem());
@@ -363,13 +363,13 @@ void CKivoCPSTreeView::DeleteSelected()
     }
 }
 
-void CKivoCPSTreeView::StartRename()
+void CKivoCPSTreeView::startRename()
 {
     if (QTreeWidgetItem* item = currentItem(); item && itemKind(dataOf(item)) == ChannelPage)
         editItem(item);
 }
 
-void CKivoCPSTreeView::CopySelected()
+void CKivoCPSTreeView::copySelected()
 {
     QTreeWidgetItem* item = currentItem();
     if (itemKind(dataOf(item)) != ChannelPage)
@@ -386,15 +386,15 @@ void CKivoCPSTreeView::CopySelected()
     UpdateCommandState();
 }
 
-void CKivoCPSTreeView::CutSelected()
+void CKivoCPSTreeView::cutSelected()
 {
     if (itemKind(dataOf(currentItem())) != ChannelPage)
         return;
-    CopySelected();
-    DeleteSelected();
+    copySelected();
+    deleteSelected();
 }
 
-void CKivoCPSTreeView::PasteClipboard()
+void CKivoCPSTreeView::pasteClipboard()
 {
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     const QByteArray copy = clip ? clip->data(ChannelClipboard::MimeType) : QByteArray();
@@ -432,7 +432,7 @@ bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bo
 }
 
 // A refused name shows its message once; the edit ends either way.
-bool CKivoCPSTreeView::FinishRename()
+bool CKivoCPSTreeView::finishRename()
 {
     if (state() != QAbstractItemView::EditingState || !m_editor)
         return true;
@@ -445,13 +445,13 @@ bool CKivoCPSTreeView::FinishRename()
     return renamed || text.trimmed().isEmpty();
 }
 
-void CKivoCPSTreeView::SetChannelText(int index, const QString& name)
+void CKivoCPSTreeView::setChannelText(int index, const QString& name)
 {
     if (QTreeWidgetItem* item = itemFor(ChannelPage, index))
         item->setText(0, name);
 }
 
-void CKivoCPSTreeView::ShowRestored(int kind, int index)
+void CKivoCPSTreeView::showRestored(int kind, int index)
 {
     try {
         RefreshTreeNode(m_channels, ProfileOutline::channelCount(m_session.root()));
@@ -495,7 +495,7 @@ void CKivoCPSTreeView::contextMenuEvent(QContextMenuEvent* event)
 void CKivoCPSTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
-        DeleteSelected();
+        deleteSelected();
         return;
     }
     QTreeWidget::keyPressEvent(event);

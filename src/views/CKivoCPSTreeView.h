@@ -36,12 +36,12 @@ public:
 
     // Ends a label edit in progress with its text, as Save, Write and Report do first; false when
     // the name was refused (the command then stops).
-    bool FinishRename();
+    bool finishRename();
     bool isRenaming() const { return state() == EditingState; }
     // The channel's item shows this name (after the channel page renamed it).
-    void SetChannelText(int index, const QString& name);
+    void setChannelText(int index, const QString& name);
     // Brings the tree and the page back in line with the profile after an undo or redo.
-    void ShowRestored(int kind, int index);
+    void showRestored(int kind, int index);
 
     QTreeWidgetItem* channelsItem() const { return m_channels; }
     QTreeWidgetItem* itemFor(int kind, int index = 0) const;
@@ -56,16 +56,16 @@ public:
     QAction* pasteChannelAction() const { return m_paste; }
     void clearCommandState();
     // The Add command: adds a channel when the Channels item or its page is shown.
-    void AddCommand();
+    void addCommand();
     // The Delete command: deletes the selected channel (or says why it cannot), then refreshes.
-    void DeleteSelected();
+    void deleteSelected();
     // The Rename command: label editing of the selected channel.
-    void StartRename();
+    void startRename();
     // The selected channel to the clipboard (Cut deletes it too, as Delete does).
-    void CopySelected();
-    void CutSelected();
+    void copySelected();
+    void cutSelected();
     // The clipboard's channel as a new channel at the end, selected.
-    void PasteClipboard();
+    void pasteClipboard();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

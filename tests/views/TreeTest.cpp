@@ -184,15 +184,15 @@ TEST(Tree, SaveEndsALabelEditFirstAndStopsOnARefusal)
 {
     ViewRig rig(kDisplay19);
     typeLabel(rig, 0, QStringLiteral("CHAN 2"), false);
-    EXPECT_FALSE(rig.tree->FinishRename());
+    EXPECT_FALSE(rig.tree->finishRename());
     EXPECT_EQ(rig.messages(), QList<int>({298})); // once
     EXPECT_EQ(rig.value("channel[1]", "name"), "CHAN 1");
     EXPECT_FALSE(rig.tree->isRenaming());
 
     typeLabel(rig, 0, QStringLiteral("GATE"), false);
-    EXPECT_TRUE(rig.tree->FinishRename());
+    EXPECT_TRUE(rig.tree->finishRename());
     EXPECT_EQ(rig.value("channel[1]", "name"), "GATE");
-    EXPECT_TRUE(rig.tree->FinishRename()); // nothing in progress
+    EXPECT_TRUE(rig.tree->finishRename()); // nothing in progress
 }
 
 TEST(Tree, OnlyChannelLabelsAreEdited)
