@@ -68,10 +68,10 @@ void CChannelsView::LoadRes()
 void CChannelsView::LoadData()
 {
     ApplyVisibleSetting(QString::fromLatin1(identity().ruleSetName));
-    UpdateAddButton();
+    updateAddButton();
 }
 
-void CChannelsView::UpdateAddButton()
+void CChannelsView::updateAddButton()
 {
     try {
         m_add->setEnabled(session().canAddChannel());

@@ -13,7 +13,7 @@ public:
     explicit CChannelsView(ProfileEditSession& session, QWidget* parent = nullptr);
 
     // The button adds while the rules allow another channel.
-    void UpdateAddButton();
+    void updateAddButton();
 
 protected:
     void LoadRes() override;

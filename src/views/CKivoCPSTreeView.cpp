@@ -325,7 +325,7 @@ void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
                             ItemData(ChannelPage, index));
         }
         if (auto* page = qobject_cast<CChannelsView*>(m_session.currentPage()))
-            page->UpdateAddButton();
+            page->updateAddButton();
         UpdateCommandState();
         setCurrentItem(added);
         // the new channel's page takes the focus in its name field
