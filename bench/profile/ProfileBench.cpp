@@ -74,7 +74,7 @@ void BM_LoadFullProfile(benchmark::State& state)
         CRadioDataModel model(install.env);
         if (!model.LoadProfile(install.profile, false))
             state.SkipWithError("the profile did not load");
-        benchmark::DoNotOptimize(model.RootItem().Element().raw());
+        benchmark::DoNotOptimize(model.RootItem().element().raw());
     }
 }
 BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);

@@ -20,7 +20,7 @@ namespace {
 // Every attribute of the element and of its children, written back through its hook.
 void touchAttributes(const CDataItem& item, int depth)
 {
-    for (const XmlNode& attribute : item.Element().attributes()) {
+    for (const XmlNode& attribute : item.element().attributes()) {
         int a = 0, b = 0;
         try {
             CDataItem copy = item;
@@ -52,7 +52,7 @@ void editLists(const CDataItem& root)
             CDataItem added;
             if (item.CanAddChild())
                 item.AddNewChild(added);
-            if (item.Element().baseName() == QStringLiteral("frequencies")) {
+            if (item.element().baseName() == QStringLiteral("frequencies")) {
                 item.AddFrequency(446100000u, 0, 0, 2, a, b);
                 (void)item.CanDeleteFrequency(0);
             }

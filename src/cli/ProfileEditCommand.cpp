@@ -96,7 +96,7 @@ public:
         }
         if (option == QLatin1String("--set-frequency")) {
             const qsizetype colon = value.indexOf(QLatin1Char(':'));
-            const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).Element(), QStringLiteral("frequency"));
+            const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).element(), QStringLiteral("frequency"));
             const int index = positionIndex(entries, QStringLiteral("frequency"), value.left(colon));
             const auto v = frequencyValues(entries[index], colon < 0 ? QString() : value.mid(colon + 1), option);
             return changed(m_editor.setFrequency(index, v[0], v[1], v[2], v[3]));
@@ -128,10 +128,10 @@ private:
         const CDataItem item = element(m.captured(1), m.captured(2));
         const QString attribute = m.captured(3);
         QString error;
-        const auto stored = m_fields.parse(item.Element(), attribute, m.captured(4), &error);
+        const auto stored = m_fields.parse(item.element(), attribute, m.captured(4), &error);
         if (!stored)
             throw UsageError{error};
-        m_lastElement = item.Element();
+        m_lastElement = item.element();
         m_lastAttribute = attribute;
         m_lastSet = m.captured(4);
         const EditOutcome o = m_editor.setAttribute(item, attribute, typed(item.GetAttributeValue(attribute), *stored));
@@ -149,18 +149,18 @@ private:
                                                         {QStringLiteral("frequency"), QStringLiteral("frequencies")}};
         if (!holders.contains(name)) {
             const CDataItem item = child(root(), name);
-            if (item.IsNull() || (!n.isEmpty() && n != QLatin1String("1")))
-                throw UsageError{strings().Format(Msg::NoSuchElement, {name, n.isEmpty() ? QStringLiteral("1") : n, item.IsNull() ? 0 : 1})};
+            if (item.isNull() || (!n.isEmpty() && n != QLatin1String("1")))
+                throw UsageError{strings().Format(Msg::NoSuchElement, {name, n.isEmpty() ? QStringLiteral("1") : n, item.isNull() ? 0 : 1})};
             return item;
         }
-        const QList<XmlNode> elements = elementsOf(child(root(), holders.value(name)).Element(), name);
-        return CDataItem(elements[positionIndex(elements, name, n.isEmpty() ? QStringLiteral("1") : n)], root().ScriptObject());
+        const QList<XmlNode> elements = elementsOf(child(root(), holders.value(name)).element(), name);
+        return CDataItem(elements[positionIndex(elements, name, n.isEmpty() ? QStringLiteral("1") : n)], root().scriptObject());
     }
 
     // The frequency entry whose fields the values of --add-frequency are read as.
     XmlNode frequencyTemplate() const
     {
-        const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).Element(), QStringLiteral("frequency"));
+        const QList<XmlNode> entries = elementsOf(child(root(), QStringLiteral("frequencies")).element(), QStringLiteral("frequency"));
         if (entries.isEmpty())
             throw UsageError{strings().Format(Msg::NoSuchElement, {QStringLiteral("frequency"), QStringLiteral("1"), 0})};
         return entries.first();
@@ -189,7 +189,7 @@ private:
     {
         if (!o.accepted())
             return o;
-        const XmlNode top = root().Element();
+        const XmlNode top = root().element();
         for (const ProfileChange::Value& v : o.change.values()) {
             const XmlNode element = ProfileChange::elementAt(top, v.element);
             if (element.isNull())
@@ -205,7 +205,7 @@ private:
     EditOutcome added(const EditOutcome& o, const QString& list)
     {
         if (o.accepted()) {
-            const XmlNode element = child(root(), list).Element().childNodes().item(o.index);
+            const XmlNode element = child(root(), list).element().childNodes().item(o.index);
             m_ctx.done(strings().Format(Msg::ElementAdded, {ProfileFields::label(element), summary(element)}));
             ++m_changes;
         }
@@ -215,7 +215,7 @@ private:
     EditOutcome deleted(const QString& list, const QString& name, const QString& position,
                         const std::function<EditOutcome(int)>& remove)
     {
-        const QList<XmlNode> elements = elementsOf(child(root(), list).Element(), name);
+        const QList<XmlNode> elements = elementsOf(child(root(), list).element(), name);
         const int index = positionIndex(elements, name, position);
         const QString label = ProfileFields::label(elements[index]);
         const QString what = summary(elements[index]);

@@ -173,7 +173,7 @@ int show(CliContext& ctx, const QStringList& arguments)
         return ExitOk;
     }
     const ProfileFields fields(doc->RootItem(), buttonFeatures(ctx));
-    const XmlNode root = doc->RootItem().Element();
+    const XmlNode root = doc->RootItem().element();
     if (table) {
         Table(ctx.out(), root, fields).print();
         ctx.out().flush();

@@ -134,7 +134,7 @@ bool ButtonAssignments::offered(const FeatureEntry& f) const
     if (f.dependName == QStringLiteral("none"))
         return true;
     try {
-        const bool flag = ProfileParts::part(m_root, QStringLiteral("limit")).GetFlagValue(f.dependName);
+        const bool flag = ProfileParts::part(m_root, QStringLiteral("limit")).flagValue(f.dependName);
         return f.dependType != 0 ? flag : !flag;
     } catch (const CKivoCPSException&) {
         return false; // a flag the radio does not report: the feature cannot be checked, so it is not offered

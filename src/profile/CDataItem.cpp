@@ -96,7 +96,7 @@ bool resultBool(const ScriptCallResult& r) { return r.value.typeId() == QMetaTyp
 ScriptCallResult callHook(const CDataItem& item, const QString& function, QVector<ScriptArg>& args,
                           const char* operation, int line, const QString& failure)
 {
-    const auto& script = item.ScriptObject();
+    const auto& script = item.scriptObject();
     ScriptCallResult result;
     if (script && script->engine)
         result = script->engine->call(function, args);
@@ -130,8 +130,8 @@ qint32 resultInt(const CDataItem& item, const QString& function, const ScriptCal
     ScriptError error;
     error.number = vbs::ErrTypeMismatch;
     error.description = QStringLiteral("%1: '%2'").arg(vbs::errorDescription(vbs::ErrTypeMismatch), function);
-    if (item.ScriptObject() && item.ScriptObject()->scriptErrors)
-        item.ScriptObject()->scriptErrors(error);
+    if (item.scriptObject() && item.scriptObject()->scriptErrors)
+        item.scriptObject()->scriptErrors(error);
     throw CKivoCPSException(Msg::UnknownError, operation, line, failure + QStringLiteral("\n") + error.description);
 }
 
@@ -140,12 +140,12 @@ bool askElement(const CDataItem& item, const QString& key, QVector<ScriptArg> ar
                 const QString& hookName)
 {
     QString function;
-    if (!item.GetScriptHandler(item.Element(), key, function))
+    if (!item.GetScriptHandler(item.element(), key, function))
         return false;
-    args.prepend(ScriptArg::fromNode(item.Element()));
+    args.prepend(ScriptArg::fromNode(item.element()));
     return resultBool(callHook(item, function, args, operation, line,
                                QStringLiteral("Invoke script function failed\nfunction name=%1,Node=%2")
-                                   .arg(hookName, item.Element().tagName())));
+                                   .arg(hookName, item.element().tagName())));
 }
 
 } // namespace
@@ -182,7 +182,7 @@ QVariant CDataItem::GetAttributeValue(const QString& name) const
     });
 }
 
-bool CDataItem::GetFlagValue(const QString& name) const
+bool CDataItem::flagValue(const QString& name) const
 {
     const QVariant v = GetAttributeValue(name);
     return v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0;

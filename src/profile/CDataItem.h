@@ -18,16 +18,16 @@ public:
     CDataItem(XmlNode element, std::shared_ptr<const CScriptObject> script)
         : m_element(std::move(element)), m_script(std::move(script)) {}
 
-    const XmlNode& Element() const { return m_element; }
-    bool IsNull() const { return m_element.isNull(); }
-    const std::shared_ptr<const CScriptObject>& ScriptObject() const { return m_script; }
+    const XmlNode& element() const { return m_element; }
+    bool isNull() const { return m_element.isNull(); }
+    const std::shared_ptr<const CScriptObject>& scriptObject() const { return m_script; }
 
     CDataItem& GetChildByName(const QString& name, CDataItem& item) const;
     // Typed by the attribute's schema type: "long" gives qint32, "unsignedLong" quint32,
     // "boolean" bool (and the other integer and number types their natural type; text otherwise).
     QVariant GetAttributeValue(const QString& name) const;
     // A flag attribute: true for boolean true or a non-zero number.
-    bool GetFlagValue(const QString& name) const;
+    bool flagValue(const QString& name) const;
     int GetChildCount() const;
     CDataItem& GetChildByIndex(int index, CDataItem& item) const;
     bool GetScriptHandler(const XmlNode& node, const QString& hookKey, QString& functionName) const;

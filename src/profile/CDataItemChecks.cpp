@@ -54,7 +54,7 @@ int CDataItem::GetEnabledChannelCount(const CDataItem& root)
     try {
         int count = 0;
         forEachChannelInUse(root, [&](const CDataItem& channel) {
-            if (!channel.GetFlagValue(QStringLiteral("disable_channel")))
+            if (!channel.flagValue(QStringLiteral("disable_channel")))
                 ++count;
             return true;
         });
@@ -138,7 +138,7 @@ bool CDataItem::IsRepeaterModel(const CDataItem& root)
 void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 {
     withPlatformErrors(Msg::UnknownError, "CDataItem::CopyReceiveToTransmit", __LINE__, [&] {
-        const XmlNodeList channels = root.Element().selectNodes(QStringLiteral("//dfns:channels/*"));
+        const XmlNodeList channels = root.element().selectNodes(QStringLiteral("//dfns:channels/*"));
         for (XmlNode channel : channels) {
             channel.setAttribute(QStringLiteral("tx_code"), channel.getAttribute(QStringLiteral("rx_code")));
             channel.setAttribute(QStringLiteral("tx_freq_ndx"), channel.getAttribute(QStringLiteral("rx_freq_ndx")));
@@ -150,7 +150,7 @@ void CDataItem::CopyReceiveToTransmit(const CDataItem& root)
 void CDataItem::ClearSubRegion(const CDataItem& root)
 {
     withPlatformErrors(Msg::UnknownError, "CDataItem::ClearSubRegion", __LINE__, [&] {
-        XmlNode factory = root.Element().selectSingleNode(QStringLiteral("//dfns:factory_setting"));
+        XmlNode factory = root.element().selectSingleNode(QStringLiteral("//dfns:factory_setting"));
         if (!factory.isNull())
             factory.setAttribute(QStringLiteral("sub_region"), QStringLiteral("0"));
     });

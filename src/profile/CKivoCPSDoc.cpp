@@ -149,7 +149,7 @@ bool CKivoCPSDoc::SetVirtualCPData(VirtualCP& image)
 void CKivoCPSDoc::CopyReceiveToTransmitWithoutRepeater()
 {
     CDataItem& root = RootItem();
-    if (childOf(root, QStringLiteral("limit")).GetFlagValue(QStringLiteral("disable_repeater_feature")))
+    if (childOf(root, QStringLiteral("limit")).flagValue(QStringLiteral("disable_repeater_feature")))
         CDataItem::CopyReceiveToTransmit(root);
 }
 

@@ -138,7 +138,7 @@ CDataItem ChannelEditor::frequencyEntry(int position) const
 ChannelEditor::Option ChannelEditor::optionsOf(int position) const
 {
     const CDataItem entry = frequencyEntry(position);
-    if (entry.IsNull())
+    if (entry.isNull())
         return {2, 2};
     return {int(number(entry, QStringLiteral("bandwidth"))), int(number(entry, QStringLiteral("power_level")))};
 }
@@ -151,8 +151,8 @@ void ChannelEditor::load(const std::function<bool(int)>& hiddenByRules)
         m_start = number(limit, QStringLiteral("start_freq"));
         m_end = number(limit, QStringLiteral("end_freq"));
         m_tableSize = part(QStringLiteral("frequencies")).GetChildCount();
-        m_powerControl = limit.GetFlagValue(QStringLiteral("power_cntrl_enabled"));
-        m_disableChannelFeature = limit.GetFlagValue(QStringLiteral("disable_channel_enable"));
+        m_powerControl = limit.flagValue(QStringLiteral("power_cntrl_enabled"));
+        m_disableChannelFeature = limit.flagValue(QStringLiteral("disable_channel_enable"));
         m_codeTexts = CodeLabel::list(int(number(limit, QStringLiteral("maxCodes"))), CodeLabel::fromProfile(m_root), m_separator);
         readValues();
         buildFrequencyList(Receive);
@@ -231,13 +231,13 @@ void ChannelEditor::applyFeatureRules()
     m_hidden.clear();
     if (!m_powerControl)
         hide({RxPowerLabel, RxPower, TxPowerLabel, TxPower});
-    if (limit.GetFlagValue(QStringLiteral("disable_scramble_feature")))
+    if (limit.flagValue(QStringLiteral("disable_scramble_feature")))
         hide({ScrambleLabel, Scramble});
-    if (limit.GetFlagValue(QStringLiteral("disable_repeater_feature")))
+    if (limit.flagValue(QStringLiteral("disable_repeater_feature")))
         hide({RepeaterLabel, Repeater, TalkaroundNote, TalkaroundScanLabel, TalkaroundScan});
-    if (limit.GetFlagValue(QStringLiteral("disable_scan_mode")))
+    if (limit.flagValue(QStringLiteral("disable_scan_mode")))
         hide({AutoScanLabel, AutoScan});
-    if (!limit.GetFlagValue(QStringLiteral("talkaround_scan_enable")))
+    if (!limit.flagValue(QStringLiteral("talkaround_scan_enable")))
         hide({TalkaroundScanLabel, TalkaroundScan});
     if (!m_disableChannelFeature)
         hide({DisableLabel, Disable});
@@ -459,7 +459,7 @@ QList<CDataItem> ChannelEditor::presets() const
     for (int i = 0; i < setting.GetChildCount(); ++i) {
         CDataItem child;
         setting.GetChildByIndex(i, child);
-        if (child.Element().baseName() == QLatin1String("preset"))
+        if (child.element().baseName() == QLatin1String("preset"))
             found << child;
     }
     return found;

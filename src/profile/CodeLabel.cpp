@@ -156,7 +156,7 @@ CodeLabel::SettingReader CodeLabel::fromProfile(const CDataItem& root)
 {
     CDataItem setting;
     root.GetChildByName(QStringLiteral("setting"), setting);
-    return fromSettingElement(setting.Element());
+    return fromSettingElement(setting.element());
 }
 
 QStringList CodeLabel::list(int highest, const SettingReader& readSetting, const QString& decimalSeparator)

@@ -90,7 +90,7 @@ ProfileChange::State ProfileChange::stateOf(const CDataItem& root)
 {
     return withPlatformErrors(Msg::UnknownError, "ProfileChange::stateOf", __LINE__, [&] {
         State state;
-        collect(root.Element(), QString(), state);
+        collect(root.element(), QString(), state);
         return state;
     });
 }
@@ -144,7 +144,7 @@ QString ProfileChange::pathOf(const CDataItem& root, const CDataItem& element)
 {
     return withPlatformErrors(Msg::UnknownError, "ProfileChange::pathOf", __LINE__, [&] {
         QStringList steps;
-        for (XmlNode node = element.Element(); node && node != root.Element(); node = node.parentNode()) {
+        for (XmlNode node = element.element(); node && node != root.element(); node = node.parentNode()) {
             int position = 0;
             for (XmlNode c = node.previousSibling(); c; c = c.previousSibling())
                 if (c.nodeType() == XmlNodeType::Element && c.baseName() == node.baseName())
@@ -160,7 +160,7 @@ XmlNode ProfileChange::elementAt(const XmlNode& root, const QString& path) { ret
 void ProfileChange::apply(const CDataItem& root, bool forward) const
 {
     withPlatformErrors(Msg::UnknownError, "ProfileChange::apply", __LINE__, [&] {
-        const XmlNode top = root.Element();
+        const XmlNode top = root.element();
         // Elements that must go, the last first; then those that must come back, the first first.
         for (auto e = m_elements.crbegin(); e != m_elements.crend(); ++e) {
             if (e->added != forward) {

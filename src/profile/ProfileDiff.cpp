@@ -190,9 +190,9 @@ QStringList ProfileDiff::compare(const CDataItem& a, const ProfileFields& unitsA
                                  const CDataItem& b, const ProfileFields& unitsB, const QString& nameB)
 {
     Comparison c(unitsA, nameA, unitsB, nameB);
-    c.tree(a.Element(), b.Element());
-    c.channels(a.Element(), b.Element());
-    c.frequencies(a.Element(), b.Element());
+    c.tree(a.element(), b.element());
+    c.channels(a.element(), b.element());
+    c.frequencies(a.element(), b.element());
     return c.lines;
 }
 

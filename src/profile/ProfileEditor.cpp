@@ -38,7 +38,7 @@ QVariant hookNumber(quint32 v)
 int positionOf(const CDataItem& item)
 {
     int position = 0;
-    for (XmlNode c = item.Element().previousSibling(); c; c = c.previousSibling())
+    for (XmlNode c = item.element().previousSibling(); c; c = c.previousSibling())
         if (c.nodeType() == XmlNodeType::Element)
             ++position;
     return position;
@@ -143,7 +143,7 @@ EditOutcome ProfileEditor::deleteChannel(int index)
     return recorded([&] {
         CDataItem channels = child(QStringLiteral("channels"));
         const CDataItem channel = childAt(QStringLiteral("channels"), index);
-        const bool enabled = !channel.GetFlagValue(QStringLiteral("disable_channel"));
+        const bool enabled = !channel.flagValue(QStringLiteral("disable_channel"));
         if ((CDataItem::GetEnabledChannelCount(root()) <= 1 && enabled) || !channel.CanDeleteChild())
             return outcome(EditOutcome::Refused, Msg::LastValidChannel);
         int a = 0;

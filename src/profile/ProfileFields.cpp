@@ -119,9 +119,9 @@ namespace {
 XmlSchemaDeclaration declaration(const CDataItem& root, const XmlNode& element, const QString& attribute)
 {
     const XmlNode node = element.getAttributeNode(attribute);
-    if (node.isNull() || !root.ScriptObject() || !root.ScriptObject()->schema)
+    if (node.isNull() || !root.scriptObject() || !root.scriptObject()->schema)
         return {};
-    return root.ScriptObject()->schema->declarationOf(node);
+    return root.scriptObject()->schema->declarationOf(node);
 }
 
 // A plain field whose schema type is boolean is a flag.
@@ -152,7 +152,7 @@ XmlNode ProfileFields::firstElement(const XmlNode& parent, const QString& name)
     return {};
 }
 
-XmlNode ProfileFields::child(const QString& name) const { return firstElement(m_root.Element(), name); }
+XmlNode ProfileFields::child(const QString& name) const { return firstElement(m_root.element(), name); }
 
 int ProfileFields::count(const QString& list) const { return int(elementsOf(child(list)).size()); }
 

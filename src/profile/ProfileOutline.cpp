@@ -28,16 +28,16 @@ ProfileOutline ProfileOutline::of(const CDataItem& root, bool firstBuild)
     ProfileOutline outline;
     const CDataItem limit = child(root, "limit");
     const CDataItem channels = child(root, "channels");
-    const bool canDisable = !firstBuild || limit.GetFlagValue(QStringLiteral("disable_channel_enable"));
+    const bool canDisable = !firstBuild || limit.flagValue(QStringLiteral("disable_channel_enable"));
     const int count = channelCount(root);
     for (int i = 0; i < count; ++i) {
         CDataItem channel;
         channels.GetChildByIndex(i, channel);
         outline.channels.append({channel.GetAttributeValue(QStringLiteral("name")).toString(),
-                                 canDisable && channel.GetFlagValue(QStringLiteral("disable_channel"))});
+                                 canDisable && channel.flagValue(QStringLiteral("disable_channel"))});
     }
     const qlonglong maxCodes = limit.GetAttributeValue(QStringLiteral("maxCodes")).toLongLong();
-    outline.scanList = !limit.GetFlagValue(QStringLiteral("disable_scan_mode"));
+    outline.scanList = !limit.flagValue(QStringLiteral("disable_scan_mode"));
     outline.customizedPL = CustomCodeGroups::hasCustomizedPl(quint32(maxCodes));
     outline.customizedDPL = CustomCodeGroups::hasCustomizedDpl(quint32(maxCodes));
     return outline;

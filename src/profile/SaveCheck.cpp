@@ -18,7 +18,7 @@ QStringList SaveCheck::warnings(CKivoCPSDoc& document, const QList<Field>& field
         QString text;
     };
     QList<Set> set;
-    const XmlNode edited = document.RootItem().Element();
+    const XmlNode edited = document.RootItem().element();
     for (const Field& f : fields) {
         const XmlNode element = ProfileChange::elementAt(edited, f.path);
         if (element.isNull() || !element.hasAttribute(f.attribute))
@@ -37,11 +37,11 @@ QStringList SaveCheck::warnings(CKivoCPSDoc& document, const QList<Field>& field
         return {};
     CDataItem limit;
     document.RootItem().GetChildByName(QStringLiteral("limit"), limit);
-    const bool withoutRepeater = limit.GetFlagValue(QStringLiteral("disable_repeater_feature"));
+    const bool withoutRepeater = limit.flagValue(QStringLiteral("disable_repeater_feature"));
     const StringTable& strings = StringTable::Process();
     QStringList warnings;
     for (const Set& s : set) {
-        const XmlNode element = ProfileChange::elementAt(saved.RootItem().Element(), s.field.path);
+        const XmlNode element = ProfileChange::elementAt(saved.RootItem().element(), s.field.path);
         const QString held = element.getAttribute(s.field.attribute);
         if (held == s.value)
             continue;

@@ -33,14 +33,14 @@ public:
         });
         return *editor;
     }
-    QString xml() const { return doc->RootItem().Element().xml(); }
+    QString xml() const { return doc->RootItem().element().xml(); }
     QString text(const char* path, const char* attribute) const
     {
-        return itemAt(doc->RootItem(), QString::fromLatin1(path)).Element().getAttribute(QString::fromLatin1(attribute));
+        return itemAt(doc->RootItem(), QString::fromLatin1(path)).element().getAttribute(QString::fromLatin1(attribute));
     }
     void force(const char* path, const char* attribute, const QString& value)
     {
-        XmlNode element = itemAt(doc->RootItem(), QString::fromLatin1(path)).Element();
+        XmlNode element = itemAt(doc->RootItem(), QString::fromLatin1(path)).element();
         element.setAttribute(QString::fromLatin1(attribute), value);
     }
 

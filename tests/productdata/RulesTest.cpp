@@ -29,7 +29,7 @@ protected:
     }
     QString text(const char* path, const char* attribute)
     {
-        return itemAt(doc->RootItem(), QString::fromLatin1(path)).Element().getAttribute(QString::fromLatin1(attribute));
+        return itemAt(doc->RootItem(), QString::fromLatin1(path)).element().getAttribute(QString::fromLatin1(attribute));
     }
     int set(const Write& w, int& a, int& b, int confirm = 0)
     {
@@ -39,7 +39,7 @@ protected:
     // A write straight into the profile, round the rules, to set up a case.
     void force(const Write& w)
     {
-        XmlNode element = itemAt(doc->RootItem(), QString::fromLatin1(w.path)).Element();
+        XmlNode element = itemAt(doc->RootItem(), QString::fromLatin1(w.path)).element();
         element.setAttribute(QString::fromLatin1(w.attribute), w.value.toString());
     }
     CDataItem child(const char* name)
@@ -167,7 +167,7 @@ TEST_F(RulesTest, AddingAChannelTakesTheNextSpareRecord)
     ASSERT_TRUE(channels.CanAddChild());
     CDataItem added;
     ASSERT_TRUE(channels.AddNewChild(added));
-    EXPECT_TRUE(added.Element() == itemAt(doc->RootItem(), QStringLiteral("channel[7]")).Element());
+    EXPECT_TRUE(added.element() == itemAt(doc->RootItem(), QStringLiteral("channel[7]")).element());
     EXPECT_EQ(text("channel[7]", "name"), QStringLiteral("CHAN 1"));
     EXPECT_EQ(text("setting", "numberChannels"), QStringLiteral("7"));
     EXPECT_EQ(channels.GetChildCount(), 19);

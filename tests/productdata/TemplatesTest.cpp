@@ -95,7 +95,7 @@ TEST(ModelTemplates, OlderVersionEditsSaveInTheirOwnForm)
     CDataItem channels, channel, limit;
     doc->RootItem().GetChildByName(QStringLiteral("channels"), channels);
     channels.GetChildByIndex(0, channel);
-    EXPECT_FALSE(channel.GetFlagValue(QStringLiteral("disable_channel"))); // added while editing
+    EXPECT_FALSE(channel.flagValue(QStringLiteral("disable_channel"))); // added while editing
     int a = 0, b = 0;
     EXPECT_EQ(channel.SetAttributeValue(QStringLiteral("name"), QStringLiteral("DOCK"), a, 0, b), 0);
     CDataItem added;

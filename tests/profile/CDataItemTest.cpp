@@ -82,11 +82,11 @@ TEST_F(CDataItemTest, SetAttributeValueWithoutHookStoresTheText)
     CDataItem setting = child(load(), "setting");
     int a = 7, b = 7;
     EXPECT_EQ(setting.SetAttributeValue(QStringLiteral("keypadBeep"), false, a, 0, b), 0);
-    EXPECT_EQ(setting.Element().getAttribute(QStringLiteral("keypadBeep")), QStringLiteral("0"));
+    EXPECT_EQ(setting.element().getAttribute(QStringLiteral("keypadBeep")), QStringLiteral("0"));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(setting.SetAttributeValue(QStringLiteral("numberChannels"), 2, a, 0, b), 0);
-    EXPECT_EQ(setting.Element().getAttribute(QStringLiteral("numberChannels")), QStringLiteral("2"));
+    EXPECT_EQ(setting.element().getAttribute(QStringLiteral("numberChannels")), QStringLiteral("2"));
     EXPECT_EQ(bed.engine->calls, QStringList());
 }
 

@@ -112,6 +112,6 @@ TEST_F(CRadioDataModelTest, MissingInstalledFilesShow315AndLoadNothing)
         EXPECT_FALSE(model.LoadProfile(ProfileTestbed::profileText(), false));
         ASSERT_EQ(fresh.messages.size(), 1);
         EXPECT_EQ(fresh.messages[0].first, 315);
-        EXPECT_TRUE(model.RootItem().IsNull());
+        EXPECT_TRUE(model.RootItem().isNull());
     }
 }

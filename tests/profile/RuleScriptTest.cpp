@@ -67,7 +67,7 @@ TEST_F(RuleScriptTest, SetValAcceptsRefusesAndAsks)
         EXPECT_EQ(item.SetAttributeValue(QString::fromLatin1(c.attribute), c.value, a, c.confirm, b), c.result);
         EXPECT_EQ(a, c.a);
         EXPECT_EQ(b, c.b);
-        EXPECT_EQ(item.Element().getAttribute(QString::fromLatin1(c.attribute)), QString::fromLatin1(c.stored));
+        EXPECT_EQ(item.element().getAttribute(QString::fromLatin1(c.attribute)), QString::fromLatin1(c.stored));
     }
     EXPECT_TRUE(bed.scriptErrors.isEmpty());
 }
