@@ -26,7 +26,7 @@ CRadioDataModel::CRadioDataModel(ProfileEnvironment environment) : m_environment
 
 CRadioDataModel::~CRadioDataModel() = default;
 
-bool CRadioDataModel::StartScript()
+bool CRadioDataModel::startScript()
 {
     constexpr const char* Op = "CRadioDataModel::Initialize";
     std::unique_ptr<ScriptEngine> engine = m_environment.createScriptEngine
@@ -59,7 +59,7 @@ bool CRadioDataModel::StartScript()
 
 bool CRadioDataModel::Initialize()
 {
-    if (!StartScript())
+    if (!startScript())
         return false;
     m_initialised = true;
     m_workDocument = XmlDocument();

@@ -43,7 +43,7 @@ public:
 private:
     bool load(const QString& source, bool isFile, QList<SchemaRepair::Repaired>* repaired);
     bool InitialOperaDoc(const QString& source, bool isFile);
-    bool StartScript();
+    bool startScript();
     // Raises 135 with the message 223 text of error as description and as the reason shown.
     [[noreturn]] void throwLoadingError(const char* operation, int line, const QString& source, bool isFile,
                                         const XmlParseError& error) const;
