@@ -6,7 +6,7 @@
 
 namespace kivo {
 
-QString FormatArg::AsText() const
+QString FormatArg::asText() const
 {
     if (const auto* s = std::get_if<QString>(&m_value))
         return *s;
@@ -17,7 +17,7 @@ QString FormatArg::AsText() const
     return QString::number(std::get<qlonglong>(m_value));
 }
 
-qlonglong FormatArg::AsInteger() const
+qlonglong FormatArg::asInteger() const
 {
     if (const auto* s = std::get_if<QString>(&m_value)) {
         bool ok = false;
@@ -31,13 +31,13 @@ qlonglong FormatArg::AsInteger() const
     return std::get<qlonglong>(m_value);
 }
 
-QChar FormatArg::AsChar() const
+QChar FormatArg::asChar() const
 {
     if (const auto* s = std::get_if<QString>(&m_value))
         return s->isEmpty() ? QChar() : s->at(0);
     if (const auto* c = std::get_if<QChar>(&m_value))
         return *c;
-    return QChar(char16_t(AsInteger()));
+    return QChar(char16_t(asInteger()));
 }
 
 namespace {
@@ -115,19 +115,19 @@ QString convert(const Conversion& c, const FormatArg* arg)
     switch (c.kind.unicode()) {
     case u's':
         numeric = false;
-        body = arg ? arg->AsText() : QString();
+        body = arg ? arg->asText() : QString();
         if (c.precision >= 0)
             body.truncate(c.precision);
         break;
     case u'c':
         numeric = false;
-        if (arg && !arg->AsChar().isNull())
-            body = arg->AsChar();
+        if (arg && !arg->asChar().isNull())
+            body = arg->asChar();
         break;
-    case u'u': body = arg ? QString::number(qulonglong(arg->AsInteger())) : QString(); break;
-    case u'x': body = arg ? QString::number(qulonglong(arg->AsInteger()), 16) : QString(); break;
-    case u'X': body = arg ? QString::number(qulonglong(arg->AsInteger()), 16).toUpper() : QString(); break;
-    default: body = arg ? QString::number(arg->AsInteger()) : QString(); break;
+    case u'u': body = arg ? QString::number(qulonglong(arg->asInteger())) : QString(); break;
+    case u'x': body = arg ? QString::number(qulonglong(arg->asInteger()), 16) : QString(); break;
+    case u'X': body = arg ? QString::number(qulonglong(arg->asInteger()), 16).toUpper() : QString(); break;
+    default: body = arg ? QString::number(arg->asInteger()) : QString(); break;
     }
     if (!arg)
         return QString(); // nothing to show, and never the raw placeholder

@@ -25,9 +25,9 @@ public:
     FormatArg(const char* v) : m_value(QString::fromUtf8(v)) {}
     FormatArg(QChar v) : m_value(v) {}
 
-    QString AsText() const;
-    qlonglong AsInteger() const; // texts that are not numbers give 0
-    QChar AsChar() const;
+    QString asText() const;
+    qlonglong asInteger() const; // texts that are not numbers give 0
+    QChar asChar() const;
 
 private:
     std::variant<qlonglong, qulonglong, QString, QChar> m_value;
