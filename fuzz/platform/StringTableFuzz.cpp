@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.strings"), data, size);
     StringTable table;
     QString error;
-    if (!table.LoadLanguageFile(path, &error))
+    if (!table.loadLanguageFile(path, &error))
         return 0;
     for (int number : {0, 1, 131, 137, 315, 533, 1000, 65535})
         (void)table.Format(number, args);

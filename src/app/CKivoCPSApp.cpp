@@ -132,7 +132,7 @@ void CKivoCPSApp::ExitInstance()
     m_recentFiles.reset();
     m_profileEnvironment = {};
     m_environment.reset();
-    StringTable::Process().ResetToEnglish();
+    StringTable::Process().resetToEnglish();
     m_untitledCount = 0;
 }
 

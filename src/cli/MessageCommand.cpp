@@ -17,7 +17,7 @@ int message(CliContext& ctx, const QStringList& arguments)
     }
     StringTable table;
     QString why;
-    if (!stringsFile.isNull() && !table.LoadLanguageFile(stringsFile, &why)) {
+    if (!stringsFile.isNull() && !table.loadLanguageFile(stringsFile, &why)) {
         ctx.error(why);
         return ExitFailure;
     }

@@ -101,8 +101,8 @@ void Languages::startUp(RegistryConfig& registry, const MessageSink& sink)
     StringTable& table = StringTable::Process();
     if (registry.readUserLanguage() != kEnglish) {
         const QString file = registry.resourceLibraryPath();
-        if (file.isEmpty() || !table.LoadLanguageFile(file)) {
-            table.ResetToEnglish();
+        if (file.isEmpty() || !table.loadLanguageFile(file)) {
+            table.resetToEnglish();
             registry.storeUserLanguage(kEnglish);
             ShowMessage(sink, Msg::LanguageFileMissing);
         }

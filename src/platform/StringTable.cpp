@@ -168,7 +168,7 @@ QString StringTable::Format(int number, const QList<FormatArg>& args) const
     return FormatText(LoadString(number), args);
 }
 
-bool StringTable::LoadLanguageFile(const QString& path, QString* error)
+bool StringTable::loadLanguageFile(const QString& path, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -220,7 +220,7 @@ bool StringTable::parseLanguageText(const QString& content, QHash<int, QString>*
     return true;
 }
 
-void StringTable::ResetToEnglish() { m_translated.clear(); }
+void StringTable::resetToEnglish() { m_translated.clear(); }
 
 QString StringTable::FormatText(const QString& text, const QList<FormatArg>& args)
 {
@@ -268,7 +268,7 @@ QStringList StringTable::Placeholders(const QString& text)
     return found;
 }
 
-QList<int> StringTable::EnglishNumbers()
+QList<int> StringTable::englishNumbers()
 {
     QList<int> numbers;
     numbers.reserve(qsizetype(kEnglishCount));

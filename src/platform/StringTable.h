@@ -54,13 +54,13 @@ public:
     QString Format(int number, const QList<FormatArg>& args = {}) const;
 
     // Replaces the table by the file's; on failure the table is unchanged and error says why.
-    bool LoadLanguageFile(const QString& path, QString* error = nullptr);
+    bool loadLanguageFile(const QString& path, QString* error = nullptr);
     // The lines of a language resource file (without its byte-order mark); false, with error naming
     // path and the line, when the text is not one.
     static bool parseLanguageText(const QString& content, QHash<int, QString>* table, QString* error = nullptr,
                                   const QString& path = QString());
-    void ResetToEnglish();
-    bool IsEnglish() const { return m_translated.isEmpty(); }
+    void resetToEnglish();
+    bool isEnglish() const { return m_translated.isEmpty(); }
 
     // printf-style formatting: %s %d %i %u %c %x %X with optional flags "-+#0", width, precision and
     // the length modifiers h, l, ll; "%%" is a percent sign. A placeholder without an argument gives
@@ -70,7 +70,7 @@ public:
     // must keep so that the same arguments fill it.
     static QStringList Placeholders(const QString& text);
     // The numbers of the English table, ascending: every number a translation has to give.
-    static QList<int> EnglishNumbers();
+    static QList<int> englishNumbers();
 
     // The table of this process (the application's resources).
     static StringTable& Process();

@@ -223,7 +223,7 @@ TEST(RegistryConfigTest, OnlyLanguagesWithTheirResourceFileAreOffered)
 struct LanguageStartUp : ::testing::Test {
     void TearDown() override
     {
-        StringTable::Process().ResetToEnglish();
+        StringTable::Process().resetToEnglish();
         Languages::setProcessLanguage(QString());
     }
 };
@@ -251,7 +251,7 @@ TEST_F(LanguageStartUp, MissingFileFallsBackToEnglishWithMessage325)
     EXPECT_EQ(f.config->readUserLanguage(), "English");
     EXPECT_EQ(Languages::processLanguage(), "English");
     EXPECT_EQ(Languages::decimalSeparator(), ".");
-    EXPECT_TRUE(StringTable::Process().IsEnglish());
+    EXPECT_TRUE(StringTable::Process().isEnglish());
     // the next start stays English and quiet
     f.shown.clear();
     Languages::startUp(*f.config, [&](int n, const QString&) { f.shown << n; });
@@ -267,7 +267,7 @@ TEST_F(LanguageStartUp, EnglishNeverLoadsAFile)
     f.tmp.write("etc/install/lang/German.strings", "130\tRegistrierungsfehler\n");
     ASSERT_TRUE(f.config->initializeRegistry());
     Languages::startUp(*f.config, {});
-    EXPECT_TRUE(StringTable::Process().IsEnglish());
+    EXPECT_TRUE(StringTable::Process().isEnglish());
     EXPECT_EQ(Languages::processLanguage(), "English");
 }
 

@@ -64,14 +64,14 @@ TEST(StringTableTest, LanguageFileReplacesTextsAndKeepsEnglishForTheRest)
         "315\tDateien fehlen.\\nBitte CPS neu installieren.\n"
         "418\tPfad %s\\\\%s\\. und \\t Ende\n");
     StringTable table;
-    ASSERT_TRUE(table.LoadLanguageFile(file));
-    EXPECT_FALSE(table.IsEnglish());
+    ASSERT_TRUE(table.loadLanguageFile(file));
+    EXPECT_FALSE(table.isEnglish());
     EXPECT_EQ(table.LoadString(130), "Schwerer Registrierungsfehler, die Anwendung wird geschlossen!");
     EXPECT_EQ(table.LoadString(315), "Dateien fehlen.\nBitte CPS neu installieren.");
     EXPECT_EQ(table.LoadString(418), "Pfad %s\\%s\\. und \t Ende");
     EXPECT_EQ(table.LoadString(131), "Unknown Error");
     EXPECT_EQ(table.LoadString(5), "");
-    table.ResetToEnglish();
+    table.resetToEnglish();
     EXPECT_EQ(table.LoadString(130), "Fatal registry Error, the application will be closed!");
 }
 
@@ -82,20 +82,20 @@ TEST(StringTableTest, BrokenOrMissingLanguageFileLeavesTableUnchanged)
                                       QByteArray("130\tone\n130\ttwo\n")}) {
         StringTable table;
         QString error;
-        EXPECT_FALSE(table.LoadLanguageFile(tmp.write("bad.strings", content), &error)) << content.constData();
+        EXPECT_FALSE(table.loadLanguageFile(tmp.write("bad.strings", content), &error)) << content.constData();
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(table.IsEnglish());
+        EXPECT_TRUE(table.isEnglish());
     }
     StringTable table;
-    EXPECT_FALSE(table.LoadLanguageFile(tmp.file("absent.strings")));
-    EXPECT_FALSE(table.LoadLanguageFile(QString()));
+    EXPECT_FALSE(table.loadLanguageFile(tmp.file("absent.strings")));
+    EXPECT_FALSE(table.loadLanguageFile(QString()));
 }
 
 // Every installed translation gives every English number, fills the same placeholders in the same
 // order and keeps the access-key markers, so no text falls back to English or shows a stray "%".
 TEST(StringTableTest, InstalledTranslationsMatchTheEnglishTable)
 {
-    const QList<int> english = StringTable::EnglishNumbers();
+    const QList<int> english = StringTable::englishNumbers();
     const StringTable englishTable;
     for (const char* language : {"German"}) {
         SCOPED_TRACE(language);

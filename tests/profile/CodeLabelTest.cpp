@@ -39,7 +39,7 @@ TEST(CodeLabelTest, CommaSeparatorTranslationsAndStoredValues)
         settingWith(doc, "PLcode125=\"0\" PLcode129=\"65535\" PLcode219=\"511\""));
     StringTable german;
     test::TempFolder tmp;
-    ASSERT_TRUE(german.LoadLanguageFile(
+    ASSERT_TRUE(german.loadLanguageFile(
         tmp.write("de.strings", "435\tKein Code\n471\tEigener PL\n479\tDCS\n480\tInvertierter DCS\n482\tHertz\n"
                                 "525\tEigener DPL\n")));
     EXPECT_EQ(CodeLabel::text(0, read, ",", german), "Kein Code");

@@ -48,7 +48,7 @@ TEST(ReportLabelsTest, HandoutTableDefaultsFirst)
 {
     StringTable german;
     test::TempFolder tmp;
-    ASSERT_TRUE(german.LoadLanguageFile(tmp.write("de.strings", "459\t(Standard)\n416\tMithören\n")));
+    ASSERT_TRUE(german.loadLanguageFile(tmp.write("de.strings", "459\t(Standard)\n416\tMithören\n")));
     const auto table = ReportLabels::handout(german);
     EXPECT_EQ(table.size(), 14 + 31 + 1); // with the default mark of features named by the button list
     expectLongerKeysFirst(table);
@@ -63,7 +63,7 @@ TEST(ReportFileNamesTest, LanguageAndCodePage)
 {
     StringTable polish;
     test::TempFolder tmp;
-    ASSERT_TRUE(polish.LoadLanguageFile(
+    ASSERT_TRUE(polish.loadLanguageFile(
         tmp.write("pl.strings", "322\tRaport szczegółowy\n323\tUlotka: klient/sprzedawca\n")));
     EXPECT_EQ(ReportFileNames::detailed("Polish", 1252, polish), "Detailed Report.htm");
     EXPECT_EQ(ReportFileNames::handout("Polish", 1252, polish), "Customer Handout.htm");
@@ -77,7 +77,7 @@ TEST(ReportFileNamesTest, LanguageAndCodePage)
     for (const auto& [key, page, allowed] : rules)
         EXPECT_EQ(ReportFileNames::localisedNamesAllowed(key, page), allowed) << key << " " << page;
     StringTable odd;
-    ASSERT_TRUE(odd.LoadLanguageFile(tmp.write("odd.strings", "322\ta\\\\b*c?d\"e<f>g|h\n")));
+    ASSERT_TRUE(odd.loadLanguageFile(tmp.write("odd.strings", "322\ta\\\\b*c?d\"e<f>g|h\n")));
     EXPECT_EQ(ReportFileNames::detailed("German", 1252, odd), "a b c d e f g h.htm");
 }
 

@@ -9,7 +9,7 @@ TEST(ButtonFeatureNames, NamesOfTheButtonListShowInTheLanguageOnlyWhenTheyMatchE
 {
     test::TempFolder tmp;
     StringTable strings;
-    ASSERT_TRUE(strings.LoadLanguageFile(tmp.write("Lang.strings", "416\tMithören\n2050\tSprachsteuerung (VOX)\n2053\tAkkuladung\n")));
+    ASSERT_TRUE(strings.loadLanguageFile(tmp.write("Lang.strings", "416\tMithören\n2050\tSprachsteuerung (VOX)\n2053\tAkkuladung\n")));
     const struct {
         const char* name;
         const char* shown;
