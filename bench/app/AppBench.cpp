@@ -36,9 +36,9 @@ QString machineHive()
         Hive machine(path, Hive::Access::ReadWrite);
         const QString key = RegistryConfig::applicationKey();
         machine.CreateKey(key);
-        machine.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_DATA_DIR)));
-        machine.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
-        machine.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
+        machine.SetValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+        machine.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+        machine.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
     }
     return path;
 }

@@ -45,9 +45,9 @@ public:
             Hive hive(machine, Hive::Access::ReadWrite);
             const QString key = RegistryConfig::applicationKey();
             hive.CreateKey(key);
-            hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::Sz(QStringLiteral(KIVOCPS_DATA_DIR)));
-            hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
-            hive.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::Dword(0));
+            hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+            hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+            hive.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(0));
         }
         AppEnvironment::Options options;
         options.machineHiveOption = machine;

@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Hive user(path, Hive::Access::ReadWrite);
     const QString key = QStringLiteral("Software\\Fuzz");
-    if (user.CreateKey(key) && user.SetValue(key, QStringLiteral("Text"), RegValue::Sz(QStringLiteral("a%b,c\n")))) {
+    if (user.CreateKey(key) && user.SetValue(key, QStringLiteral("Text"), RegValue::sz(QStringLiteral("a%b,c\n")))) {
         const std::optional<RegValue> back = user.QueryValue(key, QStringLiteral("Text"));
-        if (!back || *back != RegValue::Sz(QStringLiteral("a%b,c\n")))
+        if (!back || *back != RegValue::sz(QStringLiteral("a%b,c\n")))
             __builtin_trap();
     }
     return 0;

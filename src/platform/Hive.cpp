@@ -86,7 +86,7 @@ std::optional<RegValue> decodeValue(const QString& text)
         bool ok = false;
         const quint32 v = QStringView(text).mid(kDwordTag.size()).trimmed().toUInt(&ok);
         if (ok)
-            return RegValue::Dword(v);
+            return RegValue::dword(v);
     }
     return std::nullopt; // unknown form: unreadable
 }
@@ -94,11 +94,11 @@ std::optional<RegValue> decodeValue(const QString& text)
 QString encodeValue(const RegValue& value)
 {
     switch (value.type) {
-    case RegType::Dword: return kDwordTag + QString::number(value.AsDword().value_or(0));
-    case RegType::MultiSz: return kMultiTag + encodeUnits(value.Units());
+    case RegType::Dword: return kDwordTag + QString::number(value.asDword().value_or(0));
+    case RegType::MultiSz: return kMultiTag + encodeUnits(value.units());
     case RegType::Sz: break;
     }
-    return kSzTag + encodeUnits(value.Units());
+    return kSzTag + encodeUnits(value.units());
 }
 
 // A hive is a few kilobytes; anything far larger is not one.
@@ -125,26 +125,26 @@ bool writeHive(const QString& fileName, const IniFile& ini)
 
 } // namespace
 
-RegValue RegValue::Sz(const QString& text) { return {RegType::Sz, unitsToBytes(text + QChar(u'\0'))}; }
+RegValue RegValue::sz(const QString& text) { return {RegType::Sz, unitsToBytes(text + QChar(u'\0'))}; }
 
-RegValue RegValue::MultiSz(const QString& units) { return {RegType::MultiSz, unitsToBytes(units)}; }
+RegValue RegValue::multiSz(const QString& units) { return {RegType::MultiSz, unitsToBytes(units)}; }
 
-RegValue RegValue::MultiSzList(const QStringList& strings)
+RegValue RegValue::multiSzList(const QStringList& strings)
 {
     QString units;
     for (const QString& s : strings)
         units += s + QChar(u'\0');
-    return MultiSz(units + QChar(u'\0'));
+    return multiSz(units + QChar(u'\0'));
 }
 
-RegValue RegValue::Dword(quint32 value)
+RegValue RegValue::dword(quint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
     qToLittleEndian<quint32>(value, bytes.data());
     return {RegType::Dword, bytes};
 }
 
-QString RegValue::Units() const
+QString RegValue::units() const
 {
     QString units(data.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < units.size(); ++i)
@@ -152,7 +152,7 @@ QString RegValue::Units() const
     return units;
 }
 
-std::optional<quint32> RegValue::AsDword() const
+std::optional<quint32> RegValue::asDword() const
 {
     if (type != RegType::Dword || data.size() != 4)
         return std::nullopt;
@@ -260,7 +260,7 @@ QString Hive::ReadString(const QString& key, const QString& name) const
     const auto v = QueryValue(key, name);
     if (!v)
         return QString();
-    QString units = v->Units();
+    QString units = v->units();
     const qsizetype zero = units.indexOf(QChar(u'\0'));
     if (zero >= 0)
         units.truncate(zero);
@@ -271,7 +271,7 @@ QString Hive::ReadString(const QString& key, const QString& name) const
 std::optional<quint32> Hive::ReadDword(const QString& key, const QString& name) const
 {
     const auto v = QueryValue(key, name);
-    return v ? v->AsDword() : std::nullopt;
+    return v ? v->asDword() : std::nullopt;
 }
 
 QStringList Hive::SubKeyNames(const QString& key) const

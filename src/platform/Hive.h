@@ -19,13 +19,13 @@ struct RegValue {
     RegType type = RegType::Sz;
     QByteArray data;
 
-    static RegValue Sz(const QString& text);         // the text and one terminating zero unit
-    static RegValue MultiSz(const QString& units);   // exactly these units, nothing added
-    static RegValue MultiSzList(const QStringList& strings); // each string zero-terminated, then a final zero
-    static RegValue Dword(quint32 value);
+    static RegValue sz(const QString& text);         // the text and one terminating zero unit
+    static RegValue multiSz(const QString& units);   // exactly these units, nothing added
+    static RegValue multiSzList(const QStringList& strings); // each string zero-terminated, then a final zero
+    static RegValue dword(quint32 value);
 
-    QString Units() const; // the data as UTF-16 units (zero units included)
-    std::optional<quint32> AsDword() const;
+    QString units() const; // the data as UTF-16 units (zero units included)
+    std::optional<quint32> asDword() const;
     bool operator==(const RegValue&) const = default;
 };
 

@@ -34,7 +34,7 @@ void RecentFileList::store(const QStringList& paths)
     if (!m_user.CreateKey(key()))
         return;
     for (int i = 0; i < m_max; ++i)
-        m_user.SetValue(key(), valueName(i), RegValue::Sz(i < paths.size() ? paths[i] : QString()));
+        m_user.SetValue(key(), valueName(i), RegValue::sz(i < paths.size() ? paths[i] : QString()));
 }
 
 void RecentFileList::add(const QString& path)

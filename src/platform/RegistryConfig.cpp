@@ -96,7 +96,7 @@ QString RegistryConfig::readUserLanguage() const { return m_user.ReadString(appl
 
 bool RegistryConfig::storeUserLanguage(const QString& languageKey)
 {
-    return m_user.SetValue(applicationKey(), kCurrentLanguage, RegValue::Sz(languageKey));
+    return m_user.SetValue(applicationKey(), kCurrentLanguage, RegValue::sz(languageKey));
 }
 
 QString RegistryConfig::readDefaultLanguage() const { return m_machine.ReadString(applicationKey(), kDefaultLanguage); }
@@ -124,7 +124,7 @@ std::optional<quint32> RegistryConfig::readDefaultHelpPanePreference() const
 
 bool RegistryConfig::storeHelpPanePreference(bool shown)
 {
-    return m_user.SetValue(applicationKey(), kShowContextHelp, RegValue::Dword(shown ? 1 : 0));
+    return m_user.SetValue(applicationKey(), kShowContextHelp, RegValue::dword(shown ? 1 : 0));
 }
 
 bool RegistryConfig::helpPanePreferred() const { return readUserHelpPanePreference() == 1u; }
@@ -191,8 +191,8 @@ void RegistryConfig::copyDealerDefaults()
             continue; // the user's own text, even an empty one, is never replaced
         const auto fallback = m_machine.QueryValue(key, *name);
         // A default too large for its buffer counts as absent rather than being cut mid-line.
-        const QString units = fallback && fallback->data.size() <= kDealerDefaultMaxBytes ? fallback->Units() : QString();
-        m_user.SetValue(key, *name, RegValue::MultiSz(convertDealerDefault(units)));
+        const QString units = fallback && fallback->data.size() <= kDealerDefaultMaxBytes ? fallback->units() : QString();
+        m_user.SetValue(key, *name, RegValue::multiSz(convertDealerDefault(units)));
     }
 }
 
@@ -220,7 +220,7 @@ std::optional<DealerTexts> RegistryConfig::readDealerTextsForDialog(const QStrin
             continue;
         }
         // Only the value's own units: a 502-byte text fills the buffer without a terminator.
-        texts.*field = upToZero(value->Units());
+        texts.*field = upToZero(value->units());
     }
     if (!allRead) {
         show(Msg::LoadDealerFailed);
@@ -238,7 +238,7 @@ bool RegistryConfig::storeDealerTexts(const QString& languageKey, const DealerTe
     }
     bool allStored = true;
     for (const auto& [name, field] : dealerFields())
-        allStored = m_user.SetValue(key, *name, RegValue::MultiSz(withCrLf(texts.*field))) && allStored;
+        allStored = m_user.SetValue(key, *name, RegValue::multiSz(withCrLf(texts.*field))) && allStored;
     if (!allStored)
         show(Msg::WriteRegistry);
     return allStored;
@@ -254,7 +254,7 @@ std::optional<DealerTexts> RegistryConfig::readDealerTextsForReport(const QStrin
         const auto value = m_user.QueryValue(key, *name);
         if (!value)
             return std::nullopt;
-        texts.*field = upToZero(value->Units());
+        texts.*field = upToZero(value->units());
     }
     return texts;
 }

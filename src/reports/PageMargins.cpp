@@ -28,7 +28,7 @@ QStringList PageMargins::setReportMargins(Hive& user)
     user.CreateKey(key);
     for (int i = 0; i < valueNames().size(); ++i) {
         remembered << user.ReadString(key, valueNames()[i]);
-        user.SetValue(key, valueNames()[i], RegValue::Sz(reportValues()[i]));
+        user.SetValue(key, valueNames()[i], RegValue::sz(reportValues()[i]));
     }
     return remembered;
 }
@@ -37,7 +37,7 @@ void PageMargins::restore(Hive& user, const QStringList& remembered)
 {
     const QString key = pageSetupKey();
     for (int i = 0; i < valueNames().size() && i < remembered.size(); ++i)
-        user.SetValue(key, valueNames()[i], RegValue::Sz(remembered[i]));
+        user.SetValue(key, valueNames()[i], RegValue::sz(remembered[i]));
 }
 
 namespace {
@@ -78,7 +78,7 @@ void PageMargins::store(Hive& user, const QMarginsF& inches)
     user.CreateKey(key);
     const QList<qreal> values = inValueOrder(inches);
     for (int i = 0; i < valueNames().size(); ++i)
-        user.SetValue(key, valueNames()[i], RegValue::Sz(QString::number(values[i], 'f', 5)));
+        user.SetValue(key, valueNames()[i], RegValue::sz(QString::number(values[i], 'f', 5)));
 }
 
 } // namespace kivo

@@ -20,7 +20,7 @@ void setUserHelpPreference(AppRig& rig, quint32 value)
 {
     Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
     user.CreateKey(RegistryConfig::applicationKey());
-    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"), RegValue::Dword(value));
+    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"), RegValue::dword(value));
 }
 
 std::optional<quint32> storedHelpPreference(AppRig& rig)

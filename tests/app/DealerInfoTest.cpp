@@ -21,7 +21,7 @@ QString englishKey() { return RegistryConfig::applicationKey() + QStringLiteral(
 QString storedUnits(AppRig& rig, const char* name)
 {
     const auto value = Hive(rig.installation.userHive(), Hive::Access::ReadOnly).QueryValue(englishKey(), QLatin1String(name));
-    return value ? value->Units() : QStringLiteral("<absent>");
+    return value ? value->units() : QStringLiteral("<absent>");
 }
 
 QPlainTextEdit* field(QWidget* dialog, int id) { return dialog->findChild<QPlainTextEdit*>(QString::number(id)); }
@@ -71,7 +71,7 @@ TEST(DealerInfo, StoredTextsTheDialogCannotTakeAreRefusedWithTheirMessages)
         QString message;
     };
     const QList<Case> cases = {
-        {"too long", [](Hive& h) { h.SetValue(englishKey(), QStringLiteral("DealerInfoMiddle"), RegValue::MultiSz(QString(252, u'y'))); },
+        {"too long", [](Hive& h) { h.SetValue(englishKey(), QStringLiteral("DealerInfoMiddle"), RegValue::multiSz(QString(252, u'y'))); },
          QStringLiteral("The dealer information in the registry is too long to fit the dialog, please check it!")},
         {"deleted by hand",
          [](Hive& h) {

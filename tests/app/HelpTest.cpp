@@ -32,7 +32,7 @@ void setEnglishHelpFile(AppRig& rig, const QString& value)
 {
     Hive machine(rig.installation.machineHive(), Hive::Access::ReadWrite);
     machine.SetValue(RegistryConfig::applicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
-                     RegValue::Sz(value));
+                     RegValue::sz(value));
 }
 
 // The row of the contents whose title starts with text, searched through the whole tree.

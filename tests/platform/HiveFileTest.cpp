@@ -29,7 +29,7 @@ TEST(HiveFile, ALinkedHiveIsWrittenThroughTheLink)
     ASSERT_EQ(::symlink("dotfiles/kivocps.ini", QFile::encodeName(link).constData()), 0);
     Hive hive(link, Hive::Access::ReadWrite);
     ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
+    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
     EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
     EXPECT_EQ(Hive(tmp.file("dotfiles/kivocps.ini"), Hive::Access::ReadOnly).ReadString(kApp, "CurrentLanguage"), "German");
 }
@@ -46,7 +46,7 @@ TEST(HiveFile, AHiveThatIsNoFileIsLeftAlone)
         Hive hive(path, Hive::Access::ReadWrite);
         EXPECT_FALSE(hive.KeyExists(kApp));
         EXPECT_FALSE(hive.CreateKey(kApp));
-        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
+        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
     }
     EXPECT_EQ(typeOf(fifo), mode_t(S_IFIFO));
     EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
@@ -59,13 +59,13 @@ TEST(HiveFile, AFullDiskFailsTheChangeAndKeepsTheHive)
     const QString file = tmp.file("user.ini");
     Hive hive(file, Hive::Access::ReadWrite);
     ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("English")));
-    ASSERT_TRUE(hive.SetValue(kApp, "DealerInfoLeft", RegValue::Sz(QString(2000, u'd'))));
+    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("English")));
+    ASSERT_TRUE(hive.SetValue(kApp, "DealerInfoLeft", RegValue::sz(QString(2000, u'd'))));
     const QByteArray before = test::readAll(file);
     {
         test::FileSizeLimit full(1000); // room for the lock file, not for the hive
-        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
-        EXPECT_FALSE(hive.SetValue(kApp, "ShowContextHelp", RegValue::Dword(1)));
+        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+        EXPECT_FALSE(hive.SetValue(kApp, "ShowContextHelp", RegValue::dword(1)));
     }
     EXPECT_EQ(test::readAll(file), before);
     EXPECT_EQ(hive.ReadString(kApp, "CurrentLanguage"), "English");

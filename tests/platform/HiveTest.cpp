@@ -24,8 +24,8 @@ TEST(HiveTest, KeysAndValueNamesCompareWithoutCase)
     EXPECT_TRUE(hive.KeyExists("Software/Corvalle")); // parents exist too
     EXPECT_FALSE(hive.KeyExists(kApp + "\\Language\\French"));
 
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
-    ASSERT_TRUE(hive.SetValue("SOFTWARE\\corvalle\\kivo br china dealer cps", "currentlanguage", RegValue::Sz("French")));
+    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+    ASSERT_TRUE(hive.SetValue("SOFTWARE\\corvalle\\kivo br china dealer cps", "currentlanguage", RegValue::sz("French")));
     EXPECT_EQ(hive.ReadString(kApp, "CURRENTLANGUAGE"), "French");
     // one key and one value, spelt as first created
     EXPECT_EQ(hive.SubKeyNames("software\\corvalle"), QStringList{"Kivo BR China Dealer CPS"});
@@ -41,15 +41,15 @@ TEST(HiveTest, TypedValuesRoundTripExactly)
     {
         Hive hive(file, Hive::Access::ReadWrite);
         ASSERT_TRUE(hive.CreateKey(kApp));
-        ASSERT_TRUE(hive.SetValue(kApp, "Sz", RegValue::Sz("English")));
-        ASSERT_TRUE(hive.SetValue(kApp, "Multi", RegValue::MultiSz(multi)));
-        ASSERT_TRUE(hive.SetValue(kApp, "Empty", RegValue::MultiSz(QString())));
-        ASSERT_TRUE(hive.SetValue(kApp, "Dword", RegValue::Dword(0xFFFFFFFFu)));
+        ASSERT_TRUE(hive.SetValue(kApp, "Sz", RegValue::sz("English")));
+        ASSERT_TRUE(hive.SetValue(kApp, "Multi", RegValue::multiSz(multi)));
+        ASSERT_TRUE(hive.SetValue(kApp, "Empty", RegValue::multiSz(QString())));
+        ASSERT_TRUE(hive.SetValue(kApp, "Dword", RegValue::dword(0xFFFFFFFFu)));
     }
     Hive hive(file, Hive::Access::ReadOnly);
-    EXPECT_EQ(hive.QueryValue(kApp, "Sz"), RegValue::Sz("English"));
+    EXPECT_EQ(hive.QueryValue(kApp, "Sz"), RegValue::sz("English"));
     EXPECT_EQ(hive.ValueSize(kApp, "Sz"), 16); // 7 characters and the terminator
-    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->Units(), multi);
+    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->units(), multi);
     EXPECT_EQ(hive.QueryValue(kApp, "Multi")->type, RegType::MultiSz);
     EXPECT_EQ(hive.ValueSize(kApp, "Multi"), multi.size() * 2);
     EXPECT_EQ(hive.ValueSize(kApp, "Empty"), 0);
@@ -80,7 +80,7 @@ TEST(HiveTest, HandWrittenFileIsRead)
     EXPECT_EQ(hive.ReadString(kApp, "DefaultLanguage"), "English");
     EXPECT_EQ(hive.ReadDword(kApp, "ShowContextHelp"), 1u);
     EXPECT_EQ(hive.QueryValue(kApp + "\\Language\\German", "DealerInfoLeft"),
-              RegValue::MultiSzList({"Shop, Street", "Town"}));
+              RegValue::multiSzList({"Shop, Street", "Town"}));
     EXPECT_FALSE(hive.QueryValue(kApp + "\\Language\\German", "Broken")); // no type: unreadable
 }
 
@@ -88,7 +88,7 @@ TEST(HiveTest, KeyWithoutValuesExistsAndValuesNeedAnExistingKey)
 {
     test::TempFolder tmp;
     Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
-    EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::Sz("English"))); // not created here
+    EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("English"))); // not created here
     ASSERT_TRUE(hive.CreateKey(kApp + "\\Language"));
     Hive again(tmp.file("h.ini"), Hive::Access::ReadOnly);
     EXPECT_TRUE(again.KeyExists(kApp + "\\Language"));
@@ -102,7 +102,7 @@ TEST(HiveTest, StringReadHoldsAtMost1023Characters)
     test::TempFolder tmp;
     Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
     ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "Long", RegValue::Sz(QString(1500, u'x'))));
+    ASSERT_TRUE(hive.SetValue(kApp, "Long", RegValue::sz(QString(1500, u'x'))));
     EXPECT_EQ(hive.ReadString(kApp, "Long").size(), Hive::MaxStringUnits);
     EXPECT_EQ(hive.ValueSize(kApp, "Long"), 1501 * 2);
 }
@@ -114,7 +114,7 @@ TEST(HiveTest, ReadOnlyHiveRefusesEveryChange)
     const QByteArray before = test::readAll(file);
     Hive hive(file, Hive::Access::ReadOnly);
     EXPECT_FALSE(hive.CreateKey("Software\\Other"));
-    EXPECT_FALSE(hive.SetValue("Software\\Corvalle", "Value", RegValue::Sz("y")));
+    EXPECT_FALSE(hive.SetValue("Software\\Corvalle", "Value", RegValue::sz("y")));
     EXPECT_EQ(hive.ReadString("Software\\Corvalle", "Value"), "x");
     EXPECT_EQ(test::readAll(file), before);
 }
@@ -125,7 +125,7 @@ void writeValues(const QString& file, const QString& prefix, int count, quint32 
 {
     Hive hive(file, Hive::Access::ReadWrite);
     for (int i = 0; i < count; ++i)
-        hive.SetValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::Dword(value));
+        hive.SetValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::dword(value));
 }
 
 // Runs change in a child process; true when it ended well.
@@ -146,12 +146,12 @@ TEST(HiveTest, ChangeOfAnotherProcessInTheSameTickIsSeenAndKept)
     const QString file = tmp.file("user.ini");
     Hive hive(file, Hive::Access::ReadWrite);
     ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "Theirs", RegValue::Dword(1)));
-    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::Dword(1)));
+    ASSERT_TRUE(hive.SetValue(kApp, "Theirs", RegValue::dword(1)));
+    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::dword(1)));
     const auto sameTickAs = [&](quint32 theirs) {
         struct stat before = {};
         EXPECT_EQ(stat(QFile::encodeName(file).constData(), &before), 0);
-        EXPECT_TRUE(inOtherProcess([&] { return Hive(file, Hive::Access::ReadWrite).SetValue(kApp, "Theirs", RegValue::Dword(theirs)); }));
+        EXPECT_TRUE(inOtherProcess([&] { return Hive(file, Hive::Access::ReadWrite).SetValue(kApp, "Theirs", RegValue::dword(theirs)); }));
         const timespec times[2] = {before.st_atim, before.st_mtim};
         EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
     };
@@ -160,7 +160,7 @@ TEST(HiveTest, ChangeOfAnotherProcessInTheSameTickIsSeenAndKept)
     sameTickAs(2);
     EXPECT_EQ(hive.ReadDword(kApp, "Theirs"), 2u);
     sameTickAs(3);
-    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::Dword(2)));
+    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::dword(2)));
     EXPECT_EQ(Hive(file, Hive::Access::ReadOnly).ReadDword(kApp, "Theirs"), 3u);
     EXPECT_EQ(hive.ReadDword(kApp, "Mine"), 2u);
 }

@@ -54,11 +54,11 @@ TEST(RegistryConfigTest, FirstStartOfANewUser)
     for (const QString& key : QStringList{"Software\\Corvalle", kApp, kApp + "\\Language"})
         EXPECT_TRUE(f.user.KeyExists(key)) << key.toStdString();
     EXPECT_EQ(f.config->readUserLanguage(), "German");
-    EXPECT_EQ(f.user.QueryValue(kApp, "CurrentLanguage"), RegValue::Sz("German"));
+    EXPECT_EQ(f.user.QueryValue(kApp, "CurrentLanguage"), RegValue::sz("German"));
     EXPECT_EQ(f.config->readUserHelpPanePreference(), 1u);
     EXPECT_TRUE(f.config->helpPanePreferred());
     // dealer defaults: zero-separated strings become lines; an absent default an empty text
-    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoLeft"), RegValue::MultiSz("Shop\r\nStreet\r\n"));
+    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoLeft"), RegValue::multiSz("Shop\r\nStreet\r\n"));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoMiddle"), 0);
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
     // a second start changes nothing
@@ -109,8 +109,8 @@ TEST(RegistryConfigTest, DealerDefaultsNeverOverwriteTheUsersTexts)
 {
     Fixture f;
     ASSERT_TRUE(f.user.CreateKey(kGermanKey));
-    ASSERT_TRUE(f.user.SetValue(kApp, "CurrentLanguage", RegValue::Sz("German")));
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoLeft", RegValue::MultiSz(""))); // empty, yet the user's
+    ASSERT_TRUE(f.user.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoLeft", RegValue::multiSz(""))); // empty, yet the user's
     f.config->copyDealerDefaults();
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 0);
     EXPECT_TRUE(f.user.QueryValue(kGermanKey, "DealerInfoRight"));
@@ -133,16 +133,16 @@ TEST(RegistryConfigTest, DealerDialogRoundTripAndLimits)
     const DealerTexts texts{QString(250, u'x'), "Note 1\nNote 2", ""};
     ASSERT_TRUE(f.config->storeDealerTexts("German", texts));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 500);
-    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoMiddle"), RegValue::MultiSz("Note 1\r\nNote 2"));
+    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoMiddle"), RegValue::multiSz("Note 1\r\nNote 2"));
     EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
     const DealerTexts stored{texts.left, "Note 1\r\nNote 2", ""};
     EXPECT_EQ(f.config->readDealerTextsForDialog("German"), stored);
     EXPECT_EQ(f.config->readDealerTextsForReport("German"), stored);
 
     // 502 bytes still open (and no unit beyond the value is read); 503 are refused with 375
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::MultiSz(QString(251, u'y'))));
+    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::multiSz(QString(251, u'y'))));
     EXPECT_EQ(f.config->readDealerTextsForDialog("German")->right, QString(251, u'y'));
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::Sz(QString(251, u'y')))); // 504 bytes
+    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::sz(QString(251, u'y')))); // 504 bytes
     EXPECT_FALSE(f.config->readDealerTextsForDialog("German"));
     EXPECT_EQ(f.shown, QList<int>{375});
     EXPECT_EQ(f.config->readDealerTextsForReport("German")->right, QString(251, u'y')); // no limit there

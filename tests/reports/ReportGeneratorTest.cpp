@@ -254,9 +254,9 @@ TEST(PageMarginsTest, SetAndRestoreOnTheUserHive)
     EXPECT_EQ(user.ReadString(key, "margin_bottom"), "0.16667");
     PageMargins::restore(user, previous);
     for (const QString& name : PageMargins::valueNames())
-        EXPECT_EQ(user.QueryValue(key, name), RegValue::Sz(""));
+        EXPECT_EQ(user.QueryValue(key, name), RegValue::sz(""));
 
-    ASSERT_TRUE(user.SetValue(key, "margin_top", RegValue::Sz("0.75")));
+    ASSERT_TRUE(user.SetValue(key, "margin_top", RegValue::sz("0.75")));
     const QStringList held = PageMargins::setReportMargins(user);
     EXPECT_EQ(held, (QStringList{"", "", "0.75", ""}));
     EXPECT_EQ(user.ReadString(key, "margin_top"), "0.16667");

@@ -72,7 +72,7 @@ TEST(PageMarginsTest, PrintingMarginsFromTheHiveAndPageSetupsChoice)
                  {"0,5", 0.23667}, {"nan", 0.23667}, {"99", 0.23667}};
     ASSERT_TRUE(user.CreateKey(key));
     for (const auto& c : cases) {
-        ASSERT_TRUE(user.SetValue(key, "margin_left", RegValue::Sz(c.stored)));
+        ASSERT_TRUE(user.SetValue(key, "margin_left", RegValue::sz(c.stored)));
         EXPECT_DOUBLE_EQ(PageMargins::current(user).left(), c.left) << c.stored.toStdString();
         EXPECT_DOUBLE_EQ(PageMargins::current(user).top(), 0.16667);
     }

@@ -85,14 +85,14 @@ TestInstallation::TestInstallation()
     Hive machine(machineHive(), Hive::Access::ReadWrite);
     const QString app = RegistryConfig::applicationKey();
     machine.CreateKey(app);
-    machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::Sz(installPath()));
-    machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::Sz(QStringLiteral("English")));
-    machine.SetValue(app, QStringLiteral("ShowContextHelp"), RegValue::Dword(1));
+    machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::sz(installPath()));
+    machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+    machine.SetValue(app, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
     for (const QString language : {QStringLiteral("English"), QStringLiteral("German")}) {
         const QString key = app + QStringLiteral("\\Language\\") + language;
         machine.CreateKey(key);
-        machine.SetValue(key, QStringLiteral("GUIResource"), RegValue::Sz(QStringLiteral("lang/%1.strings").arg(language)));
-        machine.SetValue(key, QStringLiteral("HelpFileName"), RegValue::Sz(QStringLiteral("help/%1.qch").arg(language)));
+        machine.SetValue(key, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/%1.strings").arg(language)));
+        machine.SetValue(key, QStringLiteral("HelpFileName"), RegValue::sz(QStringLiteral("help/%1.qch").arg(language)));
     }
 }
 
@@ -107,14 +107,14 @@ void TestInstallation::removeFile(const QString& relative) const { QFile::remove
 void TestInstallation::setMachineString(const QString& name, const QString& value) const
 {
     Hive machine(machineHive(), Hive::Access::ReadWrite);
-    machine.SetValue(RegistryConfig::applicationKey(), name, RegValue::Sz(value));
+    machine.SetValue(RegistryConfig::applicationKey(), name, RegValue::sz(value));
 }
 
 void TestInstallation::setUserLanguage(const QString& languageKey) const
 {
     Hive user(userHive(), Hive::Access::ReadWrite);
     user.CreateKey(RegistryConfig::applicationKey());
-    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(languageKey));
+    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::sz(languageKey));
 }
 
 } // namespace kivo::test

@@ -187,7 +187,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
     const QString key = PageMargins::pageSetupKey();
     ASSERT_TRUE(bench.user.CreateKey(key));
     for (const QString& name : PageMargins::valueNames())
-        ASSERT_TRUE(bench.user.SetValue(key, name, RegValue::Sz("0.5")));
+        ASSERT_TRUE(bench.user.SetValue(key, name, RegValue::sz("0.5")));
 
     const auto leftMargin = [](const QString& pdf) {
         qreal left = 1e9;
