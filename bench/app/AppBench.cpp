@@ -35,10 +35,10 @@ QString machineHive()
     if (!QFile::exists(path)) {
         Hive machine(path, Hive::Access::ReadWrite);
         const QString key = RegistryConfig::applicationKey();
-        machine.CreateKey(key);
-        machine.SetValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
-        machine.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
-        machine.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
+        machine.createKey(key);
+        machine.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+        machine.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+        machine.setValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
     }
     return path;
 }

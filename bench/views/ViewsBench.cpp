@@ -44,10 +44,10 @@ public:
         {
             Hive hive(machine, Hive::Access::ReadWrite);
             const QString key = RegistryConfig::applicationKey();
-            hive.CreateKey(key);
-            hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
-            hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
-            hive.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(0));
+            hive.createKey(key);
+            hive.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+            hive.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+            hive.setValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(0));
         }
         AppEnvironment::Options options;
         options.machineHiveOption = machine;

@@ -12,14 +12,14 @@ namespace {
 
 void readKey(const Hive& hive, const QString& key, int depth)
 {
-    for (const QString& name : hive.ValueNames(key)) {
-        (void)hive.QueryValue(key, name);
-        (void)hive.ValueSize(key, name);
-        (void)hive.ReadString(key, name);
-        (void)hive.ReadDword(key, name);
+    for (const QString& name : hive.valueNames(key)) {
+        (void)hive.queryValue(key, name);
+        (void)hive.valueSize(key, name);
+        (void)hive.readString(key, name);
+        (void)hive.readDword(key, name);
     }
     if (depth < 8)
-        for (const QString& sub : hive.SubKeyNames(key))
+        for (const QString& sub : hive.subKeyNames(key))
             readKey(hive, key.isEmpty() ? sub : key + QLatin1Char('\\') + sub, depth + 1);
 }
 
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Hive user(path, Hive::Access::ReadWrite);
     const QString key = QStringLiteral("Software\\Fuzz");
-    if (user.CreateKey(key) && user.SetValue(key, QStringLiteral("Text"), RegValue::sz(QStringLiteral("a%b,c\n")))) {
-        const std::optional<RegValue> back = user.QueryValue(key, QStringLiteral("Text"));
+    if (user.createKey(key) && user.setValue(key, QStringLiteral("Text"), RegValue::sz(QStringLiteral("a%b,c\n")))) {
+        const std::optional<RegValue> back = user.queryValue(key, QStringLiteral("Text"));
         if (!back || *back != RegValue::sz(QStringLiteral("a%b,c\n")))
             __builtin_trap();
     }

@@ -36,13 +36,13 @@ AppEnvironment& installation()
         {
             Hive hive(machine, Hive::Access::ReadWrite);
             const QString key = RegistryConfig::applicationKey();
-            hive.CreateKey(key);
-            hive.SetValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR)));
-            hive.SetValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
-            hive.SetValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
+            hive.createKey(key);
+            hive.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR)));
+            hive.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+            hive.setValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
             const QString english = key + QStringLiteral("\\Language\\English");
-            hive.CreateKey(english);
-            hive.SetValue(english, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/English.strings")));
+            hive.createKey(english);
+            hive.setValue(english, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/English.strings")));
         }
         AppEnvironment::Options options;
         options.machineHiveOption = machine;

@@ -81,10 +81,10 @@ int CodePage::systemCodePage(const Hive& machine)
     const QString key = RegistryConfig::applicationKey();
     const QString name = QStringLiteral("AnsiCodePage");
     int named = 0;
-    if (const auto dword = machine.ReadDword(key, name))
+    if (const auto dword = machine.readDword(key, name))
         named = int(*dword);
     else
-        named = machine.ReadString(key, name).trimmed().toInt();
+        named = machine.readString(key, name).trimmed().toInt();
     return (named == 1250 || named == 1251) ? named : 1252;
 }
 

@@ -195,14 +195,14 @@ Hive::Resolved Hive::resolve(const IniFile& ini, const QString& key, const QStri
     return r;
 }
 
-bool Hive::KeyExists(const QString& key) const
+bool Hive::keyExists(const QString& key) const
 {
     return resolve(readHive(m_fileName).value_or(IniFile()), key, QString()).keyExists;
 }
 
-bool Hive::CreateKey(const QString& key) { return modify(key, QString(), nullptr); }
+bool Hive::createKey(const QString& key) { return modify(key, QString(), nullptr); }
 
-std::optional<RegValue> Hive::QueryValue(const QString& key, const QString& name) const
+std::optional<RegValue> Hive::queryValue(const QString& key, const QString& name) const
 {
     const IniFile ini = readHive(m_fileName).value_or(IniFile());
     const Resolved r = resolve(ini, key, name);
@@ -211,15 +211,15 @@ std::optional<RegValue> Hive::QueryValue(const QString& key, const QString& name
     return decodeValue(ini.value(r.group + u'/' + r.valueName).value_or(QString()));
 }
 
-std::optional<qint64> Hive::ValueSize(const QString& key, const QString& name) const
+std::optional<qint64> Hive::valueSize(const QString& key, const QString& name) const
 {
-    const auto v = QueryValue(key, name);
+    const auto v = queryValue(key, name);
     if (!v)
         return std::nullopt;
     return v->data.size();
 }
 
-bool Hive::SetValue(const QString& key, const QString& name, const RegValue& value)
+bool Hive::setValue(const QString& key, const QString& name, const RegValue& value)
 {
     if (name.isEmpty() || name == kKeyMarker || name.contains(u'/') || name.contains(u'\\'))
         return false;
@@ -255,9 +255,9 @@ bool Hive::modify(const QString& key, const QString& name, const RegValue* value
     return writeHive(m_fileName, *ini);
 }
 
-QString Hive::ReadString(const QString& key, const QString& name) const
+QString Hive::readString(const QString& key, const QString& name) const
 {
-    const auto v = QueryValue(key, name);
+    const auto v = queryValue(key, name);
     if (!v)
         return QString();
     QString units = v->units();
@@ -268,13 +268,13 @@ QString Hive::ReadString(const QString& key, const QString& name) const
     return units;
 }
 
-std::optional<quint32> Hive::ReadDword(const QString& key, const QString& name) const
+std::optional<quint32> Hive::readDword(const QString& key, const QString& name) const
 {
-    const auto v = QueryValue(key, name);
+    const auto v = queryValue(key, name);
     return v ? v->asDword() : std::nullopt;
 }
 
-QStringList Hive::SubKeyNames(const QString& key) const
+QStringList Hive::subKeyNames(const QString& key) const
 {
     const IniFile ini = readHive(m_fileName).value_or(IniFile());
     const Resolved r = resolve(ini, key, QString());
@@ -283,7 +283,7 @@ QStringList Hive::SubKeyNames(const QString& key) const
     return ini.childGroups(r.group);
 }
 
-QStringList Hive::ValueNames(const QString& key) const
+QStringList Hive::valueNames(const QString& key) const
 {
     const IniFile ini = readHive(m_fileName).value_or(IniFile());
     const Resolved r = resolve(ini, key, QString());

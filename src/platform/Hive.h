@@ -56,26 +56,26 @@ public:
     Hive(const Hive&) = delete;
     Hive& operator=(const Hive&) = delete;
 
-    const QString& FileName() const { return m_fileName; }
-    bool IsReadOnly() const { return m_access == Access::ReadOnly; }
+    const QString& fileName() const { return m_fileName; }
+    bool isReadOnly() const { return m_access == Access::ReadOnly; }
 
-    bool KeyExists(const QString& key) const;
+    bool keyExists(const QString& key) const;
     // Creates the key and every missing key above it; true when it exists afterwards.
-    bool CreateKey(const QString& key);
+    bool createKey(const QString& key);
 
-    std::optional<RegValue> QueryValue(const QString& key, const QString& name) const;
+    std::optional<RegValue> queryValue(const QString& key, const QString& name) const;
     // The data size in bytes, absent when the key or value is.
-    std::optional<qint64> ValueSize(const QString& key, const QString& name) const;
+    std::optional<qint64> valueSize(const QString& key, const QString& name) const;
     // Stores a value in an existing key (keys are not created here).
-    bool SetValue(const QString& key, const QString& name, const RegValue& value);
+    bool setValue(const QString& key, const QString& name, const RegValue& value);
 
     // The registry's string read: at most 1023 units, up to the first zero unit; "" when the key or
     // value is absent. The stored type is not examined.
-    QString ReadString(const QString& key, const QString& name) const;
-    std::optional<quint32> ReadDword(const QString& key, const QString& name) const;
+    QString readString(const QString& key, const QString& name) const;
+    std::optional<quint32> readDword(const QString& key, const QString& name) const;
 
-    QStringList SubKeyNames(const QString& key) const;
-    QStringList ValueNames(const QString& key) const;
+    QStringList subKeyNames(const QString& key) const;
+    QStringList valueNames(const QString& key) const;
 
     static constexpr int MaxStringUnits = 1023;
 

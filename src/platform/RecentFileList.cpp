@@ -22,7 +22,7 @@ QStringList RecentFileList::entries() const
 {
     QStringList paths;
     for (int i = 0; i < m_max; ++i) {
-        const QString path = m_user.ReadString(key(), valueName(i));
+        const QString path = m_user.readString(key(), valueName(i));
         if (!path.isEmpty())
             paths << path;
     }
@@ -31,10 +31,10 @@ QStringList RecentFileList::entries() const
 
 void RecentFileList::store(const QStringList& paths)
 {
-    if (!m_user.CreateKey(key()))
+    if (!m_user.createKey(key()))
         return;
     for (int i = 0; i < m_max; ++i)
-        m_user.SetValue(key(), valueName(i), RegValue::sz(i < paths.size() ? paths[i] : QString()));
+        m_user.setValue(key(), valueName(i), RegValue::sz(i < paths.size() ? paths[i] : QString()));
 }
 
 void RecentFileList::add(const QString& path)

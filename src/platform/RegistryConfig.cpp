@@ -65,7 +65,7 @@ void RegistryConfig::show(int messageNumber) const { ShowMessage(m_sink, message
 bool RegistryConfig::initializeRegistry()
 {
     for (const QString& key : {QStringLiteral("Software\\Corvalle"), applicationKey(), applicationKey() + QStringLiteral("\\Language")}) {
-        if (!m_user.KeyExists(key) && !m_user.CreateKey(key)) {
+        if (!m_user.keyExists(key) && !m_user.createKey(key)) {
             show(Msg::FatalRegistry);
             return false;
         }
@@ -92,39 +92,39 @@ bool RegistryConfig::initializeRegistry()
     return true;
 }
 
-QString RegistryConfig::readUserLanguage() const { return m_user.ReadString(applicationKey(), kCurrentLanguage); }
+QString RegistryConfig::readUserLanguage() const { return m_user.readString(applicationKey(), kCurrentLanguage); }
 
 bool RegistryConfig::storeUserLanguage(const QString& languageKey)
 {
-    return m_user.SetValue(applicationKey(), kCurrentLanguage, RegValue::sz(languageKey));
+    return m_user.setValue(applicationKey(), kCurrentLanguage, RegValue::sz(languageKey));
 }
 
-QString RegistryConfig::readDefaultLanguage() const { return m_machine.ReadString(applicationKey(), kDefaultLanguage); }
+QString RegistryConfig::readDefaultLanguage() const { return m_machine.readString(applicationKey(), kDefaultLanguage); }
 
 QString RegistryConfig::readInstallPath() const
 {
-    QString path = m_machine.ReadString(applicationKey(), kInstallPath);
+    QString path = m_machine.readString(applicationKey(), kInstallPath);
     if (path.isEmpty())
         return path;
     path.replace(u'\\', u'/');
     if (QDir::isRelativePath(path))
-        path = QFileInfo(m_machine.FileName()).absoluteDir().filePath(path);
+        path = QFileInfo(m_machine.fileName()).absoluteDir().filePath(path);
     return QDir::cleanPath(path);
 }
 
 std::optional<quint32> RegistryConfig::readUserHelpPanePreference() const
 {
-    return m_user.ReadDword(applicationKey(), kShowContextHelp);
+    return m_user.readDword(applicationKey(), kShowContextHelp);
 }
 
 std::optional<quint32> RegistryConfig::readDefaultHelpPanePreference() const
 {
-    return m_machine.ReadDword(applicationKey(), kShowContextHelp);
+    return m_machine.readDword(applicationKey(), kShowContextHelp);
 }
 
 bool RegistryConfig::storeHelpPanePreference(bool shown)
 {
-    return m_user.SetValue(applicationKey(), kShowContextHelp, RegValue::dword(shown ? 1 : 0));
+    return m_user.setValue(applicationKey(), kShowContextHelp, RegValue::dword(shown ? 1 : 0));
 }
 
 bool RegistryConfig::helpPanePreferred() const { return readUserHelpPanePreference() == 1u; }
@@ -141,9 +141,9 @@ QString RegistryConfig::installedFile(const QString& relative) const
 
 QString RegistryConfig::helpFilePath(const QString& languageKey) const
 {
-    if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
+    if (languageKey.isEmpty() || !m_machine.keyExists(languageKeyPath(languageKey)))
         return QString();
-    const QString name = m_machine.ReadString(languageKeyPath(languageKey), kHelpFileName);
+    const QString name = m_machine.readString(languageKeyPath(languageKey), kHelpFileName);
     return name.isEmpty() ? QString() : installedFile(name);
 }
 
@@ -151,9 +151,9 @@ QString RegistryConfig::resourceLibraryPath() const { return ResourceLibraryPath
 
 QString RegistryConfig::ResourceLibraryPathOf(const QString& languageKey) const
 {
-    if (languageKey.isEmpty() || !m_machine.KeyExists(languageKeyPath(languageKey)))
+    if (languageKey.isEmpty() || !m_machine.keyExists(languageKeyPath(languageKey)))
         return QString();
-    const QString name = m_machine.ReadString(languageKeyPath(languageKey), kGuiResource);
+    const QString name = m_machine.readString(languageKeyPath(languageKey), kGuiResource);
     return name.isEmpty() ? QString() : installedFile(name);
 }
 
@@ -184,15 +184,15 @@ void RegistryConfig::copyDealerDefaults()
     if (languageKey.isEmpty())
         return;
     const QString key = languageKeyPath(languageKey);
-    if (!m_user.KeyExists(key) && !m_user.CreateKey(key))
+    if (!m_user.keyExists(key) && !m_user.createKey(key))
         return;
     for (const QString* name : {&kLeft, &kMiddle, &kRight}) {
-        if (m_user.QueryValue(key, *name))
+        if (m_user.queryValue(key, *name))
             continue; // the user's own text, even an empty one, is never replaced
-        const auto fallback = m_machine.QueryValue(key, *name);
+        const auto fallback = m_machine.queryValue(key, *name);
         // A default too large for its buffer counts as absent rather than being cut mid-line.
         const QString units = fallback && fallback->data.size() <= kDealerDefaultMaxBytes ? fallback->units() : QString();
-        m_user.SetValue(key, *name, RegValue::multiSz(convertDealerDefault(units)));
+        m_user.setValue(key, *name, RegValue::multiSz(convertDealerDefault(units)));
     }
 }
 
@@ -203,14 +203,14 @@ std::optional<DealerTexts> RegistryConfig::readDealerTextsForDialog(const QStrin
         return std::nullopt;
     }
     const QString key = languageKeyPath(languageKey);
-    if (!m_user.KeyExists(key)) {
+    if (!m_user.keyExists(key)) {
         show(Msg::OpenRegistry);
         return std::nullopt;
     }
     DealerTexts texts;
     bool allRead = true;
     for (const auto& [name, field] : dealerFields()) {
-        const auto value = m_user.QueryValue(key, *name);
+        const auto value = m_user.queryValue(key, *name);
         if (value && value->data.size() > DealerDialogMaxBytes) {
             show(Msg::DealerTooLong);
             return std::nullopt;
@@ -232,13 +232,13 @@ std::optional<DealerTexts> RegistryConfig::readDealerTextsForDialog(const QStrin
 bool RegistryConfig::storeDealerTexts(const QString& languageKey, const DealerTexts& texts)
 {
     const QString key = languageKeyPath(languageKey);
-    if (languageKey.isEmpty() || !m_user.KeyExists(key)) {
+    if (languageKey.isEmpty() || !m_user.keyExists(key)) {
         show(Msg::OpenRegistry);
         return false;
     }
     bool allStored = true;
     for (const auto& [name, field] : dealerFields())
-        allStored = m_user.SetValue(key, *name, RegValue::multiSz(withCrLf(texts.*field))) && allStored;
+        allStored = m_user.setValue(key, *name, RegValue::multiSz(withCrLf(texts.*field))) && allStored;
     if (!allStored)
         show(Msg::WriteRegistry);
     return allStored;
@@ -247,11 +247,11 @@ bool RegistryConfig::storeDealerTexts(const QString& languageKey, const DealerTe
 std::optional<DealerTexts> RegistryConfig::readDealerTextsForReport(const QString& languageKey) const
 {
     const QString key = languageKeyPath(languageKey);
-    if (languageKey.isEmpty() || !m_user.KeyExists(key))
+    if (languageKey.isEmpty() || !m_user.keyExists(key))
         return std::nullopt;
     DealerTexts texts;
     for (const auto& [name, field] : dealerFields()) {
-        const auto value = m_user.QueryValue(key, *name);
+        const auto value = m_user.queryValue(key, *name);
         if (!value)
             return std::nullopt;
         texts.*field = upToZero(value->units());

@@ -25,10 +25,10 @@ QStringList PageMargins::setReportMargins(Hive& user)
 {
     QStringList remembered;
     const QString key = pageSetupKey();
-    user.CreateKey(key);
+    user.createKey(key);
     for (int i = 0; i < valueNames().size(); ++i) {
-        remembered << user.ReadString(key, valueNames()[i]);
-        user.SetValue(key, valueNames()[i], RegValue::sz(reportValues()[i]));
+        remembered << user.readString(key, valueNames()[i]);
+        user.setValue(key, valueNames()[i], RegValue::sz(reportValues()[i]));
     }
     return remembered;
 }
@@ -37,7 +37,7 @@ void PageMargins::restore(Hive& user, const QStringList& remembered)
 {
     const QString key = pageSetupKey();
     for (int i = 0; i < valueNames().size() && i < remembered.size(); ++i)
-        user.SetValue(key, valueNames()[i], RegValue::sz(remembered[i]));
+        user.setValue(key, valueNames()[i], RegValue::sz(remembered[i]));
 }
 
 namespace {
@@ -66,7 +66,7 @@ QMarginsF PageMargins::current(const Hive& user)
     QList<qreal> values;
     for (int i = 0; i < valueNames().size(); ++i) {
         bool ok = false;
-        const qreal inches = user.ReadString(pageSetupKey(), valueNames()[i]).trimmed().toDouble(&ok);
+        const qreal inches = user.readString(pageSetupKey(), valueNames()[i]).trimmed().toDouble(&ok);
         values << (ok && inches >= 0 && inches <= kLargestMargin ? inches : fallback[i]);
     }
     return fromValueOrder(values);
@@ -75,10 +75,10 @@ QMarginsF PageMargins::current(const Hive& user)
 void PageMargins::store(Hive& user, const QMarginsF& inches)
 {
     const QString key = pageSetupKey();
-    user.CreateKey(key);
+    user.createKey(key);
     const QList<qreal> values = inValueOrder(inches);
     for (int i = 0; i < valueNames().size(); ++i)
-        user.SetValue(key, valueNames()[i], RegValue::sz(QString::number(values[i], 'f', 5)));
+        user.setValue(key, valueNames()[i], RegValue::sz(QString::number(values[i], 'f', 5)));
 }
 
 } // namespace kivo

@@ -19,14 +19,14 @@ namespace {
 void setUserHelpPreference(AppRig& rig, quint32 value)
 {
     Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
-    user.CreateKey(RegistryConfig::applicationKey());
-    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"), RegValue::dword(value));
+    user.createKey(RegistryConfig::applicationKey());
+    user.setValue(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"), RegValue::dword(value));
 }
 
 std::optional<quint32> storedHelpPreference(AppRig& rig)
 {
     return Hive(rig.installation.userHive(), Hive::Access::ReadOnly)
-        .ReadDword(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"));
+        .readDword(RegistryConfig::applicationKey(), QStringLiteral("ShowContextHelp"));
 }
 
 CChildFrame* newProfile(AppRig& rig)

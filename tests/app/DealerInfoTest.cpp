@@ -20,7 +20,7 @@ QString englishKey() { return RegistryConfig::applicationKey() + QStringLiteral(
 
 QString storedUnits(AppRig& rig, const char* name)
 {
-    const auto value = Hive(rig.installation.userHive(), Hive::Access::ReadOnly).QueryValue(englishKey(), QLatin1String(name));
+    const auto value = Hive(rig.installation.userHive(), Hive::Access::ReadOnly).queryValue(englishKey(), QLatin1String(name));
     return value ? value->units() : QStringLiteral("<absent>");
 }
 
@@ -71,11 +71,11 @@ TEST(DealerInfo, StoredTextsTheDialogCannotTakeAreRefusedWithTheirMessages)
         QString message;
     };
     const QList<Case> cases = {
-        {"too long", [](Hive& h) { h.SetValue(englishKey(), QStringLiteral("DealerInfoMiddle"), RegValue::multiSz(QString(252, u'y'))); },
+        {"too long", [](Hive& h) { h.setValue(englishKey(), QStringLiteral("DealerInfoMiddle"), RegValue::multiSz(QString(252, u'y'))); },
          QStringLiteral("The dealer information in the registry is too long to fit the dialog, please check it!")},
         {"deleted by hand",
          [](Hive& h) {
-             QSettings ini(h.FileName(), QSettings::IniFormat);
+             QSettings ini(h.fileName(), QSettings::IniFormat);
              for (const QString& k : ini.allKeys())
                  if (k.endsWith(QLatin1String("DealerInfoRight"), Qt::CaseInsensitive))
                      ini.remove(k);

@@ -31,7 +31,7 @@ namespace {
 void setEnglishHelpFile(AppRig& rig, const QString& value)
 {
     Hive machine(rig.installation.machineHive(), Hive::Access::ReadWrite);
-    machine.SetValue(RegistryConfig::applicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
+    machine.setValue(RegistryConfig::applicationKey() + QStringLiteral("\\Language\\English"), QStringLiteral("HelpFileName"),
                      RegValue::sz(value));
 }
 

@@ -180,7 +180,7 @@ TEST(MainFrame, LanguageChangeIsStoredAndAsksForARestartOnlyWhenItChanges)
     rig.trigger(32788); // German
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
     EXPECT_EQ(rig.modal.messages, QStringList{"You have to restart the CPS for this change to take effect."});
-    EXPECT_EQ(user.ReadString(key, QStringLiteral("CurrentLanguage")), QStringLiteral("German"));
+    EXPECT_EQ(user.readString(key, QStringLiteral("CurrentLanguage")), QStringLiteral("German"));
     EXPECT_TRUE(rig.frame().findChild<QAction*>(QStringLiteral("32788"))->isChecked());
     EXPECT_EQ(rig.frame().menuBar()->actions().first()->text(), QStringLiteral("&File")) << "the running instance keeps its language";
 

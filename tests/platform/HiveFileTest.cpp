@@ -28,10 +28,10 @@ TEST(HiveFile, ALinkedHiveIsWrittenThroughTheLink)
     const QString link = tmp.file("user.ini");
     ASSERT_EQ(::symlink("dotfiles/kivocps.ini", QFile::encodeName(link).constData()), 0);
     Hive hive(link, Hive::Access::ReadWrite);
-    ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+    ASSERT_TRUE(hive.createKey(kApp));
+    ASSERT_TRUE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("German")));
     EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
-    EXPECT_EQ(Hive(tmp.file("dotfiles/kivocps.ini"), Hive::Access::ReadOnly).ReadString(kApp, "CurrentLanguage"), "German");
+    EXPECT_EQ(Hive(tmp.file("dotfiles/kivocps.ini"), Hive::Access::ReadOnly).readString(kApp, "CurrentLanguage"), "German");
 }
 
 // A hive that is a FIFO (or a link to one) is neither read nor replaced, and nothing waits on it.
@@ -44,9 +44,9 @@ TEST(HiveFile, AHiveThatIsNoFileIsLeftAlone)
     ASSERT_EQ(::symlink("fifo", QFile::encodeName(link).constData()), 0);
     for (const QString& path : {fifo, link}) {
         Hive hive(path, Hive::Access::ReadWrite);
-        EXPECT_FALSE(hive.KeyExists(kApp));
-        EXPECT_FALSE(hive.CreateKey(kApp));
-        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+        EXPECT_FALSE(hive.keyExists(kApp));
+        EXPECT_FALSE(hive.createKey(kApp));
+        EXPECT_FALSE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("German")));
     }
     EXPECT_EQ(typeOf(fifo), mode_t(S_IFIFO));
     EXPECT_EQ(typeOf(link), mode_t(S_IFLNK));
@@ -58,17 +58,17 @@ TEST(HiveFile, AFullDiskFailsTheChangeAndKeepsTheHive)
     test::TempFolder tmp;
     const QString file = tmp.file("user.ini");
     Hive hive(file, Hive::Access::ReadWrite);
-    ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("English")));
-    ASSERT_TRUE(hive.SetValue(kApp, "DealerInfoLeft", RegValue::sz(QString(2000, u'd'))));
+    ASSERT_TRUE(hive.createKey(kApp));
+    ASSERT_TRUE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("English")));
+    ASSERT_TRUE(hive.setValue(kApp, "DealerInfoLeft", RegValue::sz(QString(2000, u'd'))));
     const QByteArray before = test::readAll(file);
     {
         test::FileSizeLimit full(1000); // room for the lock file, not for the hive
-        EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
-        EXPECT_FALSE(hive.SetValue(kApp, "ShowContextHelp", RegValue::dword(1)));
+        EXPECT_FALSE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+        EXPECT_FALSE(hive.setValue(kApp, "ShowContextHelp", RegValue::dword(1)));
     }
     EXPECT_EQ(test::readAll(file), before);
-    EXPECT_EQ(hive.ReadString(kApp, "CurrentLanguage"), "English");
+    EXPECT_EQ(hive.readString(kApp, "CurrentLanguage"), "English");
 }
 
 } // namespace

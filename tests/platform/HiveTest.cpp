@@ -19,18 +19,18 @@ TEST(HiveTest, KeysAndValueNamesCompareWithoutCase)
 {
     test::TempFolder tmp;
     Hive hive(tmp.file("user.ini"), Hive::Access::ReadWrite);
-    ASSERT_TRUE(hive.CreateKey(kApp + "\\Language\\German"));
-    EXPECT_TRUE(hive.KeyExists("software/corvalle/KIVO BR CHINA DEALER CPS/language/german"));
-    EXPECT_TRUE(hive.KeyExists("Software/Corvalle")); // parents exist too
-    EXPECT_FALSE(hive.KeyExists(kApp + "\\Language\\French"));
+    ASSERT_TRUE(hive.createKey(kApp + "\\Language\\German"));
+    EXPECT_TRUE(hive.keyExists("software/corvalle/KIVO BR CHINA DEALER CPS/language/german"));
+    EXPECT_TRUE(hive.keyExists("Software/Corvalle")); // parents exist too
+    EXPECT_FALSE(hive.keyExists(kApp + "\\Language\\French"));
 
-    ASSERT_TRUE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
-    ASSERT_TRUE(hive.SetValue("SOFTWARE\\corvalle\\kivo br china dealer cps", "currentlanguage", RegValue::sz("French")));
-    EXPECT_EQ(hive.ReadString(kApp, "CURRENTLANGUAGE"), "French");
+    ASSERT_TRUE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+    ASSERT_TRUE(hive.setValue("SOFTWARE\\corvalle\\kivo br china dealer cps", "currentlanguage", RegValue::sz("French")));
+    EXPECT_EQ(hive.readString(kApp, "CURRENTLANGUAGE"), "French");
     // one key and one value, spelt as first created
-    EXPECT_EQ(hive.SubKeyNames("software\\corvalle"), QStringList{"Kivo BR China Dealer CPS"});
-    EXPECT_EQ(hive.ValueNames(kApp), QStringList{"CurrentLanguage"});
-    EXPECT_EQ(hive.SubKeyNames(kApp + "\\Language"), QStringList{"German"});
+    EXPECT_EQ(hive.subKeyNames("software\\corvalle"), QStringList{"Kivo BR China Dealer CPS"});
+    EXPECT_EQ(hive.valueNames(kApp), QStringList{"CurrentLanguage"});
+    EXPECT_EQ(hive.subKeyNames(kApp + "\\Language"), QStringList{"German"});
 }
 
 TEST(HiveTest, TypedValuesRoundTripExactly)
@@ -40,26 +40,26 @@ TEST(HiveTest, TypedValuesRoundTripExactly)
     const QString multi = QStringLiteral("Shop%1Stra\u00dfe, 5%%\r\nx=\"y\"\\z%1%1").arg(QChar(u'\0'));
     {
         Hive hive(file, Hive::Access::ReadWrite);
-        ASSERT_TRUE(hive.CreateKey(kApp));
-        ASSERT_TRUE(hive.SetValue(kApp, "Sz", RegValue::sz("English")));
-        ASSERT_TRUE(hive.SetValue(kApp, "Multi", RegValue::multiSz(multi)));
-        ASSERT_TRUE(hive.SetValue(kApp, "Empty", RegValue::multiSz(QString())));
-        ASSERT_TRUE(hive.SetValue(kApp, "Dword", RegValue::dword(0xFFFFFFFFu)));
+        ASSERT_TRUE(hive.createKey(kApp));
+        ASSERT_TRUE(hive.setValue(kApp, "Sz", RegValue::sz("English")));
+        ASSERT_TRUE(hive.setValue(kApp, "Multi", RegValue::multiSz(multi)));
+        ASSERT_TRUE(hive.setValue(kApp, "Empty", RegValue::multiSz(QString())));
+        ASSERT_TRUE(hive.setValue(kApp, "Dword", RegValue::dword(0xFFFFFFFFu)));
     }
     Hive hive(file, Hive::Access::ReadOnly);
-    EXPECT_EQ(hive.QueryValue(kApp, "Sz"), RegValue::sz("English"));
-    EXPECT_EQ(hive.ValueSize(kApp, "Sz"), 16); // 7 characters and the terminator
-    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->units(), multi);
-    EXPECT_EQ(hive.QueryValue(kApp, "Multi")->type, RegType::MultiSz);
-    EXPECT_EQ(hive.ValueSize(kApp, "Multi"), multi.size() * 2);
-    EXPECT_EQ(hive.ValueSize(kApp, "Empty"), 0);
-    EXPECT_EQ(hive.ReadDword(kApp, "Dword"), 0xFFFFFFFFu);
-    EXPECT_EQ(hive.ValueSize(kApp, "Dword"), 4);
+    EXPECT_EQ(hive.queryValue(kApp, "Sz"), RegValue::sz("English"));
+    EXPECT_EQ(hive.valueSize(kApp, "Sz"), 16); // 7 characters and the terminator
+    EXPECT_EQ(hive.queryValue(kApp, "Multi")->units(), multi);
+    EXPECT_EQ(hive.queryValue(kApp, "Multi")->type, RegType::MultiSz);
+    EXPECT_EQ(hive.valueSize(kApp, "Multi"), multi.size() * 2);
+    EXPECT_EQ(hive.valueSize(kApp, "Empty"), 0);
+    EXPECT_EQ(hive.readDword(kApp, "Dword"), 0xFFFFFFFFu);
+    EXPECT_EQ(hive.valueSize(kApp, "Dword"), 4);
     // the string read stops at the first zero unit and ignores the type
-    EXPECT_EQ(hive.ReadString(kApp, "Multi"), "Shop");
-    EXPECT_EQ(hive.ReadString(kApp, "Missing"), "");
-    EXPECT_FALSE(hive.ValueSize(kApp, "Missing"));
-    EXPECT_FALSE(hive.ReadDword(kApp, "Sz"));
+    EXPECT_EQ(hive.readString(kApp, "Multi"), "Shop");
+    EXPECT_EQ(hive.readString(kApp, "Missing"), "");
+    EXPECT_FALSE(hive.valueSize(kApp, "Missing"));
+    EXPECT_FALSE(hive.readDword(kApp, "Sz"));
 
     const QByteArray text = test::readAll(file);
     EXPECT_TRUE(text.contains("Sz=sz:English%00")) << text.constData();
@@ -77,34 +77,34 @@ TEST(HiveTest, HandWrittenFileIsRead)
         "DealerInfoLeft=\"multi:Shop, Street%00Town%00%00\"\n"
         "Broken=what\n");
     Hive hive(file, Hive::Access::ReadOnly);
-    EXPECT_EQ(hive.ReadString(kApp, "DefaultLanguage"), "English");
-    EXPECT_EQ(hive.ReadDword(kApp, "ShowContextHelp"), 1u);
-    EXPECT_EQ(hive.QueryValue(kApp + "\\Language\\German", "DealerInfoLeft"),
+    EXPECT_EQ(hive.readString(kApp, "DefaultLanguage"), "English");
+    EXPECT_EQ(hive.readDword(kApp, "ShowContextHelp"), 1u);
+    EXPECT_EQ(hive.queryValue(kApp + "\\Language\\German", "DealerInfoLeft"),
               RegValue::multiSzList({"Shop, Street", "Town"}));
-    EXPECT_FALSE(hive.QueryValue(kApp + "\\Language\\German", "Broken")); // no type: unreadable
+    EXPECT_FALSE(hive.queryValue(kApp + "\\Language\\German", "Broken")); // no type: unreadable
 }
 
 TEST(HiveTest, KeyWithoutValuesExistsAndValuesNeedAnExistingKey)
 {
     test::TempFolder tmp;
     Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
-    EXPECT_FALSE(hive.SetValue(kApp, "CurrentLanguage", RegValue::sz("English"))); // not created here
-    ASSERT_TRUE(hive.CreateKey(kApp + "\\Language"));
+    EXPECT_FALSE(hive.setValue(kApp, "CurrentLanguage", RegValue::sz("English"))); // not created here
+    ASSERT_TRUE(hive.createKey(kApp + "\\Language"));
     Hive again(tmp.file("h.ini"), Hive::Access::ReadOnly);
-    EXPECT_TRUE(again.KeyExists(kApp + "\\Language"));
-    EXPECT_TRUE(again.ValueNames(kApp + "\\Language").isEmpty());
-    EXPECT_TRUE(again.SubKeyNames(kApp + "\\Language").isEmpty());
-    EXPECT_TRUE(hive.CreateKey(kApp)); // already there
+    EXPECT_TRUE(again.keyExists(kApp + "\\Language"));
+    EXPECT_TRUE(again.valueNames(kApp + "\\Language").isEmpty());
+    EXPECT_TRUE(again.subKeyNames(kApp + "\\Language").isEmpty());
+    EXPECT_TRUE(hive.createKey(kApp)); // already there
 }
 
 TEST(HiveTest, StringReadHoldsAtMost1023Characters)
 {
     test::TempFolder tmp;
     Hive hive(tmp.file("h.ini"), Hive::Access::ReadWrite);
-    ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "Long", RegValue::sz(QString(1500, u'x'))));
-    EXPECT_EQ(hive.ReadString(kApp, "Long").size(), Hive::MaxStringUnits);
-    EXPECT_EQ(hive.ValueSize(kApp, "Long"), 1501 * 2);
+    ASSERT_TRUE(hive.createKey(kApp));
+    ASSERT_TRUE(hive.setValue(kApp, "Long", RegValue::sz(QString(1500, u'x'))));
+    EXPECT_EQ(hive.readString(kApp, "Long").size(), Hive::MaxStringUnits);
+    EXPECT_EQ(hive.valueSize(kApp, "Long"), 1501 * 2);
 }
 
 TEST(HiveTest, ReadOnlyHiveRefusesEveryChange)
@@ -113,9 +113,9 @@ TEST(HiveTest, ReadOnlyHiveRefusesEveryChange)
     const QString file = tmp.write("machine.ini", "[Software]\nCorvalle\\Value=sz:x%00\n");
     const QByteArray before = test::readAll(file);
     Hive hive(file, Hive::Access::ReadOnly);
-    EXPECT_FALSE(hive.CreateKey("Software\\Other"));
-    EXPECT_FALSE(hive.SetValue("Software\\Corvalle", "Value", RegValue::sz("y")));
-    EXPECT_EQ(hive.ReadString("Software\\Corvalle", "Value"), "x");
+    EXPECT_FALSE(hive.createKey("Software\\Other"));
+    EXPECT_FALSE(hive.setValue("Software\\Corvalle", "Value", RegValue::sz("y")));
+    EXPECT_EQ(hive.readString("Software\\Corvalle", "Value"), "x");
     EXPECT_EQ(test::readAll(file), before);
 }
 
@@ -125,7 +125,7 @@ void writeValues(const QString& file, const QString& prefix, int count, quint32 
 {
     Hive hive(file, Hive::Access::ReadWrite);
     for (int i = 0; i < count; ++i)
-        hive.SetValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::dword(value));
+        hive.setValue(kApp, QStringLiteral("%1%2").arg(prefix).arg(i), RegValue::dword(value));
 }
 
 // Runs change in a child process; true when it ended well.
@@ -145,24 +145,24 @@ TEST(HiveTest, ChangeOfAnotherProcessInTheSameTickIsSeenAndKept)
     test::TempFolder tmp;
     const QString file = tmp.file("user.ini");
     Hive hive(file, Hive::Access::ReadWrite);
-    ASSERT_TRUE(hive.CreateKey(kApp));
-    ASSERT_TRUE(hive.SetValue(kApp, "Theirs", RegValue::dword(1)));
-    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::dword(1)));
+    ASSERT_TRUE(hive.createKey(kApp));
+    ASSERT_TRUE(hive.setValue(kApp, "Theirs", RegValue::dword(1)));
+    ASSERT_TRUE(hive.setValue(kApp, "Mine", RegValue::dword(1)));
     const auto sameTickAs = [&](quint32 theirs) {
         struct stat before = {};
         EXPECT_EQ(stat(QFile::encodeName(file).constData(), &before), 0);
-        EXPECT_TRUE(inOtherProcess([&] { return Hive(file, Hive::Access::ReadWrite).SetValue(kApp, "Theirs", RegValue::dword(theirs)); }));
+        EXPECT_TRUE(inOtherProcess([&] { return Hive(file, Hive::Access::ReadWrite).setValue(kApp, "Theirs", RegValue::dword(theirs)); }));
         const timespec times[2] = {before.st_atim, before.st_mtim};
         EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
     };
 
-    EXPECT_EQ(hive.ReadDword(kApp, "Theirs"), 1u);
+    EXPECT_EQ(hive.readDword(kApp, "Theirs"), 1u);
     sameTickAs(2);
-    EXPECT_EQ(hive.ReadDword(kApp, "Theirs"), 2u);
+    EXPECT_EQ(hive.readDword(kApp, "Theirs"), 2u);
     sameTickAs(3);
-    ASSERT_TRUE(hive.SetValue(kApp, "Mine", RegValue::dword(2)));
-    EXPECT_EQ(Hive(file, Hive::Access::ReadOnly).ReadDword(kApp, "Theirs"), 3u);
-    EXPECT_EQ(hive.ReadDword(kApp, "Mine"), 2u);
+    ASSERT_TRUE(hive.setValue(kApp, "Mine", RegValue::dword(2)));
+    EXPECT_EQ(Hive(file, Hive::Access::ReadOnly).readDword(kApp, "Theirs"), 3u);
+    EXPECT_EQ(hive.readDword(kApp, "Mine"), 2u);
 }
 
 TEST(HiveTest, ConcurrentWritersLoseNoValue)
@@ -171,7 +171,7 @@ TEST(HiveTest, ConcurrentWritersLoseNoValue)
     const QString file = tmp.file("user.ini");
     {
         Hive hive(file, Hive::Access::ReadWrite);
-        ASSERT_TRUE(hive.CreateKey(kApp));
+        ASSERT_TRUE(hive.createKey(kApp));
     }
     constexpr int kCount = 40;
     writeValues(file, "Child", kCount, 0);
@@ -190,8 +190,8 @@ TEST(HiveTest, ConcurrentWritersLoseNoValue)
     // A second settings object in this process sees the other process's writes too.
     Hive hive(file, Hive::Access::ReadOnly);
     for (int i = 0; i < kCount; ++i) {
-        EXPECT_EQ(hive.ReadDword(kApp, QStringLiteral("Child%1").arg(i)), 7u) << i;
-        EXPECT_EQ(hive.ReadDword(kApp, QStringLiteral("Parent%1").arg(i)), 7u) << i;
+        EXPECT_EQ(hive.readDword(kApp, QStringLiteral("Child%1").arg(i)), 7u) << i;
+        EXPECT_EQ(hive.readDword(kApp, QStringLiteral("Parent%1").arg(i)), 7u) << i;
     }
 }
 

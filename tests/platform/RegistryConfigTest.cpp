@@ -52,19 +52,19 @@ TEST(RegistryConfigTest, FirstStartOfANewUser)
     ASSERT_TRUE(f.config->initializeRegistry());
     EXPECT_TRUE(f.shown.isEmpty());
     for (const QString& key : QStringList{"Software\\Corvalle", kApp, kApp + "\\Language"})
-        EXPECT_TRUE(f.user.KeyExists(key)) << key.toStdString();
+        EXPECT_TRUE(f.user.keyExists(key)) << key.toStdString();
     EXPECT_EQ(f.config->readUserLanguage(), "German");
-    EXPECT_EQ(f.user.QueryValue(kApp, "CurrentLanguage"), RegValue::sz("German"));
+    EXPECT_EQ(f.user.queryValue(kApp, "CurrentLanguage"), RegValue::sz("German"));
     EXPECT_EQ(f.config->readUserHelpPanePreference(), 1u);
     EXPECT_TRUE(f.config->helpPanePreferred());
     // dealer defaults: zero-separated strings become lines; an absent default an empty text
-    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoLeft"), RegValue::multiSz("Shop\r\nStreet\r\n"));
-    EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoMiddle"), 0);
-    EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
+    EXPECT_EQ(f.user.queryValue(kGermanKey, "DealerInfoLeft"), RegValue::multiSz("Shop\r\nStreet\r\n"));
+    EXPECT_EQ(f.user.valueSize(kGermanKey, "DealerInfoMiddle"), 0);
+    EXPECT_EQ(f.user.valueSize(kGermanKey, "DealerInfoRight"), 0);
     // a second start changes nothing
-    const QByteArray before = test::readAll(f.user.FileName());
+    const QByteArray before = test::readAll(f.user.fileName());
     ASSERT_TRUE(f.config->initializeRegistry());
-    EXPECT_EQ(test::readAll(f.user.FileName()), before);
+    EXPECT_EQ(test::readAll(f.user.fileName()), before);
 }
 
 TEST(RegistryConfigTest, MachineHelpPreferenceOtherThanOneGivesZero)
@@ -88,12 +88,12 @@ TEST(RegistryConfigTest, MissingMachineDefaultsFailWithMessage130OnlyForANewUser
     }
     // an existing user starts without any machine values
     Fixture f("");
-    ASSERT_TRUE(f.user.CreateKey(kApp));
+    ASSERT_TRUE(f.user.createKey(kApp));
     ASSERT_TRUE(f.config->storeUserLanguage("French"));
     ASSERT_TRUE(f.config->storeHelpPanePreference(true));
     EXPECT_TRUE(f.config->initializeRegistry());
     EXPECT_TRUE(f.shown.isEmpty());
-    EXPECT_TRUE(f.user.KeyExists(kApp + "\\Language\\French"));
+    EXPECT_TRUE(f.user.keyExists(kApp + "\\Language\\French"));
 }
 
 TEST(RegistryConfigTest, UnwritableUserHiveFailsWithMessage130)
@@ -108,12 +108,12 @@ TEST(RegistryConfigTest, UnwritableUserHiveFailsWithMessage130)
 TEST(RegistryConfigTest, DealerDefaultsNeverOverwriteTheUsersTexts)
 {
     Fixture f;
-    ASSERT_TRUE(f.user.CreateKey(kGermanKey));
-    ASSERT_TRUE(f.user.SetValue(kApp, "CurrentLanguage", RegValue::sz("German")));
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoLeft", RegValue::multiSz(""))); // empty, yet the user's
+    ASSERT_TRUE(f.user.createKey(kGermanKey));
+    ASSERT_TRUE(f.user.setValue(kApp, "CurrentLanguage", RegValue::sz("German")));
+    ASSERT_TRUE(f.user.setValue(kGermanKey, "DealerInfoLeft", RegValue::multiSz(""))); // empty, yet the user's
     f.config->copyDealerDefaults();
-    EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 0);
-    EXPECT_TRUE(f.user.QueryValue(kGermanKey, "DealerInfoRight"));
+    EXPECT_EQ(f.user.valueSize(kGermanKey, "DealerInfoLeft"), 0);
+    EXPECT_TRUE(f.user.queryValue(kGermanKey, "DealerInfoRight"));
 }
 
 TEST(RegistryConfigTest, ConvertingADefault)
@@ -132,17 +132,17 @@ TEST(RegistryConfigTest, DealerDialogRoundTripAndLimits)
     ASSERT_TRUE(f.config->initializeRegistry());
     const DealerTexts texts{QString(250, u'x'), "Note 1\nNote 2", ""};
     ASSERT_TRUE(f.config->storeDealerTexts("German", texts));
-    EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoLeft"), 500);
-    EXPECT_EQ(f.user.QueryValue(kGermanKey, "DealerInfoMiddle"), RegValue::multiSz("Note 1\r\nNote 2"));
-    EXPECT_EQ(f.user.ValueSize(kGermanKey, "DealerInfoRight"), 0);
+    EXPECT_EQ(f.user.valueSize(kGermanKey, "DealerInfoLeft"), 500);
+    EXPECT_EQ(f.user.queryValue(kGermanKey, "DealerInfoMiddle"), RegValue::multiSz("Note 1\r\nNote 2"));
+    EXPECT_EQ(f.user.valueSize(kGermanKey, "DealerInfoRight"), 0);
     const DealerTexts stored{texts.left, "Note 1\r\nNote 2", ""};
     EXPECT_EQ(f.config->readDealerTextsForDialog("German"), stored);
     EXPECT_EQ(f.config->readDealerTextsForReport("German"), stored);
 
     // 502 bytes still open (and no unit beyond the value is read); 503 are refused with 375
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::multiSz(QString(251, u'y'))));
+    ASSERT_TRUE(f.user.setValue(kGermanKey, "DealerInfoRight", RegValue::multiSz(QString(251, u'y'))));
     EXPECT_EQ(f.config->readDealerTextsForDialog("German")->right, QString(251, u'y'));
-    ASSERT_TRUE(f.user.SetValue(kGermanKey, "DealerInfoRight", RegValue::sz(QString(251, u'y')))); // 504 bytes
+    ASSERT_TRUE(f.user.setValue(kGermanKey, "DealerInfoRight", RegValue::sz(QString(251, u'y')))); // 504 bytes
     EXPECT_FALSE(f.config->readDealerTextsForDialog("German"));
     EXPECT_EQ(f.shown, QList<int>{375});
     EXPECT_EQ(f.config->readDealerTextsForReport("German")->right, QString(251, u'y')); // no limit there
@@ -160,7 +160,7 @@ TEST(RegistryConfigTest, DealerDialogFailures)
     EXPECT_FALSE(f.config->readDealerTextsForReport("French"));
 
     // a value deleted by hand: the dialog and the report fail until the next start copies it again
-    QSettings s(f.user.FileName(), QSettings::IniFormat);
+    QSettings s(f.user.fileName(), QSettings::IniFormat);
     const QString middleKey = "Software/Corvalle/Kivo BR China Dealer CPS/Language/German/DealerInfoMiddle";
     ASSERT_TRUE(s.contains(middleKey));
     s.remove(middleKey);
@@ -173,7 +173,7 @@ TEST(RegistryConfigTest, DealerDialogFailures)
     EXPECT_TRUE(f.config->readDealerTextsForDialog("German"));
 
     // a store into a read-only hive shows 374
-    Hive readOnlyUser(f.user.FileName(), Hive::Access::ReadOnly);
+    Hive readOnlyUser(f.user.fileName(), Hive::Access::ReadOnly);
     RegistryConfig config(*f.machine, readOnlyUser, [&](int n, const QString&) { f.shown << n; });
     f.shown.clear();
     EXPECT_FALSE(config.storeDealerTexts("German", {}));

@@ -250,18 +250,18 @@ TEST(PageMarginsTest, SetAndRestoreOnTheUserHive)
     // no values before: afterwards all four exist as empty strings
     const QStringList previous = PageMargins::setReportMargins(user);
     EXPECT_EQ(previous, QStringList(4, QString()));
-    EXPECT_EQ(user.ReadString(key, "margin_left"), "0.23667");
-    EXPECT_EQ(user.ReadString(key, "margin_bottom"), "0.16667");
+    EXPECT_EQ(user.readString(key, "margin_left"), "0.23667");
+    EXPECT_EQ(user.readString(key, "margin_bottom"), "0.16667");
     PageMargins::restore(user, previous);
     for (const QString& name : PageMargins::valueNames())
-        EXPECT_EQ(user.QueryValue(key, name), RegValue::sz(""));
+        EXPECT_EQ(user.queryValue(key, name), RegValue::sz(""));
 
-    ASSERT_TRUE(user.SetValue(key, "margin_top", RegValue::sz("0.75")));
+    ASSERT_TRUE(user.setValue(key, "margin_top", RegValue::sz("0.75")));
     const QStringList held = PageMargins::setReportMargins(user);
     EXPECT_EQ(held, (QStringList{"", "", "0.75", ""}));
-    EXPECT_EQ(user.ReadString(key, "margin_top"), "0.16667");
+    EXPECT_EQ(user.readString(key, "margin_top"), "0.16667");
     PageMargins::restore(user, held);
-    EXPECT_EQ(user.ReadString(key, "margin_top"), "0.75");
+    EXPECT_EQ(user.readString(key, "margin_top"), "0.75");
 }
 
 } // namespace

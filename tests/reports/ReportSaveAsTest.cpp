@@ -70,18 +70,18 @@ TEST(PageMarginsTest, PrintingMarginsFromTheHiveAndPageSetupsChoice)
         qreal left;
     } cases[] = {{"0.5", 0.5}, {" 1.25 ", 1.25}, {"0", 0}, {"", 0.23667}, {"wide", 0.23667}, {"-1", 0.23667},
                  {"0,5", 0.23667}, {"nan", 0.23667}, {"99", 0.23667}};
-    ASSERT_TRUE(user.CreateKey(key));
+    ASSERT_TRUE(user.createKey(key));
     for (const auto& c : cases) {
-        ASSERT_TRUE(user.SetValue(key, "margin_left", RegValue::sz(c.stored)));
+        ASSERT_TRUE(user.setValue(key, "margin_left", RegValue::sz(c.stored)));
         EXPECT_DOUBLE_EQ(PageMargins::current(user).left(), c.left) << c.stored.toStdString();
         EXPECT_DOUBLE_EQ(PageMargins::current(user).top(), 0.16667);
     }
 
     PageMargins::store(user, QMarginsF(1, 0.5, 0.75, 0.25));
-    EXPECT_EQ(user.ReadString(key, "margin_left"), "1.00000");
-    EXPECT_EQ(user.ReadString(key, "margin_right"), "0.75000");
-    EXPECT_EQ(user.ReadString(key, "margin_top"), "0.50000");
-    EXPECT_EQ(user.ReadString(key, "margin_bottom"), "0.25000");
+    EXPECT_EQ(user.readString(key, "margin_left"), "1.00000");
+    EXPECT_EQ(user.readString(key, "margin_right"), "0.75000");
+    EXPECT_EQ(user.readString(key, "margin_top"), "0.50000");
+    EXPECT_EQ(user.readString(key, "margin_bottom"), "0.25000");
     EXPECT_EQ(PageMargins::current(Hive(tmp.file("user.ini"), Hive::Access::ReadOnly)), QMarginsF(1, 0.5, 0.75, 0.25));
 }
 

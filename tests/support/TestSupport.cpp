@@ -84,15 +84,15 @@ TestInstallation::TestInstallation()
         QFile::copy(help.filePath(), file(QStringLiteral("help/") + help.fileName()));
     Hive machine(machineHive(), Hive::Access::ReadWrite);
     const QString app = RegistryConfig::applicationKey();
-    machine.CreateKey(app);
-    machine.SetValue(app, QStringLiteral("InstallPath"), RegValue::sz(installPath()));
-    machine.SetValue(app, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
-    machine.SetValue(app, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
+    machine.createKey(app);
+    machine.setValue(app, QStringLiteral("InstallPath"), RegValue::sz(installPath()));
+    machine.setValue(app, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+    machine.setValue(app, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
     for (const QString language : {QStringLiteral("English"), QStringLiteral("German")}) {
         const QString key = app + QStringLiteral("\\Language\\") + language;
-        machine.CreateKey(key);
-        machine.SetValue(key, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/%1.strings").arg(language)));
-        machine.SetValue(key, QStringLiteral("HelpFileName"), RegValue::sz(QStringLiteral("help/%1.qch").arg(language)));
+        machine.createKey(key);
+        machine.setValue(key, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/%1.strings").arg(language)));
+        machine.setValue(key, QStringLiteral("HelpFileName"), RegValue::sz(QStringLiteral("help/%1.qch").arg(language)));
     }
 }
 
@@ -107,14 +107,14 @@ void TestInstallation::removeFile(const QString& relative) const { QFile::remove
 void TestInstallation::setMachineString(const QString& name, const QString& value) const
 {
     Hive machine(machineHive(), Hive::Access::ReadWrite);
-    machine.SetValue(RegistryConfig::applicationKey(), name, RegValue::sz(value));
+    machine.setValue(RegistryConfig::applicationKey(), name, RegValue::sz(value));
 }
 
 void TestInstallation::setUserLanguage(const QString& languageKey) const
 {
     Hive user(userHive(), Hive::Access::ReadWrite);
-    user.CreateKey(RegistryConfig::applicationKey());
-    user.SetValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::sz(languageKey));
+    user.createKey(RegistryConfig::applicationKey());
+    user.setValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::sz(languageKey));
 }
 
 } // namespace kivo::test

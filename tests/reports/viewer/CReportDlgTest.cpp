@@ -185,9 +185,9 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const SavedReport report = bench.produce(Kind::Detailed, ReportBench::displayModel());
     const QString key = PageMargins::pageSetupKey();
-    ASSERT_TRUE(bench.user.CreateKey(key));
+    ASSERT_TRUE(bench.user.createKey(key));
     for (const QString& name : PageMargins::valueNames())
-        ASSERT_TRUE(bench.user.SetValue(key, name, RegValue::sz("0.5")));
+        ASSERT_TRUE(bench.user.setValue(key, name, RegValue::sz("0.5")));
 
     const auto leftMargin = [](const QString& pdf) {
         qreal left = 1e9;
@@ -200,7 +200,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
         SCOPED_TRACE(run);
         QString marginWhileOpen;
         test::onNextModal<CReportDlg>([&](CReportDlg* viewer) {
-            marginWhileOpen = bench.user.ReadString(key, "margin_left");
+            marginWhileOpen = bench.user.readString(key, "margin_left");
             // the report's margins print
             const QString pdf = bench.temp.file(QString("run%1.pdf").arg(run));
             printToFile(*viewer, pdf);
@@ -217,7 +217,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
                     QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 });
                 QTest::mouseClick(viewer->findChild<QPushButton*>("pageSetup"), Qt::LeftButton);
-                EXPECT_EQ(bench.user.ReadString(key, "margin_left"), "1.00000");
+                EXPECT_EQ(bench.user.readString(key, "margin_left"), "1.00000");
                 printToFile(*viewer, bench.temp.file("one-inch.pdf"));
                 EXPECT_NEAR(leftMargin(bench.temp.file("one-inch.pdf")), kInch, 1);
             }
@@ -228,7 +228,7 @@ TEST_F(CReportDlgTest, PageSetupMarginsPrintWhileOpenTheUsersComeBackAfterEveryR
         // the user's margins are back, also for the next run of the program
         const Hive nextRun(bench.install.userHive(), Hive::Access::ReadOnly);
         for (const QString& name : PageMargins::valueNames())
-            EXPECT_EQ(nextRun.ReadString(key, name), "0.5") << name.toStdString();
+            EXPECT_EQ(nextRun.readString(key, name), "0.5") << name.toStdString();
     }
 }
 

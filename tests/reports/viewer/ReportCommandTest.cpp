@@ -50,7 +50,7 @@ TEST_F(ReportCommandTest, PageCommitsChooserViewerAndTheMarginsBack)
     test::onNextModal<CReportOptionDlg>([&](CReportOptionDlg* chooser) {
         test::onNextModal<CReportDlg>([&](CReportDlg* viewer) {
             shown = viewer->findChild<QTextBrowser*>("browser")->toPlainText();
-            marginWhileOpen = app->userHive().ReadString(PageMargins::pageSetupKey(), "margin_top");
+            marginWhileOpen = app->userHive().readString(PageMargins::pageSetupKey(), "margin_top");
             QTest::keyClick(viewer, Qt::Key_Escape);
         });
         auto* list = chooser->findChild<QListWidget*>("1082");
@@ -62,7 +62,7 @@ TEST_F(ReportCommandTest, PageCommitsChooserViewerAndTheMarginsBack)
     EXPECT_TRUE(shown.startsWith("Detailed Report")) << shown.left(80).toStdString();
     EXPECT_TRUE(shown.contains("CHAN 1"));
     EXPECT_EQ(marginWhileOpen, "0.16667");
-    EXPECT_EQ(app->userHive().QueryValue(PageMargins::pageSetupKey(), "margin_top"), RegValue::sz(""));
+    EXPECT_EQ(app->userHive().queryValue(PageMargins::pageSetupKey(), "margin_top"), RegValue::sz(""));
     EXPECT_TRUE(QFile::exists(install.file("Report/Detailed Report.htm")));
 
     // cancelled in the chooser: no report
