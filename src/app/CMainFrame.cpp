@@ -213,16 +213,16 @@ void CMainFrame::startTransfer(int id)
     CKivoCPSDoc* doc = child ? &child->document() : nullptr;
     bool started = false;
     switch (id) {
-    case IdRead: started = m_transfer->Read(doc); break;
+    case IdRead: started = m_transfer->read(doc); break;
     case IdWrite:
         if (!child)
             return;
         if (!m_app.viewFactory().finishTreeEdit(child->tree()) || !child->commitEdits())
             return;
-        started = m_transfer->Write(doc);
+        started = m_transfer->write(doc);
         break;
-    case IdReset: started = m_transfer->Reset(); break;
-    case IdFactoryReset: started = m_transfer->FactoryReset(); break;
+    case IdReset: started = m_transfer->reset(); break;
+    case IdFactoryReset: started = m_transfer->factoryReset(); break;
     }
     if (started)
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;

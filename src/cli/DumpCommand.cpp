@@ -27,7 +27,7 @@ int dump(CliContext& ctx, QStringList args)
         return ExitFailure;
     if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
-    transfer.controller().Dump();
+    transfer.controller().dump();
     if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)
         return code;
     if (!transfer.controller().dumped().save(outPath, &error)) {

@@ -19,7 +19,7 @@ int factoryReset(CliContext& ctx, QStringList args)
     }
     if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
-    transfer.controller().FactoryReset(options);
+    transfer.controller().factoryReset(options);
     const TransferController::Result result = transfer.controller().waitForEnd();
     if (result == TransferController::Cancelled)
         return ExitUsage; // not confirmed

@@ -15,7 +15,7 @@ int identify(CliContext& ctx, QStringList args)
     }
     if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
-    transfer.controller().Identify();
+    transfer.controller().identify();
     if (const int code = transfer.exitCode(transfer.controller().waitForEnd()); code != ExitOk)
         return code;
     const RadioIdentity& id = transfer.controller().identity();

@@ -34,7 +34,7 @@ int read(CliContext& ctx, const QStringList& arguments)
             return ExitFailure;
         transfer.prompter().answerOf.insert(Msg::NewOrOverwriteProfile, Prompter::No); // overwrite the open profile
     }
-    transfer.controller().Read(open.get());
+    transfer.controller().read(open.get());
     const TransferController::Result result = transfer.controller().waitForEnd();
     if (const int code = transfer.exitCode(result); code != ExitOk)
         return code;

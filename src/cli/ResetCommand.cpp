@@ -17,7 +17,7 @@ int reset(CliContext& ctx, QStringList args)
     }
     if (!transfer.start(nullptr, nullptr, ctx.cableSpec())) // the radio alone: no installation needed
         return ExitFailure;
-    transfer.controller().Reset();
+    transfer.controller().reset();
     return transfer.exitCode(transfer.controller().waitForEnd(), ctx, StringTable::Process().Format(Msg::RadioRestarted));
 }
 

@@ -26,7 +26,7 @@ int restore(CliContext& ctx, const QStringList& arguments)
     const auto env = startTransfer(ctx, transfer);
     if (!env)
         return ExitFailure;
-    transfer.controller().Restore(backup, options);
+    transfer.controller().restore(backup, options);
     return transfer.exitCode(transfer.controller().waitForEnd(), ctx,
                              StringTable::Process().Format(Msg::RestoredToRadio, {args.first()}));
 }

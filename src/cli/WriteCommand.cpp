@@ -27,7 +27,7 @@ int write(CliContext& ctx, const QStringList& arguments)
     std::unique_ptr<CKivoCPSDoc> doc = openProfile(*env, args.first());
     if (!doc)
         return ExitFailure;
-    transfer.controller().Write(doc.get(), options);
+    transfer.controller().write(doc.get(), options);
     return transfer.exitCode(transfer.controller().waitForEnd(), ctx,
                              StringTable::Process().Format(Msg::WroteToRadio, {args.first()}));
 }

@@ -475,7 +475,7 @@ void TransferController::runQuiet(State state, Job job, Outcome then)
 
 // ---- commands
 
-bool TransferController::Read(CKivoCPSDoc* activeDocument)
+bool TransferController::read(CKivoCPSDoc* activeDocument)
 {
     return startCommand(ReadOperation, [this, activeDocument] {
         m_activeDocument = activeDocument;
@@ -484,7 +484,7 @@ bool TransferController::Read(CKivoCPSDoc* activeDocument)
     });
 }
 
-bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options)
+bool TransferController::write(CKivoCPSDoc* activeDocument, WriteOptions options)
 {
     return startCommand(WriteOperation, [this, activeDocument, options] {
         if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
@@ -500,7 +500,7 @@ bool TransferController::Write(CKivoCPSDoc* activeDocument, WriteOptions options
     });
 }
 
-bool TransferController::Restore(const RadioFile& backup, WriteOptions options)
+bool TransferController::restore(const RadioFile& backup, WriteOptions options)
 {
     return startCommand(WriteOperation, [this, backup, options] {
         // Writing what a backup lacks would put zeros over channels, names and the password.
@@ -523,7 +523,7 @@ bool TransferController::Restore(const RadioFile& backup, WriteOptions options)
     });
 }
 
-bool TransferController::Reset()
+bool TransferController::reset()
 {
     return startCommand(ResetOperation, [this] {
         begin(ResetOperation);
@@ -531,7 +531,7 @@ bool TransferController::Reset()
     });
 }
 
-bool TransferController::FactoryReset(WriteOptions options)
+bool TransferController::factoryReset(WriteOptions options)
 {
     return startCommand(FactoryResetOperation, [this, options] {
         if (m_setup.prompter->askYesNo(Msg::FactoryResetQuestion, text(Msg::FactoryResetQuestion)) != Prompter::Yes) {
@@ -544,7 +544,7 @@ bool TransferController::FactoryReset(WriteOptions options)
     });
 }
 
-bool TransferController::Identify()
+bool TransferController::identify()
 {
     return startCommand(IdentifyOperation, [this] {
         begin(IdentifyOperation);
@@ -552,7 +552,7 @@ bool TransferController::Identify()
     });
 }
 
-bool TransferController::Dump()
+bool TransferController::dump()
 {
     return startCommand(DumpOperation, [this] {
         m_dumped = RadioFile{};

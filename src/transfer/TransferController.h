@@ -117,18 +117,18 @@ public:
 
     // The commands; false (nothing happens) while another command runs. activeDocument: the
     // profile window in front, or null.
-    bool Read(CKivoCPSDoc* activeDocument);
-    bool Write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
+    bool read(CKivoCPSDoc* activeDocument);
+    bool write(CKivoCPSDoc* activeDocument, WriteOptions options = {});
     // Writes a backup's memory back to the radio it was taken of (same model and serial) and
     // verifies every block of it; options.backup keeps the radio's present memory first.
-    bool Restore(const RadioFile& backup, WriteOptions options = {});
-    bool Reset();
+    bool restore(const RadioFile& backup, WriteOptions options = {});
+    bool reset();
     // Asks first; options.backup keeps the radio's memory first.
-    bool FactoryReset(WriteOptions options = {});
+    bool factoryReset(WriteOptions options = {});
     // The identification alone; identity() holds it afterwards.
-    bool Identify();
+    bool identify();
     // Every block of the radio's memory map (after the password, as a read); dumped() holds it.
-    bool Dump();
+    bool dump();
 
     // The OK button of the progress dialog; only once progressConfirmable() was emitted.
     void confirmProgress();

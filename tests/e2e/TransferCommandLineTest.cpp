@@ -124,7 +124,7 @@ TEST_F(TransferCli, VerifyCatchesARadioThatSilentlyLosesAWrite)
 
     // The same write in process tells which memory-write frame carries the change.
     rig.prompter.passwords = {QStringLiteral("99")};
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get(), {}); }), TransferController::Succeeded);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get(), {}); }), TransferController::Succeeded);
     const MemoryMap before = TransferRig::radioFile(QStringLiteral("uhf122")).memory;
     int writes = 0;
     int changing = 0;

@@ -40,7 +40,7 @@ TEST(TransferBackups, ABackupThatDoesNotReachTheDiskStopsTheWrite)
         TransferController::Result result;
         {
             FileSizeLimit full(room);
-            result = rig.run([&](TransferController& c) { c.Write(doc.get()); });
+            result = rig.run([&](TransferController& c) { c.write(doc.get()); });
         }
         EXPECT_EQ(result, TransferController::Refused);
         EXPECT_EQ(rig.faults->writesSeen, 0);
@@ -80,8 +80,8 @@ TEST(TransferLocks, AnUnusableLockFolderRefusesTheTransfer)
     QDir().mkpath(folder);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
     QDir().mkpath(NamedLock::pathFor(QString::fromLatin1(NamedLock::CableLock)));
-    const TransferController::Result write = rig.run([&](TransferController& c) { c.Write(doc.get()); });
-    const TransferController::Result reset = rig.run([](TransferController& c) { c.Reset(); });
+    const TransferController::Result write = rig.run([&](TransferController& c) { c.write(doc.get()); });
+    const TransferController::Result reset = rig.run([](TransferController& c) { c.reset(); });
     if (runtime.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else
@@ -119,7 +119,7 @@ TEST(TransferCable, ACableThisUserMayNotOpenIsNamed)
     rig.makeController([](TransferController::Setup& setup) {
         setup.transport = [] { return std::make_unique<DeniedCableTransport>(); };
     });
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Reset(); }), TransferController::Failed);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.reset(); }), TransferController::Failed);
     EXPECT_TRUE(numbers(rig.prompter).contains(Msg::CableNotPermitted));
     ASSERT_FALSE(rig.prompter.shown.isEmpty());
     EXPECT_TRUE(rig.prompter.shown.last().text.contains("\"VU ZID Ozede\" is attached as /dev/bus/usb/002/007"))

@@ -22,7 +22,7 @@ TEST(TransferRead, ValuesNoProfileHoldsAreRepairedAndNamed)
         if (overwrite)
             rig.prompter.answers = {Prompter::No};
 
-        ASSERT_EQ(rig.run([&](TransferController& c) { c.Read(open.get()); }), TransferController::Succeeded);
+        ASSERT_EQ(rig.run([&](TransferController& c) { c.read(open.get()); }), TransferController::Succeeded);
         std::unique_ptr<CKivoCPSDoc> made = overwrite ? nullptr : rig.controller->takeNewDocument();
         CKivoCPSDoc& doc = overwrite ? *open : *made;
 

@@ -61,7 +61,7 @@ TEST(TransferRestore, AWriteAndARestoreLeaveTheMemoryAsTheBackupByteForByte)
         std::memcpy(i.channels[1].name, "NEWNAME", 7);
     });
     rig.prompter.passwords = {password(original)};
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
     // The write changed the settings, the limit byte, the patch area and the compander marker.
     const QStringList changed = differingBlocks(rig.radioMemory(), original);
     for (const char* block : {"10000", "10a8c", "10c8e", "10c9c"})
@@ -70,7 +70,7 @@ TEST(TransferRestore, AWriteAndARestoreLeaveTheMemoryAsTheBackupByteForByte)
     const RadioFile backup = load(rig.controller->backupsSaved().first());
 
     rig.prompter.shown.clear();
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.restore(backup); }), TransferController::Succeeded) << shown(rig.prompter);
     EXPECT_EQ(differingBlocks(rig.radioMemory(), original), QStringList());
     EXPECT_EQ(differingBlocks(rig.radioMemory(), backup), QStringList());
     EXPECT_TRUE(rig.prompter.numbers().contains(Msg::RestoreVerified)) << shown(rig.prompter);
@@ -101,13 +101,13 @@ TEST(TransferWrite, VerificationCoversTheCompanderMarker)
             TransferRig probe;
             probe.useRadio(original);
             probe.prompter.passwords = rig.prompter.passwords;
-            ASSERT_EQ(probe.run([&](TransferController& c) { c.Write(doc.get(), options); }), TransferController::Succeeded);
+            ASSERT_EQ(probe.run([&](TransferController& c) { c.write(doc.get(), options); }), TransferController::Succeeded);
             writes = memoryWrites(*probe.radio);
             SimulatedRadio::Faults faults;
             faults.dropWrite = writes;
             rig.radio->setFaults(faults);
         }
-        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get(), options); });
+        const Result result = rig.run([&](TransferController& c) { c.write(doc.get(), options); });
         EXPECT_EQ(result, lose ? TransferController::Failed : TransferController::Succeeded) << shown(rig.prompter);
         EXPECT_EQ(rig.radioMemory().memory.read(address::CompanderMarker, 1), QByteArray(lose ? "/" : "o"));
         if (lose) {
@@ -125,7 +125,7 @@ TEST(TransferRestore, ABlockThatDoesNotComeBackIsNamedAndNothingIsVerified)
     rig.radio->setMemory(address::SettingsBlock + 24, QByteArray("CHANGED!"));
     rig.prompter.passwords = {password(backup)};
     rig.faults->dropChangedWrite = true; // the radio silently keeps its old settings bytes
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Failed);
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.restore(backup); }), TransferController::Failed);
     EXPECT_TRUE(rig.faults->dropped);
     const QList<int> numbers = rig.prompter.numbers();
     EXPECT_FALSE(numbers.contains(Msg::RestoreVerified)) << shown(rig.prompter);
@@ -142,7 +142,7 @@ TEST(TransferRestore, ARadioFileWithoutTheSettingsBlockIsRefusedBeforeTheRadioIs
     for (const MemoryBlock& b : memoryMapBlocks())
         if (b.address != address::SettingsBlock)
             partial.memory.write(b.address, rig.radioMemory().memory.read(b.address, b.length));
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Restore(partial); }), TransferController::Refused);
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.restore(partial); }), TransferController::Refused);
     EXPECT_EQ(rig.faults->framesSeen, 0);
     ASSERT_EQ(rig.prompter.numbers(), QList<int>{Msg::RadioFileLacksBlock}) << shown(rig.prompter);
     EXPECT_TRUE(rig.prompter.shown[0].text.contains(QStringLiteral("settings block (0x10000-0x10199)"))) << shown(rig.prompter);
@@ -157,7 +157,7 @@ TEST(TransferBackup, ARadioWithNoFrequenciesIsBackedUpAndWritten)
     rig.radio->setMemory(address::FrequencyCount, QByteArray(1, '\0'));
     const RadioFile before = rig.radioMemory();
     rig.prompter.passwords = {password(before)};
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
     EXPECT_GT(rig.radioImage().frequencyCount(), 0);
     ASSERT_EQ(rig.controller->backupsSaved().size(), 1);
     const RadioFile backup = load(rig.controller->backupsSaved().first());
@@ -171,7 +171,7 @@ TEST(TransferBackup, ABackupThatCannotBeTakenIsSaidAndAsked)
 {
     // The frames of an identification, to pull the cable during the backup's read after it.
     TransferRig probe;
-    ASSERT_EQ(probe.run([](TransferController& c) { c.Identify(); }), TransferController::Succeeded);
+    ASSERT_EQ(probe.run([](TransferController& c) { c.identify(); }), TransferController::Succeeded);
     const int identification = probe.faults->framesSeen;
 
     const struct {
@@ -193,7 +193,7 @@ TEST(TransferBackup, ABackupThatCannotBeTakenIsSaidAndAsked)
             rig.faults->pullAfterFrames = identification + 3;
         rig.prompter.passwords = {password(rig.radioMemory())};
         rig.prompter.answers = {c.answer};
-        const Result result = rig.run([&](TransferController& t) { t.Write(doc.get()); });
+        const Result result = rig.run([&](TransferController& t) { t.write(doc.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{Msg::GoOnWithoutBackup}) << shown(rig.prompter);
         EXPECT_TRUE(rig.prompter.numbers().contains(Msg::BackupFailed)) << shown(rig.prompter);
         EXPECT_EQ(result, c.answer == Prompter::Yes ? TransferController::Succeeded : TransferController::Refused)
@@ -210,7 +210,7 @@ TEST(TransferBackup, IdentifyAndDumpAreTransfersAndDumpAsksForThePassword)
     rig.makeController([&](TransferController::Setup& s) { s.cableSharing = sharing; });
     QStringList busy;
     QObject::connect(rig.controller.get(), &TransferController::busyChanged, [&](bool b) { busy << (b ? "busy" : "idle"); });
-    ASSERT_EQ(rig.run([](TransferController& c) { c.Identify(); }), TransferController::Succeeded);
+    ASSERT_EQ(rig.run([](TransferController& c) { c.identify(); }), TransferController::Succeeded);
     EXPECT_EQ(busy, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
     EXPECT_EQ(rig.controller->identity().cloneClass, CodeplugMemory::identify(rig.radioMemory()).cloneClass);
 
@@ -223,7 +223,7 @@ TEST(TransferBackup, IdentifyAndDumpAreTransfersAndDumpAsksForThePassword)
             sharedBusy = block.field(SharedStatusBlock::TransferBusy);
         monitorSees = sharing->transferBusyFlag;
     };
-    ASSERT_EQ(rig.run([](TransferController& c) { c.Dump(); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([](TransferController& c) { c.dump(); }), TransferController::Succeeded) << shown(rig.prompter);
     EXPECT_EQ(rig.prompter.passwordPrompts, 1);
     EXPECT_EQ(sharedBusy, 1);
     EXPECT_EQ(monitorSees, 1);
@@ -235,7 +235,7 @@ TEST(TransferBackup, IdentifyAndDumpAreTransfersAndDumpAsksForThePassword)
 
     // Cancelled at the password: nothing is dumped.
     TransferRig locked;
-    EXPECT_EQ(locked.run([](TransferController& c) { c.Dump(); }), TransferController::Cancelled);
+    EXPECT_EQ(locked.run([](TransferController& c) { c.dump(); }), TransferController::Cancelled);
     EXPECT_TRUE(locked.controller->dumped().memory.isEmpty());
 }
 

@@ -53,7 +53,7 @@ TEST(TransferRead, EveryKindGivesAProfileThatOpensAndAKeptBackup)
         SCOPED_TRACE(kind);
         TransferRig rig(QString::fromLatin1(kind));
         rig.prompter.passwords = {radioPassword(QString::fromLatin1(kind))};
-        ASSERT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+        ASSERT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
         EXPECT_TRUE(rig.prompter.asked.isEmpty()); // no profile open: no question 271
         std::unique_ptr<CKivoCPSDoc> doc = rig.controller->takeNewDocument();
         ASSERT_TRUE(doc);
@@ -91,21 +91,21 @@ TEST(TransferRead, PasswordIsAskedUntilRightAndRemembered)
     const QString password = radioPassword(QStringLiteral("uhf19"));
     ASSERT_FALSE(password.isEmpty());
     rig.prompter.passwords = {QStringLiteral("0000"), password};
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
     EXPECT_EQ(rig.prompter.passwordPrompts, 2);
     EXPECT_EQ(messageNumbers(rig.prompter).count(279), 1);
     EXPECT_EQ(rig.controller->rememberedPassword(), password);
 
     // The remembered password lets the next transfer through without asking.
     rig.prompter.passwordPrompts = 0;
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded);
     EXPECT_EQ(rig.prompter.passwordPrompts, 0);
 }
 
 TEST(TransferRead, CancelledPasswordEndsTheTransferAndZeroPasswordNeverAsks)
 {
     TransferRig rig;
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Cancelled);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Cancelled);
     EXPECT_EQ(rig.prompter.passwordPrompts, 1);
     EXPECT_TRUE(rig.prompter.progress.isEmpty());
     EXPECT_FALSE(rig.controller->busy());
@@ -113,7 +113,7 @@ TEST(TransferRead, CancelledPasswordEndsTheTransferAndZeroPasswordNeverAsks)
 
     TransferRig open;
     open.radio->setMemory(address::Password, QByteArray(4, '\0'));
-    EXPECT_EQ(open.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded);
+    EXPECT_EQ(open.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded);
     EXPECT_EQ(open.prompter.passwordPrompts, 0);
 }
 
@@ -125,7 +125,7 @@ TEST(TransferRead, OpenProfileIsReplacedOnNoAndKeptOnCancel)
         rig.prompter.answers = {answer};
         std::unique_ptr<CKivoCPSDoc> open = rig.profileFrom(QStringLiteral("uhf122"));
         open->SetModifiedFlag(false);
-        const Result result = rig.run([&](TransferController& c) { c.Read(open.get()); });
+        const Result result = rig.run([&](TransferController& c) { c.read(open.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{271});
         const QString model = ProfileFacts::of(*open).model.text();
         if (answer == Prompter::No) {
@@ -146,14 +146,14 @@ TEST(TransferRead, FaultInTheMiddleShowsOneCommunicationErrorAndNoProfile)
     // The frames an identification takes, counted on a radio that is then refused.
     TransferRig count;
     count.setRadioModel(7, 9);
-    ASSERT_EQ(count.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Refused);
+    ASSERT_EQ(count.run([](TransferController& c) { c.read(nullptr); }), TransferController::Refused);
     const int identification = count.faults->framesSeen;
     ASSERT_GT(identification, 3);
 
     TransferRig rig;
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
     rig.faults->pullAfterFrames = identification + 6;
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Failed);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Failed);
     EXPECT_EQ(messageNumbers(rig.prompter).count(309), 1) << shown(rig.prompter);
     EXPECT_EQ(rig.prompter.lastStatus, QStringLiteral("Read Failed!"));
     EXPECT_FALSE(rig.controller->takeNewDocument());
@@ -166,7 +166,7 @@ TEST(TransferRead, MemoryFaultOfTheRadioIsAWarning)
 {
     TransferRig rig;
     rig.radio->setFaultCode(12);
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Failed);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Failed);
     ASSERT_FALSE(rig.prompter.shown.isEmpty());
     EXPECT_EQ(rig.prompter.shown.last().text,
               QStringLiteral("Warning: Radio's memory is corrupted. Please return to manufacture for correction."));
@@ -208,9 +208,9 @@ TEST(TransferChecks, EveryRefusingCheckShowsItsMessageAndWritesNothing)
         std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), c.profile);
         const Result result = rig.run([&](TransferController& t) {
             if (c.write)
-                t.Write(doc.get());
+                t.write(doc.get());
             else
-                t.Read(nullptr);
+                t.read(nullptr);
         });
         EXPECT_EQ(result, TransferController::Refused) << shown(rig.prompter);
         ASSERT_EQ(rig.prompter.shown.size(), 1) << shown(rig.prompter);
@@ -229,7 +229,7 @@ TEST(TransferChecks, CodeplugPhaseDPassesWhateverItsVersion)
     TransferRig rig;
     rig.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("D\x63", 2));
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
-    EXPECT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+    EXPECT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
 }
 
 } // namespace
@@ -310,7 +310,7 @@ TEST(TransferWrite, EveryKindWrittenToAMatchingRadioReadsBackTheSame)
         rig.radio->setMemory(address::FrequencyTable, QByteArray(6 * 99, '\0'));
         rig.prompter.passwords = {radioPassword(QString::fromLatin1(kind))};
         const RadioFile before = rig.radioMemory();
-        ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+        ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
         expectReadBack(rig, *doc, before);
         EXPECT_FALSE(rig.controller->busy());
         ASSERT_EQ(rig.backups->list().size(), 1);
@@ -342,7 +342,7 @@ TEST(TransferTemplates, EveryTemplateKindReadsAndWritesBack)
         const RadioFile radio = TransferRig::radioFor(image);
         rig.useRadio(radio);
 
-        ASSERT_EQ(rig.run([](TransferController& c) { c.Read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
+        ASSERT_EQ(rig.run([](TransferController& c) { c.read(nullptr); }), TransferController::Succeeded) << shown(rig.prompter);
         std::unique_ptr<CKivoCPSDoc> read = rig.controller->takeNewDocument();
         ASSERT_TRUE(read);
         const QString saved = rig.temp.file(QStringLiteral("read.rc9"));
@@ -354,7 +354,7 @@ TEST(TransferTemplates, EveryTemplateKindReadsAndWritesBack)
         rig.radio->setMemory(address::SettingsBlock + 36, QByteArray(14 * 19, '\0'));
         rig.radio->setMemory(address::FrequencyTable, QByteArray(6 * 99, '\0'));
         const RadioFile before = rig.radioMemory();
-        ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+        ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
         EXPECT_TRUE(rig.prompter.asked.isEmpty());
         expectReadBack(rig, *doc, before);
     }
@@ -375,7 +375,7 @@ TEST(TransferWrite, HighTierProfileOnLowTierRadioAsksOnceAndConverts)
         });
         rig.prompter.answers = {answer};
         rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
-        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get()); });
+        const Result result = rig.run([&](TransferController& c) { c.write(doc.get()); });
         EXPECT_EQ(rig.prompter.asked, QList<int>{319});
         if (answer == Prompter::No) {
             EXPECT_EQ(result, TransferController::Cancelled);
@@ -403,7 +403,7 @@ TEST(TransferWrite, DisplayProfileOnRadioWithoutDisplayClearsTheThreeButtons)
     });
     rig.prompter.answers = {Prompter::Yes};
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Succeeded) << shown(rig.prompter);
     EXPECT_EQ(rig.prompter.asked, QList<int>{319});
     const VirtualCP held = rig.radioImage();
     for (int code : {LowerLeftButton, UpperRightButton, LowerRightButton})
@@ -422,7 +422,7 @@ TEST(TransferWrite, PulledCableFailsAndRestoreBringsTheMemoryBackByteForByte)
     });
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
     rig.faults->pullAfterWrites = 3;
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Failed);
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Failed);
     EXPECT_EQ(messageNumbers(rig.prompter).count(309), 1) << shown(rig.prompter);
     EXPECT_EQ(rig.prompter.lastStatus, QStringLiteral("Write Failed!"));
     EXPECT_FALSE(rig.controller->busy());
@@ -432,7 +432,7 @@ TEST(TransferWrite, PulledCableFailsAndRestoreBringsTheMemoryBackByteForByte)
 
     *rig.faults = CableFaults{}; // the cable is back
     const RadioFile backup = loadRadioFile(backupPath);
-    ASSERT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Succeeded) << shown(rig.prompter);
+    ASSERT_EQ(rig.run([&](TransferController& c) { c.restore(backup); }), TransferController::Succeeded) << shown(rig.prompter);
     for (const auto& [address, bytes] : backup.memory.runs())
         EXPECT_EQ(rig.radio->memory(address, int(bytes.size())), bytes) << std::hex << address;
     for (const auto& [address, bytes] : original.memory.runs())
@@ -445,7 +445,7 @@ TEST(TransferWrite, RestoreRefusesARadioOfAnotherSerial)
     RadioFile backup = rig.radioMemory();
     backup.memory.write(address::FactoryBlock, QByteArray("OTHER12345"));
     rig.prompter.passwords = {radioPassword(QStringLiteral("uhf19"))};
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Restore(backup); }), TransferController::Refused);
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.restore(backup); }), TransferController::Refused);
     EXPECT_EQ(rig.faults->writesSeen, 0);
     ASSERT_FALSE(rig.prompter.shown.isEmpty());
     EXPECT_TRUE(rig.prompter.shown.last().text.contains(QStringLiteral("OTHER12345"))) << shown(rig.prompter);
@@ -462,7 +462,7 @@ TEST(TransferWrite, VerificationReportsASilentlyLostWrite)
         rig.faults->dropChangedWrite = lose;
         TransferWriteOptions options;
         options.verify = true;
-        const Result result = rig.run([&](TransferController& c) { c.Write(doc.get(), options); });
+        const Result result = rig.run([&](TransferController& c) { c.write(doc.get(), options); });
         EXPECT_EQ(rig.faults->dropped, lose);
         EXPECT_EQ(result, lose ? TransferController::Failed : TransferController::Succeeded) << shown(rig.prompter);
         EXPECT_EQ(rig.controller->mismatches().isEmpty(), !lose);
@@ -493,7 +493,7 @@ TEST(TransferWrite, LowerCodeplugVersionWarnsAndWritesWhileBusyMarksHold)
     };
     TransferWriteOptions options;
     options.backup = false;
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get(), options); }), TransferController::Succeeded)
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.write(doc.get(), options); }), TransferController::Succeeded)
         << shown(rig.prompter);
     EXPECT_EQ(messageNumbers(rig.prompter), QList<int>{530});
     EXPECT_EQ(sharedBusy, 1);
@@ -509,7 +509,7 @@ TEST(TransferWrite, ChannelOutOfBandIsRefusedBeforeTheRadioIsTouched)
 {
     TransferRig rig;
     std::unique_ptr<CKivoCPSDoc> doc = rig.profileFrom(QStringLiteral("uhf19"), [](VirtualCP& i) { i.end_freq = i.start_freq + 1; });
-    EXPECT_EQ(rig.run([&](TransferController& c) { c.Write(doc.get()); }), TransferController::Refused);
+    EXPECT_EQ(rig.run([&](TransferController& c) { c.write(doc.get()); }), TransferController::Refused);
     EXPECT_EQ(messageNumbers(rig.prompter), QList<int>{511});
     EXPECT_EQ(rig.faults->framesSeen, 0);
 }
@@ -523,9 +523,9 @@ TEST(TransferReset, FactoryResetAsksThenResetsTheRadio)
         const RadioFile before = rig.radioMemory();
         rig.radio->clearFrames();
         const Result result = rig.run([&](TransferController& c) {
-            c.FactoryReset();
+            c.factoryReset();
             if (answer == Prompter::Yes)
-                c.Reset(); // ignored while the factory reset runs
+                c.reset(); // ignored while the factory reset runs
         });
         QList<int> commands;
         for (const QByteArray& f : rig.radio->frames())

@@ -56,10 +56,10 @@ TEST(TransferEventLoop, AWindowDrivesAReadAndAWriteWithModalQuestions)
         Window window(rig, okAtOnce);
 
         // A command only starts: nothing touches the radio before the event loop runs.
-        ASSERT_TRUE(rig.controller->Read(nullptr));
+        ASSERT_TRUE(rig.controller->read(nullptr));
         EXPECT_EQ(rig.controller->state(), Controller::State::Starting);
         EXPECT_TRUE(rig.radio->frames().isEmpty());
-        EXPECT_FALSE(rig.controller->Write(nullptr)); // another command waits for the end
+        EXPECT_FALSE(rig.controller->write(nullptr)); // another command waits for the end
         QCoreApplication::exec();
 
         const QStringList read = {QStringLiteral("busy"), QStringLiteral("started Read"), QStringLiteral("confirmable"),
@@ -80,7 +80,7 @@ TEST(TransferEventLoop, AWindowDrivesAReadAndAWriteWithModalQuestions)
         window.events.clear();
         window.percents.clear();
         rig.prompter.answers = {Prompter::Yes};
-        ASSERT_TRUE(rig.controller->Write(doc.get()));
+        ASSERT_TRUE(rig.controller->write(doc.get()));
         QCoreApplication::exec();
         EXPECT_EQ(rig.prompter.asked, QList<int>{319});
         const QStringList write = {QStringLiteral("busy"), QStringLiteral("started Write"), QStringLiteral("confirmable"),
@@ -103,7 +103,7 @@ TEST(TransferEventLoop, AFailedWriteClosesTheProgressOnceAndEndsAfterItsThread)
     Window window(rig, true);
     Controller::WriteOptions options;
     options.backup = false;
-    ASSERT_TRUE(rig.controller->Write(doc.get(), options));
+    ASSERT_TRUE(rig.controller->write(doc.get(), options));
     QCoreApplication::exec();
     EXPECT_EQ(window.events.count(QStringLiteral("ended failed")), 1) << window.events.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(window.events.contains(QStringLiteral("confirmable")));

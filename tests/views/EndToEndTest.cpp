@@ -230,10 +230,10 @@ TEST(EndToEnd, EditedOnEveryPageSavedReopenedWrittenAndReadBack)
     }
 
     RadioOnTheBench bench(rig, temp);
-    ASSERT_EQ((bench.controller->Write(&reopened), bench.controller->waitForEnd()), TransferController::Succeeded)
+    ASSERT_EQ((bench.controller->write(&reopened), bench.controller->waitForEnd()), TransferController::Succeeded)
         << bench.prompter.numbers().value(0);
     bench.prompter.passwords = {QStringLiteral("4321")}; // the radio now holds the profile's password
-    ASSERT_EQ((bench.controller->Read(nullptr), bench.controller->waitForEnd()), TransferController::Succeeded)
+    ASSERT_EQ((bench.controller->read(nullptr), bench.controller->waitForEnd()), TransferController::Succeeded)
         << bench.prompter.numbers().value(0);
     std::unique_ptr<CKivoCPSDoc> read = bench.controller->takeNewDocument();
     ASSERT_TRUE(read);
