@@ -371,7 +371,7 @@ const QString CrLf = QStringLiteral("\r\n");
 } // namespace
 
 
-bool CDataAdaptor::IsSerialNumberValid(const char* s)
+bool CDataAdaptor::isSerialNumberValid(const char* s)
 {
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -383,7 +383,7 @@ bool CDataAdaptor::IsSerialNumberValid(const char* s)
 
 bool CDataAdaptor::VirtualCP2XML(VirtualCP& image, QString& text, int* failureMessage)
 {
-    if (!IsSerialNumberValid(image.serial)) {
+    if (!isSerialNumberValid(image.serial)) {
         if (failureMessage)
             *failureMessage = Msg::InvalidSerialNumber;
         return false;

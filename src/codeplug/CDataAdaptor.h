@@ -21,7 +21,7 @@ public:
     // A profile without factory_setting, limit or setting raises CKivoCPSException (131).
     static bool XML2VirtualCP(const QString& text, VirtualCP& image, const RadioIdentity& identity);
 
-    static bool IsSerialNumberValid(const char* serial10);
+    static bool isSerialNumberValid(const char* serial10);
     // Texts in the image are in the process's 8-bit code page (CodePage::processCodePage).
 };
 
