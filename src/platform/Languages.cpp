@@ -90,7 +90,7 @@ QStringList Languages::offered(const QStringList& catalogLanguages, const Regist
     for (const auto& e : kLanguages) {
         const QString key = QLatin1String(e.key);
         if (key == kEnglish ||
-            (catalogLanguages.contains(key) && QFileInfo(registry.ResourceLibraryPathOf(key)).isFile()))
+            (catalogLanguages.contains(key) && QFileInfo(registry.resourceLibraryPathOf(key)).isFile()))
             offered << key;
     }
     return offered;

@@ -147,9 +147,9 @@ QString RegistryConfig::helpFilePath(const QString& languageKey) const
     return name.isEmpty() ? QString() : installedFile(name);
 }
 
-QString RegistryConfig::resourceLibraryPath() const { return ResourceLibraryPathOf(readUserLanguage()); }
+QString RegistryConfig::resourceLibraryPath() const { return resourceLibraryPathOf(readUserLanguage()); }
 
-QString RegistryConfig::ResourceLibraryPathOf(const QString& languageKey) const
+QString RegistryConfig::resourceLibraryPathOf(const QString& languageKey) const
 {
     if (languageKey.isEmpty() || !m_machine.keyExists(languageKeyPath(languageKey)))
         return QString();

@@ -45,7 +45,7 @@ public:
     // GUIResource of the user's stored CurrentLanguage below InstallPath, or "".
     QString resourceLibraryPath() const;
     // GUIResource of the given language below InstallPath, or "".
-    QString ResourceLibraryPathOf(const QString& languageKey) const;
+    QString resourceLibraryPathOf(const QString& languageKey) const;
     // A path below the installation folder, "" when InstallPath is empty.
     QString installedFile(const QString& relative) const;
 
