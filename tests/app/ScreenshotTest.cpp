@@ -108,8 +108,8 @@ TEST(Screenshots, GermanMainWindow)
     AppRig rig(false);
     {
         Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
-        user.CreateKey(RegistryConfig::ApplicationKey());
-        user.SetValue(RegistryConfig::ApplicationKey(), QStringLiteral("CurrentLanguage"), RegValue::Sz(QStringLiteral("German")));
+        user.createKey(RegistryConfig::applicationKey());
+        user.setValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::sz(QStringLiteral("German")));
     }
     app::AppOptions o = rig.options();
     o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};

@@ -106,7 +106,7 @@ TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
     for (const char* language : {"English", "German"}) {
         const bool german = language == std::string_view("German");
         if (german)
-            ASSERT_TRUE(StringTable::Process().LoadLanguageFile(sourceDataDir() + "/lang/German.strings"));
+            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + "/lang/German.strings"));
         ViewRig::Options options;
         options.decimalSeparator = german ? QStringLiteral(",") : QStringLiteral(".");
         for (const QString& model : {kDisplay19, kRepeater16, QStringLiteral("Q7 UHF Rotary 16 Channels.rc9")}) {
@@ -134,6 +134,6 @@ TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
                         EXPECT_GE(c->width(), c->sizeHint().width()) << where << ": list " << c->objectName().toStdString();
             }
         }
-        StringTable::Process().ResetToEnglish();
+        StringTable::Process().resetToEnglish();
     }
 }

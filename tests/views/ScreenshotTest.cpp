@@ -40,7 +40,7 @@ TEST(Screenshots, EveryPage)
     for (const auto& model : models) {
         ViewRig::Options options;
         if (model.german) {
-            ASSERT_TRUE(StringTable::Process().LoadLanguageFile(sourceDataDir() + QStringLiteral("/lang/German.strings")));
+            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + QStringLiteral("/lang/German.strings")));
             options.decimalSeparator = QStringLiteral(",");
         }
         ViewRig rig(QString::fromLatin1(model.templateName), options);
@@ -57,6 +57,6 @@ TEST(Screenshots, EveryPage)
             rig.select(page.kind, 0);
             shoot(page.file);
         }
-        StringTable::Process().ResetToEnglish();
+        StringTable::Process().resetToEnglish();
     }
 }
