@@ -791,7 +791,7 @@ int TransferController::newDocumentOfRead(std::unique_ptr<CKivoCPSDoc>& document
             return 0;
     } catch (const CKivoCPSException& e) {
         document.reset();
-        return e.MessageNumber();
+        return e.messageNumber();
     }
     document.reset();
     return -1;
