@@ -344,6 +344,8 @@ CliCommandRegistrar registrar(
                     "  side1_but, side2_but, upper_right_but, lower_left_but, lower_right_but   a button feature\n"
                     "                by name or its beginning (see below), or its number\n"
                     "  preset@channel   a channel from 1, or its name;  flags: on or off (1 or 0)\n"
+                    "  setting@PLcode124 to PLcode129   a customized PL tone in hertz (67.0)\n"
+                    "  setting@PLcode214 to PLcode219   a customized DPL code, three octal digits (023 or D023)\n"
                     "Each change prints one line (--quiet: none). --yes or --no answers the rules' questions; a\n"
                     "question neither answers prints its text and exits 2. A refusal prints \"refused: NUMBER:\n"
                     "text\" and what the field takes, writes nothing and exits 3. Before saving, every field\n"

@@ -193,6 +193,8 @@ enum : int {
     TakesFrequencyIndex = 1734,   // count
     TakesChannelIndex = 1735,     // count
     TakesCode = 1736,             // highest code
+    TakesCustomizedTone = 1737,
+    TakesCustomizedDpl = 1738,
     FieldChanged = 1740,          // field, before, after
     ElementAdded = 1741,          // element, its values
     ElementDeleted = 1742,        // element, its values

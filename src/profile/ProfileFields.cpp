@@ -3,9 +3,11 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
+#include "profile/CustomizedCodes.h"
 #include "xml/XmlSchema.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace kivo {
@@ -111,6 +113,13 @@ ProfileFields::Kind ProfileFields::kindOf(const QString& element, const QString&
         {QStringLiteral("setting@lower_right_but"), Kind::Button},
         {QStringLiteral("preset@channel"), Kind::ChannelIndex},
     };
+    if (element == QLatin1String("setting") && attribute.startsWith(QLatin1String("PLcode"))) {
+        const int code = attribute.mid(6).toInt();
+        if (code >= 124 && code <= 129)
+            return Kind::CustomizedPL;
+        if (code >= 214 && code <= 219)
+            return Kind::CustomizedDPL;
+    }
     return byName.value(element + QLatin1Char('@') + attribute, Kind::Plain);
 }
 
@@ -253,6 +262,8 @@ QString ProfileFields::text(const XmlNode& element, const QString& attribute, co
             return QStringLiteral("%1 (%2)").arg(name, QStringLiteral("%1").arg(custom.toUInt(), 3, 8, QLatin1Char('0')));
         return name;
     }
+    case Kind::CustomizedPL: return CustomizedCodes(CustomizedCodes::PL, QStringLiteral(".")).text(number);
+    case Kind::CustomizedDPL: return CustomizedCodes(CustomizedCodes::DPL, QStringLiteral(".")).text(number);
     case Kind::Button: {
         const QString name = m_buttons.name(int(number));
         return name.isEmpty() ? stored : name;
@@ -301,6 +312,8 @@ QString ProfileFields::accepted(const XmlNode& element, const QString& attribute
         return strings().Format(Msg::TakesCode, {highest});
     }
     case Kind::Button: return strings().Format(Msg::TakesOneOf, {m_buttons.names().join(QStringLiteral(", "))});
+    case Kind::CustomizedPL: return strings().LoadString(Msg::TakesCustomizedTone);
+    case Kind::CustomizedDPL: return strings().LoadString(Msg::TakesCustomizedDpl);
     case Kind::Plain: break;
     default: return strings().Format(Msg::TakesOneOf, {optionNames(kind).join(QStringLiteral(", "))});
     }
@@ -395,6 +408,22 @@ std::optional<QString> ProfileFields::parse(const XmlNode& element, const QStrin
     case Kind::Code: {
         const auto code = CodeLabel::fromName(typed, CodeLabel::fromSettingElement(child(QStringLiteral("setting"))));
         return code ? std::optional<QString>(QString::number(*code)) : notAValue();
+    }
+    case Kind::CustomizedPL:
+    case Kind::CustomizedDPL: {
+        // The field's own reading, once the text is known to be one it reads whole.
+        static const QRegularExpression tone(QStringLiteral("^\\d{1,4}(\\.\\d)?$"));
+        static const QRegularExpression dpl(QStringLiteral("^[Dd]?([0-7]{3})$"));
+        const QString t = typed.trimmed();
+        if (kind == Kind::CustomizedPL) {
+            if (!tone.match(t).hasMatch())
+                return notAValue();
+            return QString::number(*CustomizedCodes(CustomizedCodes::PL, QStringLiteral(".")).value(t));
+        }
+        const QRegularExpressionMatch m = dpl.match(t);
+        if (!m.hasMatch())
+            return notAValue();
+        return QString::number(m.captured(1).toInt(nullptr, 8));
     }
     case Kind::Button: {
         const int n = typed.trimmed().toInt(&ok);

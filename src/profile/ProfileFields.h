@@ -22,6 +22,8 @@ public:
         FrequencyIndex,   // an entry of the frequency table, from 0 (shown from 1)
         ChannelIndex,     // a channel position, from 0 (shown from 1)
         Code,             // a PL/DPL code number
+        CustomizedPL,     // a customized PL tone, tenths of a hertz, shown in hertz (67.0)
+        CustomizedDPL,    // a customized DPL code, shown as its three octal digits (023)
         Button,           // a button feature value
         Bandwidth,        // a frequency entry's bandwidth option (0-3)
         Power,            // a frequency entry's power option (0-3)

@@ -13,7 +13,7 @@ constexpr FeatureName kNames[] = {
     {u"Monitor", 416},      {u"Scan/Nuisance Channel Delete", 417}, {u"Call Tone", 207}, {u"Tx Power Selection", 419},
     {u"Scramble", 237},     {u"Repeater/Talkaround", 421},          {u"No Operation", 422}, {u"Backlight", 423},
     {u"Preset 1", 424},     {u"Preset 2", 425},                     {u"VOX", 2050},      {u"Keypad Lock", 2051},
-    {u"Channel Announcement", 2052}, {u"Battery Level", 2053},
+    {u"Channel Announcement", 2052}, {u"Battery Level", 2053}, {u"iVOX", 2054},    {u"Emergency Alarm", 2055},
 };
 
 } // namespace

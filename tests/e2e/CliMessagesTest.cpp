@@ -119,6 +119,8 @@ TEST_F(CliMessagesTest, RefusalsNameTheFieldTheValueAndWhatAnswers)
          {"channel 1 \"CHAN 1\" rx_code: \"12.3\" is not a value of this field; it takes none, a tone (67.0 to 250.3), "
           "a DPL code (D023N, or D023I inverted), CPL1 to CPL6, CDPL1 to CDPL6, or a code number up to 219."}},
         {{"--set", "frequency[2]@bandwidth=wide"}, 2, {"takes one of 12.5, 25, 12.5/25, 25/12.5."}},
+        {{"--set", "setting@PLcode124=sixty"}, 2, {"it takes a tone in hertz with at most one decimal (67.0)."}},
+        {{"--set", "setting@PLcode214=D089"}, 2, {"it takes a DPL code as three octal digits (023 or D023)."}},
         {{"--set", "channel[2]@rx_freq_ndx=446.5"}, 2, {"no entry of the frequency table holds 446.500000 MHz"}},
         {{"--set", "channel[BOAT]@name=X"}, 2, {"There is no channel BOAT (the profile has 19)."}},
         {{"--delete-channel", "1"}, 2, {"Question: This channel is assigned to a Preset Channel button.", "Not answered: give --yes or --no."}},

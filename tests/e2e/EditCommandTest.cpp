@@ -21,7 +21,7 @@ TEST(EditCommand, RefusesWhatTheRulesRefuse)
     const Case cases[] = {
         {{"--set", "channel[1]@name=CHAN a"}, 222},
         {{"--set", "channel[2]@name=BIRD", "--set", "channel[1]@name=bird"}, 298},
-        {{"--set", "setting@PLcode124=669"}, 478},
+        {{"--set", "setting@PLcode124=66.9"}, 478},
         {{"--add-frequency", "480000000,2,3,2"}, 269},
         {{"--set", "channel[1]@rx_freq_ndx=98"}, 269},
     };
@@ -35,7 +35,7 @@ TEST(EditCommand, RefusesWhatTheRulesRefuse)
     }
     const QString out = install.file(QStringLiteral("ok.rc9"));
     const test::CliRun ok = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--set"),
-                                    QStringLiteral("channel[1]@name=DOCK"), QStringLiteral("--set"), QStringLiteral("setting@PLcode124=670"),
+                                    QStringLiteral("channel[1]@name=DOCK"), QStringLiteral("--set"), QStringLiteral("setting@PLcode124=67.0"),
                                     QStringLiteral("--add-channel")});
     EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
     EXPECT_TRUE(QFile::exists(out));

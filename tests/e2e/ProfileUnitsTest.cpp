@@ -63,6 +63,8 @@ TEST_F(ProfileUnitsTest, EditTakesAndShowPrintsTheUnitsPeopleUse)
         {"setting@lower_right_but=vox", "setting lower_right_but: Backlight → VOX", "lower_right_but VOX",
          "setting/lower_right_but", "VOX"},
         {"setting@keypadBeep=off", "setting keypadBeep: on → off", "keypadBeep off", "setting/keypadBeep", false},
+        {"setting@PLcode125=88.8", "setting PLcode125: 71.9 → 88.8", "PLcode125 88.8", "setting/PLcode125", "88.8"},
+        {"setting@PLcode214=D027", "setting PLcode214: 023 → 027", "PLcode214 027", "setting/PLcode214", "027"},
         {"preset[2]@channel=CHAN 3", "preset 2 channel: 2 (CHAN 2) → 3 (CHAN 3)", "preset 2 channel 3 (CHAN 3)",
          "setting/preset/1/channel", 3},
     };
