@@ -25,10 +25,10 @@ class ViewRig : public ProfileEditSession::Host {
 public:
     using Replacements = QList<QPair<QString, QString>>;
     struct Options {
-        Replacements profile;     // in the model template's text
-        Replacements rules;       // in the rule script
-        Replacements visibility;  // in VisibleSetting.stv
-        Replacements helpMap;     // in HelpPanMap.stv
+        Replacements profile = {};    // in the model template's text
+        Replacements rules = {};      // in the rule script
+        Replacements visibility = {}; // in VisibleSetting.stv
+        Replacements helpMap = {};    // in HelpPanMap.stv
         QString decimalSeparator = QStringLiteral(".");
     };
     // A rule script that refuses a channel's frequency at this table position, with message 269.
