@@ -299,6 +299,7 @@ void CKivoCPSTreeView::clearCommandState()
 void CKivoCPSTreeView::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
+    m_focusAway = false;
     UpdateCommandState();
 }
 
@@ -306,8 +307,13 @@ void CKivoCPSTreeView::focusOutEvent(QFocusEvent* event)
 {
     QTreeWidget::focusOutEvent(event);
     // the tree's own menu and label editor take the focus while the tree works
-    if (!m_editor && event->reason() != Qt::PopupFocusReason)
-        clearCommandState();
+    if (m_editor || event->reason() == Qt::PopupFocusReason)
+        return;
+    // Rename stays: from the channel's page it goes to the page's name field
+    const bool rename = m_rename->isEnabled();
+    clearCommandState();
+    m_rename->setEnabled(rename);
+    m_focusAway = true;
 }
 
 void CKivoCPSTreeView::AddNewItem(QTreeWidgetItem* item)
@@ -365,7 +371,13 @@ void CKivoCPSTreeView::deleteSelected()
 
 void CKivoCPSTreeView::startRename()
 {
-    if (QTreeWidgetItem* item = currentItem(); item && itemKind(dataOf(item)) == ChannelPage)
+    QTreeWidgetItem* item = currentItem();
+    if (!item || itemKind(dataOf(item)) != ChannelPage)
+        return;
+    CBaseView* page = m_session.currentPage();
+    if (m_focusAway && page && m_session.currentPageKind() == ChannelPage)
+        page->BeginRename();
+    else
         editItem(item);
 }
 

@@ -59,7 +59,8 @@ public:
     void addCommand();
     // The Delete command: deletes the selected channel (or says why it cannot), then refreshes.
     void deleteSelected();
-    // The Rename command: label editing of the selected channel.
+    // The Rename command: label editing of the selected channel, or its page's name field when the
+    // focus left the tree for the page.
     void startRename();
     // The selected channel to the clipboard (Cut deletes it too, as Delete does).
     void copySelected();
@@ -88,6 +89,7 @@ private:
     bool m_ready = false;
     bool m_reverting = false;
     bool m_forcing = false; // a forced rename runs
+    bool m_focusAway = false; // the focus went from the tree to another control
     NameDelegate* m_delegate;
     QPointer<QLineEdit> m_editor;
     QAction* m_add;

@@ -96,3 +96,39 @@ TEST(ProfileWindow, SaveEndsTheLabelEditFirst)
     EXPECT_EQ(readAll(path), saved) << "nothing saved";
     EXPECT_FALSE(tree->isRenaming());
 }
+
+// Rename while a control of the channel's page has the focus, by F2 and by the menu: the page's
+// name field takes it, Enter commits, a refused name keeps the old one after its message.
+TEST(ProfileWindow, RenameFromTheChannelPage)
+{
+    AppRig rig;
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(child);
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+    selectChannel(child, 0);
+    CKivoCPSTreeView* tree = treeOf(child);
+    auto* list = child->currentPage()->findChild<QComboBox*>(QStringLiteral("1023"));
+    auto* name = child->currentPage()->findChild<QLineEdit*>(QStringLiteral("1085"));
+    ASSERT_TRUE(list && name);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->selectedText(), "CHAN 1");
+    EXPECT_FALSE(tree->isRenaming());
+    QTest::keyClicks(name, QStringLiteral("GATE"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(tree->itemFor(ChannelPage, 0)->text(0), "GATE");
+
+    list->setFocus();
+    rig.trigger(IdEditRename);
+    ASSERT_TRUE(AppRig::waitFor([name] { return name->hasFocus(); }));
+    EXPECT_EQ(name->selectedText(), "GATE");
+    rig.modal.click(QStringLiteral("OK"));
+    QTest::keyClicks(name, QStringLiteral("CHAN 2"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+    EXPECT_EQ(rig.modal.numbers, QList<int>{298});
+    EXPECT_EQ(tree->itemFor(ChannelPage, 0)->text(0), "GATE");
+}
