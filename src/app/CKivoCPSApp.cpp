@@ -15,6 +15,7 @@
 #include "radio/Transport.h"
 #include "reports/viewer/ReportCommand.h"
 #include "settings/AppEnvironment.h"
+#include "transfer/DemoRadio.h"
 #include "vbscript/ScriptEngine.h"
 
 #include <QDir>
@@ -177,13 +178,15 @@ void CKivoCPSApp::chooseCable(const AppOptions& options)
         std::fprintf(stderr, "%s\n", qPrintable(CableAccess::text(*denied)));
         return;
     }
-    // No programming cable: a new user can still read and write, with the shipped demo radio.
-    const QString demo = m_environment->installedFile(QStringLiteral("demo"), kDemoRadio + QStringLiteral(".radio"));
-    if (!QFileInfo::exists(demo))
+    // No programming cable: a new user can still read and write, with the shipped demo radio. It is
+    // the user's copy, the one kivocps-cli's sim:demo: uses, so a write is there for the next read.
+    QString reason; // no demo radio installed: the cable pane says no cable, as without a demo
+    const QString demo = DemoRadios(*m_environment).cableSpec(QStringLiteral("sim:demo:") + kDemoRadio, &reason);
+    if (demo.isEmpty())
         return;
-    m_cableSpec = QStringLiteral("sim:") + demo;
+    m_cableSpec = demo;
     m_cableNote = kDemoRadio;
-    std::fprintf(stderr, "%s\n", qPrintable(UiText::format(MsgSimulatedRadio, {kDemoRadio, demo})));
+    std::fprintf(stderr, "%s\n", qPrintable(UiText::format(MsgSimulatedRadio, {kDemoRadio, DemoRadios::copyIn(demo)})));
 }
 
 CChildFrame* CKivoCPSApp::adopt(std::unique_ptr<CChildFrame> frame)

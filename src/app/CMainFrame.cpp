@@ -19,6 +19,7 @@
 #include "radio/CableMonitor.h"
 #include "radio/CableSharing.h"
 #include "transfer/BackupStore.h"
+#include "transfer/DemoRadio.h"
 #include "transfer/TransferController.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
@@ -170,6 +171,7 @@ void CMainFrame::createTransfer(const QString& cableSpec)
     setup.modelRegions = env.modelRegions();
     setup.prompter = &m_app.prompter();
     setup.cableSpec = cableSpec;
+    m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = m_backups.get();
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment()); };
     setup.confirmByUser = true;
@@ -231,6 +233,8 @@ void CMainFrame::startTransfer(int id)
 
 void CMainFrame::transferFinished()
 {
+    if (QString error; !m_demoCopy.isEmpty() && !DemoRadios::keep(m_demoCopy, &error))
+        statusBar()->showMessage(error);
     const int operation = m_transfer->currentOperation();
     if (std::unique_ptr<CKivoCPSDoc> doc = m_transfer->takeNewDocument()) {
         m_app.adoptDocument(std::move(doc));

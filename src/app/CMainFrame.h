@@ -129,6 +129,7 @@ private:
     CommandFlags m_flags;
     bool m_severalCablesShown = false;
     QString m_cableNote;
+    QString m_demoCopy; // the user's copy of a demo radio the transfers use, kept after each
     QPointer<QWidget> m_trackedEdit;
     std::shared_ptr<CableSharing> m_sharing;
     std::unique_ptr<CableMonitor> m_monitor;

@@ -161,3 +161,33 @@ TEST(Transfers, ACablePulledMidWriteEndsWithTheFailureAndABackupThatRestores)
     EXPECT_TRUE(restore.out.contains(QStringLiteral("Verified")) || restore.err.contains(QStringLiteral("Verified")))
         << restore.out.toStdString() << restore.err.toStdString();
 }
+
+// Without a cable the window writes to the user's copy of the demo radio, the one kivocps-cli's
+// sim:demo: serves, so what the window wrote is what the next read finds.
+TEST(Transfers, AWriteToTheDemoRadioIsThereForTheNextRead)
+{
+    AppRig rig(false);
+    qunsetenv("KIVOCPS_CABLE");
+    app::AppOptions o = rig.options();
+    o.cable.clear();
+    ASSERT_TRUE(rig.start(o));
+    waitForCable(rig);
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(child);
+    CDataItem channels, first;
+    child->document().RootItem().GetChildByName(QStringLiteral("channels"), channels).GetChildByIndex(0, first);
+    int a = 0, b = 0;
+    first.SetAttributeValue(QStringLiteral("name"), QStringLiteral("DEPOT"), a, 1, b);
+    QStringList progress;
+    rig.modal.then(confirmProgress(&progress));
+    rig.trigger(IdWrite);
+    ASSERT_TRUE(AppRig::waitFor([&] { return transferEnded(rig); }, 30000));
+    ASSERT_EQ(progress.value(2), QStringLiteral("Write Successfully!"));
+
+    const QString back = rig.temp.file(QStringLiteral("back.rc9"));
+    const CliRun read = runCli(rig.installation, {QStringLiteral("--cable"), QStringLiteral("sim:demo:Q5 UHF Display 19 Channels"),
+                                                  QStringLiteral("read"), QStringLiteral("-o"), back});
+    ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    const CliRun shown = runCli(rig.installation, {QStringLiteral("show"), back, QStringLiteral("--table")});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("DEPOT"))) << shown.out.toStdString();
+}
