@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <QFileInfo>
 
 namespace kivo::test {
 
@@ -46,7 +45,8 @@ ScriptCallResult scriptNode(const XmlNode& node)
 
 QString ProfileTestbed::fixturePath(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    // not __FILE__: a compiler cache with a base folder makes it relative to the build folder
+    return QStringLiteral(KIVOCPS_TESTS_DIR "/profile/fixtures/") + name;
 }
 
 QString ProfileTestbed::fixtureText(const QString& name) { return QString::fromUtf8(readAll(fixturePath(name))); }
