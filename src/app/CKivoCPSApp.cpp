@@ -11,11 +11,8 @@
 #include "platform/Languages.h"
 #include "platform/RecentFileList.h"
 #include "profile/CKivoCPSDoc.h"
-#include "radio/CableAccess.h"
-#include "radio/Transport.h"
 #include "reports/viewer/ReportCommand.h"
 #include "settings/AppEnvironment.h"
-#include "transfer/DemoRadio.h"
 #include "vbscript/ScriptEngine.h"
 
 #include <QDir>
@@ -32,9 +29,7 @@ namespace kivo::app {
 
 namespace {
 
-enum { MsgNoTemplates = 296, MsgSimulatedRadio = 1406 };
-
-const QString kDemoRadio = QStringLiteral("Q5 UHF Display 19 Channels");
+enum { MsgNoTemplates = 296 };
 
 } // namespace
 
@@ -81,7 +76,11 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
         if (m_mainFrame)
             m_mainFrame->statusBar()->showMessage(text, 15000);
     });
-    m_mainFrame->startCableMonitor(m_cableSpec, m_cableNote);
+    m_mainFrame->startCableMonitor(m_cableSpec);
+    if (QString error; !m_demoChoice.isEmpty() && !m_mainFrame->useDemoRadio(m_demoChoice, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        QTimer::singleShot(0, m_mainFrame, [this, error] { showText(error); }); // once the window is up
+    }
 
     for (const QString& file : options.files)
         OpenDocumentFile(QFileInfo(file).absoluteFilePath());
@@ -165,28 +164,12 @@ HelpFile& CKivoCPSApp::helpFile()
 
 void CKivoCPSApp::chooseCable(const AppOptions& options)
 {
-    m_cableNote.clear();
-    m_cableSpec = options.cable.isEmpty() ? qEnvironmentVariable("KIVOCPS_CABLE") : options.cable;
-    if (!m_cableSpec.isEmpty())
-        return;
-    m_cableSpec = QStringLiteral("ftdi");
-    int count = 0, first = -1;
-    if (auto cable = makeTransport(m_cableSpec); cable && cable->countCables(count, first) == TransportOk && count > 0)
-        return;
-    // A cable this user may not open is still the radio meant: the demo must not stand in for it.
-    if (const auto denied = CableAccess::findDenied()) {
-        std::fprintf(stderr, "%s\n", qPrintable(CableAccess::text(*denied)));
-        return;
-    }
-    // No programming cable: a new user can still read and write, with the shipped demo radio. It is
-    // the user's copy, the one kivocps-cli's sim:demo: uses, so a write is there for the next read.
-    QString reason; // no demo radio installed: the cable pane says no cable, as without a demo
-    const QString demo = DemoRadios(*m_environment).cableSpec(QStringLiteral("sim:demo:") + kDemoRadio, &reason);
-    if (demo.isEmpty())
-        return;
-    m_cableSpec = demo;
-    m_cableNote = kDemoRadio;
-    std::fprintf(stderr, "%s\n", qPrintable(UiText::format(MsgSimulatedRadio, {kDemoRadio, DemoRadios::copyIn(demo)})));
+    const QString choice = options.cable.isEmpty() ? qEnvironmentVariable("KIVOCPS_CABLE") : options.cable;
+    // A simulated radio is a demo the user asked for; the monitor still watches for a real cable,
+    // which ends the demo when it is plugged in.
+    const bool simulated = choice.startsWith(QLatin1String("sim:"));
+    m_demoChoice = simulated ? choice : QString();
+    m_cableSpec = choice.isEmpty() || simulated ? QStringLiteral("ftdi") : choice;
 }
 
 CChildFrame* CKivoCPSApp::adopt(std::unique_ptr<CChildFrame> frame)

@@ -55,7 +55,9 @@ public:
     // The views' factory for the trees and pages of every profile window opened from now on.
     void setViewFactory(std::unique_ptr<ProfileViewFactory> factory);
     MessageBoxPrompter& prompter() { return m_prompter; }
+    // The cable the monitor watches, and the simulated radio the user asked for (empty: none).
     const QString& cableSpec() const { return m_cableSpec; }
+    const QString& demoChoice() const { return m_demoChoice; }
     bool splashShown() const { return !m_splash.isNull(); }
     bool transferRunning() const;
 
@@ -87,7 +89,7 @@ private:
     std::unique_ptr<HelpFile> m_helpFile;
     MessageBoxPrompter m_prompter;
     QString m_cableSpec;
-    QString m_cableNote;
+    QString m_demoChoice;
     QString m_chosenTemplate;
     int m_untitledCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CDealerInfoDialog.h"
 #include "app/CKivoCPSApp.h"
+#include "app/CNewProfileDlg.h"
 #include "app/CReadWriteDialog.h"
 #include "app/CommandIds.h"
 #include "app/HelpFile.h"
@@ -18,6 +19,7 @@
 #include "radio/CableAccess.h"
 #include "radio/CableMonitor.h"
 #include "radio/CableSharing.h"
+#include "radio/Transport.h"
 #include "transfer/BackupStore.h"
 #include "transfer/DemoRadio.h"
 #include "transfer/TransferController.h"
@@ -54,7 +56,7 @@ enum {
     MsgCaptionView = 345, MsgCaptionDevice = 346, MsgReport = 347, MsgCaptionWindow = 348, MsgCaptionHelp = 349,
     MsgLanguage = 321, MsgRestart = 330, MsgFilesLabel = 331, MsgCableConnected = 334, MsgCableNotConnected = 336,
     MsgAllFiles = 337, MsgSeveralCables = 397, MsgRecentFile = 180, MsgIdlePrompt = 57345,
-    MsgCableNote = 1401, MsgCapsLock = 1402, MsgNumLock = 1403, MsgScrollLock = 1404,
+    MsgCapsLock = 1402, MsgNumLock = 1403, MsgScrollLock = 1404,
     MsgUndo = 1800, MsgRedo = 1801,
 };
 
@@ -152,9 +154,8 @@ CMainFrame::~CMainFrame()
     m_app.environment().registry().storeHelpPanePreference(m_helpPanePreference);
 }
 
-void CMainFrame::startCableMonitor(const QString& cableSpec, const QString& cableNote)
+void CMainFrame::startCableMonitor(const QString& cableSpec)
 {
-    m_cableNote = cableNote;
     m_sharing = std::make_shared<CableSharing>(cableSpec);
     m_monitor = std::make_unique<CableMonitor>(m_sharing);
     m_monitor->setReadyCallback(this, [this](bool ready) { onCableStatus(ready); });
@@ -183,9 +184,12 @@ void CMainFrame::createTransfer(const QString& cableSpec)
             m_progress = new CReadWriteDialog(this);
             connect(m_progress, &CReadWriteDialog::confirmed, m_transfer.get(), &TransferController::confirmProgress);
         }
-        m_progress->start(title, status);
-        m_cablePane->setText(UiText::text(303));
-        m_cablePane->setAccessibleName(m_cablePane->text());
+        m_progress->start(title, status, demoRadioInUse() ? UiText::text(Msg::DemoRadioInUse) : QString());
+        QString pane = UiText::text(303);
+        if (demoRadioInUse())
+            pane = UiText::format(Msg::CaptionWithNote, {pane, UiText::text(Msg::DemoRadioInUse)});
+        m_cablePane->setText(pane);
+        m_cablePane->setAccessibleName(pane);
     });
     connect(m_transfer.get(), &TransferController::progressChanged, this, [this](int percent, const QString& status) {
         if (m_progress)
@@ -202,6 +206,62 @@ void CMainFrame::createTransfer(const QString& cableSpec)
         }
     });
     connect(m_transfer.get(), &TransferController::finished, this, &CMainFrame::transferFinished);
+}
+
+bool CMainFrame::useDemoRadio(const QString& choice, QString* error)
+{
+    if (transferRunning())
+        return false;
+    const QString simulated = choice.mid(4).section(u',', 0, 0);
+    const QString name = choice.startsWith(QLatin1String("sim:demo:")) ? choice.mid(9).section(u',', 0, 0)
+                                                                        : QFileInfo(simulated).completeBaseName();
+    QString reason;
+    const QString spec = DemoRadios(m_app.environment()).cableSpec(choice, &reason);
+    std::unique_ptr<Transport> probe = spec.isEmpty() ? nullptr : makeTransport(spec, &reason);
+    if (!probe || !spec.startsWith(QLatin1String("sim:"))) {
+        if (error)
+            *error = UiText::format(Msg::DemoRadioUnusable, {name, reason});
+        return false;
+    }
+    m_demoSpec = spec;
+    m_demoName = name;
+    m_demoProbe = std::move(probe);
+    createTransfer(spec);
+    m_cablePane->setToolTip(UiText::format(Msg::DemoRadioTip, {name, spec.mid(4).section(u',', 0, 0)}));
+    showCableStatus();
+    updateCaption();
+    return true;
+}
+
+void CMainFrame::endDemoRadio()
+{
+    if (!demoRadioInUse() || transferRunning())
+        return;
+    m_demoSpec.clear();
+    m_demoName.clear();
+    m_demoProbe.reset();
+    m_cablePane->setToolTip(QString());
+    createTransfer(m_sharing ? m_sharing->cableSpec : QStringLiteral("ftdi"));
+    showCableStatus();
+    updateCaption();
+}
+
+void CMainFrame::chooseDemoRadio()
+{
+    const DemoRadios demos(m_app.environment());
+    const QStringList names = demos.names();
+    if (names.isEmpty()) {
+        m_app.showMessage(Msg::DemoRadioUnusable, {QString(), UiText::text(296)});
+        updateCommands();
+        return;
+    }
+    CNewProfileDlg dialog(names, this, Msg::DemoChooserCaption, Msg::DemoChooserGroup);
+    dialog.setObjectName(QStringLiteral("demoRadioChooser"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.chosenName().isEmpty()) {
+        if (QString error; !useDemoRadio(QStringLiteral("sim:demo:") + dialog.chosenName(), &error))
+            m_app.showText(error);
+    }
+    updateCommands();
 }
 
 bool CMainFrame::transferRunning() const { return m_transfer && (m_transfer->busy() || !m_transfer->idle()); }
@@ -317,6 +377,16 @@ void CMainFrame::createActions()
         const int command = id;
         connect(makeAction(id, text, key), &QAction::triggered, this, [this, command] { startTransfer(command); });
     }
+    QAction* demo = makeAction(IdUseDemoRadio, Msg::UseDemoRadioItem);
+    demo->setCheckable(true);
+    demo->setStatusTip(UiText::text(Msg::UseDemoRadioTip));
+    demo->setToolTip(UiText::plain(demo->text()));
+    connect(demo, &QAction::triggered, this, [this] {
+        if (demoRadioInUse())
+            endDemoRadio();
+        else
+            chooseDemoRadio();
+    });
     connect(makeAction(IdReport, MsgReport), &QAction::triggered, this, &CMainFrame::report);
     connect(makeAction(IdWindowCascade, 370), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(makeAction(IdWindowTile, 371), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
@@ -495,6 +565,8 @@ void CMainFrame::buildMenuBar()
     if (profile)
         device->addAction(a(IdWrite));
     device->addAction(a(IdReset));
+    device->addSeparator();
+    device->addAction(a(IdUseDemoRadio));
 
     if (profile) {
         // The menu bar shows the command by its text alone, so it gets an action without the image.
@@ -596,8 +668,11 @@ void CMainFrame::clearTreeEditFlags()
 void CMainFrame::updateCaption()
 {
     CChildFrame* child = activeChild();
-    setWindowTitle(child ? AppEnvironment::ApplicationName + QStringLiteral(" - ") + child->document().GetTitle()
-                         : AppEnvironment::ApplicationName);
+    QString caption = child ? AppEnvironment::ApplicationName + QStringLiteral(" - ") + child->document().GetTitle()
+                            : AppEnvironment::ApplicationName;
+    if (demoRadioInUse())
+        caption = UiText::format(Msg::CaptionWithNote, {caption, UiText::text(Msg::DemoRadioInUse)});
+    setWindowTitle(caption);
 }
 
 void CMainFrame::addRecentFile(const QString& path) { m_app.recentFiles().add(path); }
@@ -650,6 +725,9 @@ void CMainFrame::updateCommands()
     set(IdWrite, profile && m_flags.readAllowed && !busy);
     set(IdReset, m_flags.resetAllowed && !busy);
     set(IdFactoryReset, m_flags.factoryResetAllowed && !busy);
+    set(IdUseDemoRadio, !busy);
+    if (QAction* demo = m_actions.value(IdUseDemoRadio))
+        demo->setChecked(demoRadioInUse());
     set(IdReport, profile);
     set(IdHelpPane, profile);
     set(IdWindowCascade, profile);
@@ -672,27 +750,47 @@ void CMainFrame::onCableStatus(bool ready)
         connect(box, &QDialog::finished, this, [this] { m_severalCablesShown = false; });
         box->open();
     }
+    m_cableReady = ready;
+    // A real cable plugged in is the radio meant: the demo gives way once its transfer is over.
+    if (ready && demoRadioInUse() && !transferRunning()) {
+        endDemoRadio();
+        statusBar()->showMessage(UiText::text(Msg::DemoRadioEnded), 15000);
+        return;
+    }
+    showCableStatus();
+}
+
+void CMainFrame::showCableStatus()
+{
     const bool busy = transferRunning();
+    bool ready = m_cableReady;
     QString pane;
-    QString tip;
+    QString tip = m_cablePane->toolTip();
+    if (demoRadioInUse()) {
+        // the demo radio is attached unless the simulator pulled its cable
+        int count = 0, first = -1;
+        ready = m_demoProbe && m_demoProbe->countCables(count, first) == TransportOk && count > 0;
+    }
     if (!ready) {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
         if (!busy)
             pane = UiText::text(MsgCableNotConnected);
         // A cable the system keeps from this user is attached all the same: say so, and how to get access.
-        if (const auto denied = busy ? std::nullopt : CableAccess::findDenied()) {
+        if (const auto denied = busy || demoRadioInUse() ? std::nullopt : CableAccess::findDenied()) {
             pane = UiText::text(Msg::CableNoAccess);
             tip = CableAccess::text(*denied);
+        } else if (!demoRadioInUse()) {
+            tip.clear();
         }
     } else if (busy) {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = false;
     } else {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = true;
-        pane = UiText::text(MsgCableConnected);
+        pane = UiText::text(demoRadioInUse() ? int(Msg::DemoRadioInUse) : int(MsgCableConnected));
+        if (!demoRadioInUse())
+            tip.clear();
     }
     if (!pane.isEmpty()) {
-        if (!m_cableNote.isEmpty())
-            pane = UiText::format(MsgCableNote, {pane, m_cableNote});
         m_cablePane->setText(pane);
         m_cablePane->setAccessibleName(pane);
         m_cablePane->setToolTip(tip);

@@ -22,6 +22,7 @@ class BackupStore;
 class CableMonitor;
 struct CableSharing;
 class TransferController;
+class Transport;
 } // namespace kivo
 
 namespace kivo::app {
@@ -50,8 +51,16 @@ public:
     explicit CMainFrame(CKivoCPSApp& app);
     ~CMainFrame() override;
 
-    // The cable monitor of this instance; the cable status arrives on the UI thread.
-    void startCableMonitor(const QString& cableSpec, const QString& cableNote);
+    // The cable monitor of this instance, for the real cable of cableSpec; the cable status
+    // arrives on the UI thread.
+    void startCableMonitor(const QString& cableSpec);
+    // Transfers go to the simulated radio of choice ("sim:demo:TEMPLATE" or "sim:RADIOFILE")
+    // until the user plugs in a cable or ends the demo; false with the reason in error.
+    bool useDemoRadio(const QString& choice, QString* error);
+    // Back to the real cable.
+    void endDemoRadio();
+    bool demoRadioInUse() const { return !m_demoSpec.isEmpty(); }
+    const QString& demoRadioName() const { return m_demoName; }
 
     QAction* action(int commandId) const { return m_actions.value(commandId); }
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -111,6 +120,8 @@ private:
     void about();
     void report();
     void createTransfer(const QString& cableSpec);
+    void chooseDemoRadio();
+    void showCableStatus();
     void startTransfer(int id);
     void transferFinished();
 
@@ -128,7 +139,10 @@ private:
     bool m_helpPanePreference = false;
     CommandFlags m_flags;
     bool m_severalCablesShown = false;
-    QString m_cableNote;
+    bool m_cableReady = false; // the last cable status of the monitor
+    QString m_demoSpec;        // the simulated radio the transfers use, while the user wants the demo
+    QString m_demoName;
+    std::unique_ptr<Transport> m_demoProbe; // tells whether the demo radio is attached
     QString m_demoCopy; // the user's copy of a demo radio the transfers use, kept after each
     QPointer<QWidget> m_trackedEdit;
     std::shared_ptr<CableSharing> m_sharing;

@@ -22,11 +22,12 @@ QStringList CNewProfileDlg::templateNames(const QString& folder)
     return names;
 }
 
-CNewProfileDlg::CNewProfileDlg(const QStringList& names, QWidget* parent) : QDialog(parent)
+CNewProfileDlg::CNewProfileDlg(const QStringList& names, QWidget* parent, int captionNumber, int groupNumber) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CNewProfileDlg"));
-    setWindowTitle(UiText::text(272));
-    auto* group = new QGroupBox(UiText::text(273), this);
+    setWindowTitle(UiText::text(captionNumber));
+    setAccessibleName(windowTitle());
+    auto* group = new QGroupBox(UiText::text(groupNumber), this);
     UiText::name(group, QStringLiteral("modelGroup"), group->title());
     m_list = new QListWidget(group);
     UiText::name(m_list, QStringLiteral("modelList"), group->title());

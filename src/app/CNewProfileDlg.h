@@ -11,7 +11,8 @@ class CNewProfileDlg : public QDialog {
     Q_OBJECT
 public:
     // names: the template names without their extension, in the order the folder lists them.
-    CNewProfileDlg(const QStringList& names, QWidget* parent = nullptr);
+    // The chooser of the demo radio has the same shape, with its own caption and group text.
+    CNewProfileDlg(const QStringList& names, QWidget* parent = nullptr, int captionNumber = 272, int groupNumber = 273);
 
     QString chosenName() const;
     QListWidget* list() const { return m_list; }

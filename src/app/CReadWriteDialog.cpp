@@ -16,6 +16,10 @@ CReadWriteDialog::CReadWriteDialog(QWidget* parent)
 {
     setObjectName(QStringLiteral("CReadWriteDialog"));
     setWindowModality(Qt::ApplicationModal);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("1010"));
     m_bar = new QProgressBar(this);
@@ -30,14 +34,18 @@ CReadWriteDialog::CReadWriteDialog(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(m_ok);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_notice);
     layout->addWidget(m_status);
     layout->addWidget(m_bar);
     layout->addLayout(buttons);
     setMinimumWidth(m_status->fontMetrics().averageCharWidth() * 48);
 }
 
-void CReadWriteDialog::start(const QString& title, const QString& status)
+void CReadWriteDialog::start(const QString& title, const QString& status, const QString& notice)
 {
+    m_notice->setText(notice);
+    m_notice->setAccessibleName(notice);
+    m_notice->setVisible(!notice.isEmpty());
     setWindowTitle(title);
     setAccessibleName(title);
     setProgress(0, status);

@@ -15,13 +15,15 @@ class CReadWriteDialog : public QDialog {
 public:
     explicit CReadWriteDialog(QWidget* parent = nullptr);
 
-    void start(const QString& title, const QString& status);
+    // notice: a line above the status that stays for the whole transfer (the demo radio), or empty.
+    void start(const QString& title, const QString& status, const QString& notice = QString());
     void setProgress(int percent, const QString& status);
     void setConfirmable();
     // Closes the dialog for good (the transfer has ended).
     void finish();
 
     QLabel* statusText() const { return m_status; }
+    QLabel* notice() const { return m_notice; }
     QProgressBar* bar() const { return m_bar; }
     QPushButton* okButton() const { return m_ok; }
 
@@ -35,6 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QLabel* m_notice;
     QLabel* m_status;
     QProgressBar* m_bar;
     QPushButton* m_ok;

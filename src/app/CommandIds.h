@@ -27,6 +27,7 @@ enum CommandId : int {
     IdWrite = 32777,
     IdReset = 32778,
     IdFactoryReset = 32804,
+    IdUseDemoRadio = 32840,
     IdReport = 32779,
     IdWindowCascade = 57650,
     IdWindowTile = 57651,

@@ -229,6 +229,17 @@ enum : int {
     DealerTextsStored = 1753,     // the texts' labels
     DealerTextTooLong = 1754,     // label, characters
 
+    // the project's own: window trust (2100-2149)
+    DemoRadioInUse = 2100,        // caption, status pane, transfer dialogs
+    UseDemoRadioItem = 2101,
+    UseDemoRadioTip = 2102,
+    DemoChooserCaption = 2103,
+    DemoChooserGroup = 2104,
+    DemoRadioEnded = 2105,        // a real cable took over
+    CaptionWithNote = 2106,       // caption, note
+    DemoRadioTip = 2107,          // name, file
+    DemoRadioUnusable = 2108,     // name, reason
+
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,
     PageSetup = 1601,

@@ -111,7 +111,7 @@ TEST(Documents, SaveAsProposesTheTitleAndAddsTheExtension)
     const QByteArray bytes = readAll(saved);
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE"));
     EXPECT_EQ(child->windowTitle(), QStringLiteral("fleet.rc9"));
-    EXPECT_EQ(rig.frame().windowTitle(), QStringLiteral("Q5 & Q7 CPS - fleet.rc9"));
+    EXPECT_EQ(rig.frame().windowTitle(), QStringLiteral("Q5 & Q7 CPS - fleet.rc9 [Demo radio — no radio is programmed]"));
     EXPECT_EQ(rig.app().recentFiles().entries(), QStringList{saved});
 
     // A name that has the extension keeps it once; Save As asks even with a path.

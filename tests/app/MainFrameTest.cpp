@@ -65,7 +65,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")), (QStringList{"Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuLanguage")), (QStringList{"English", "Deutsch"}));
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar"}));
-    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E", "-", "Use &Demo Radio..."}));
     EXPECT_EQ(menuItems(menu(rig, "menuHelp")), (QStringList{"&Content and Index...|F1", "-", "&About Q5 && Q7 CPS..."}));
 
     rig.modal.then([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
@@ -78,7 +78,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
               (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
                            "Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Help Pane"}));
-    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E", "-", "Use &Demo Radio..."}));
     EXPECT_EQ(menuItems(menu(rig, "menuWindow")), (QStringList{"&Cascade", "&Tile"}));
 
     // The last profile closed: the first bar again.
@@ -101,9 +101,9 @@ TEST(MainFrame, ToolbarButtonsShowTheirLabelsUnderTheirImages)
 TEST(MainFrame, TransferCommandsFollowTheCableAndAnOpenProfile)
 {
     AppRig rig;
-    // The simulated cable is counted by the poller and reported by the monitor within two passes.
+    // The rig's simulated radio is a demo the rig asked for: it answers, and the pane says what it is.
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.action(IdRead)->isEnabled(); }, 5000));
-    EXPECT_EQ(rig.frame().cablePane()->text(), QStringLiteral("USB Cable Connected"));
+    EXPECT_EQ(rig.frame().cablePane()->text(), QStringLiteral("Demo radio — no radio is programmed"));
     EXPECT_TRUE(rig.action(IdReset)->isEnabled());
     EXPECT_FALSE(rig.action(IdWrite)->isEnabled()) << "no profile open";
     ASSERT_TRUE(rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))));

@@ -1,6 +1,9 @@
 #include "AppRig.h"
 
+#include "app/CommandIds.h"
+
 #include <QLabel>
+#include <QTest>
 #include <QProcess>
 
 using namespace kivo;
@@ -42,21 +45,24 @@ TEST(Program, HelpListsTheOptionsAndAWrongLineExits2)
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("--colour")));
 }
 
-// Without a cable and without a cable choice the demo radio answers, and both the terminal and the
-// status bar say so (no programming cable is attached where the tests run).
-TEST(Program, WithoutACableTheDemoRadioAnswersAndSaysSo)
+// Without a cable and without a cable choice no radio answers: nothing stands in for one unasked
+// (no programming cable is attached where the tests run).
+TEST(Program, WithoutACableNoRadioAnswers)
 {
     AppRig rig(false);
     const ProgramRun run = runProgram(rig, {QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown")});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("the simulated radio \"Q5 UHF Display 19 Channels\""))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("simulated radio"))) << run.err.toStdString();
 
     qunsetenv("KIVOCPS_CABLE");
     app::AppOptions o = rig.options();
     o.cable.clear();
     ASSERT_TRUE(rig.start(o));
-    EXPECT_TRUE(rig.app().cableSpec().startsWith(QStringLiteral("sim:"))) << rig.app().cableSpec().toStdString();
-    const QString connected = QStringLiteral("USB Cable Connected (simulated radio \"Q5 UHF Display 19 Channels\")");
-    EXPECT_TRUE(AppRig::waitFor([&] { return rig.frame().cablePane()->text() == connected; }, 5000))
-        << rig.frame().cablePane()->text().toStdString();
+    EXPECT_EQ(rig.app().cableSpec(), QStringLiteral("ftdi"));
+    EXPECT_FALSE(rig.frame().demoRadioInUse());
+    QTest::qWait(2500); // two passes of the monitor
+    EXPECT_EQ(rig.frame().cablePane()->text(), QStringLiteral("USB Cable Not Connected"));
+    EXPECT_FALSE(rig.frame().action(app::IdRead)->isEnabled());
+    EXPECT_FALSE(rig.frame().action(app::IdReset)->isEnabled());
+    EXPECT_EQ(rig.frame().windowTitle(), QStringLiteral("Q5 & Q7 CPS"));
 }

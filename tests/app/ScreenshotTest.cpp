@@ -79,6 +79,21 @@ TEST(Screenshots, MainWindowProgressAndDialogs)
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
 }
 
+// The window as a dealer sees it without a cable: nothing answers, Read and Write are off.
+TEST(Screenshots, MainWindowWithoutACable)
+{
+    if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
+    QDir().mkpath(shotFolder());
+    AppRig rig(false);
+    app::AppOptions o = rig.options();
+    o.cable = QStringLiteral("tty:") + rig.temp.file(QStringLiteral("no-cable"));
+    o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};
+    ASSERT_TRUE(rig.start(o));
+    QTest::qWait(1500);
+    shoot(QStringLiteral("main-window-no-cable"));
+}
+
 TEST(Screenshots, HelpViewer)
 {
     if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))

@@ -162,14 +162,13 @@ TEST(Transfers, ACablePulledMidWriteEndsWithTheFailureAndABackupThatRestores)
         << restore.out.toStdString() << restore.err.toStdString();
 }
 
-// Without a cable the window writes to the user's copy of the demo radio, the one kivocps-cli's
-// sim:demo: serves, so what the window wrote is what the next read finds.
+// The window's demo radio is the user's copy that kivocps-cli's sim:demo: serves, so what the
+// window wrote is what the next read finds.
 TEST(Transfers, AWriteToTheDemoRadioIsThereForTheNextRead)
 {
     AppRig rig(false);
-    qunsetenv("KIVOCPS_CABLE");
     app::AppOptions o = rig.options();
-    o.cable.clear();
+    o.cable = QStringLiteral("sim:demo:Q5 UHF Display 19 Channels");
     ASSERT_TRUE(rig.start(o));
     waitForCable(rig);
     CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));

@@ -35,7 +35,7 @@ dbus-run-session -- bash -c '
   app=$!
   status=0
   /usr/bin/python3 "$4/accessible-tree.py" kivocps File Edit View Device Report Window Help \
-      New Open Save Add Delete Cut Copy Paste Read Write About "USB Cable Connected" || status=1
+      New Open Save Add Delete Cut Copy Paste Read Write About "Demo radio — no radio is programmed" || status=1
   # the profile window: its tree items, then every page opened with the keys, each control by its label
   /usr/bin/python3 "$4/pages-accessible.py" "$4/page-labels.txt" "Q5 & Q7" "General Settings" "Audio Settings" Buttons \
       "RF Frequency" Channels "CHAN 1" "CHAN 6" "Scan List" "Customized PL" "Customized DPL" || status=1
