@@ -7,6 +7,7 @@
 #include "profile/ProfileChange.h"
 #include "profile/ProfileEditor.h"
 #include "profile/ProfileFields.h"
+#include "profile/ProfileOutline.h"
 #include "profile/SaveCheck.h"
 
 #include <QRegularExpression>
@@ -47,6 +48,36 @@ int positionIndex(const QList<XmlNode>& elements, const QString& name, const QSt
             if (elements[i].getAttribute(QStringLiteral("name")).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
                 return i;
     throw UsageError{strings().Format(Msg::NoSuchElement, {name, text, int(elements.size())})};
+}
+
+// The channels a --set names: N or NAME, a range N-M, several joined by commas, or * for every
+// channel in use; in the order given, each once.
+QList<int> channelIndices(const QList<XmlNode>& channels, int inUse, const QString& text)
+{
+    if (text.trimmed() == QLatin1String("*")) {
+        QList<int> all;
+        for (int i = 0; i < inUse; ++i)
+            all << i;
+        return all;
+    }
+    static const QRegularExpression range(QStringLiteral("^\\s*(\\d+)\\s*-\\s*(\\d+)\\s*$"));
+    QList<int> indices;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const auto m = range.match(part);
+        QList<int> some;
+        if (m.hasMatch()) {
+            const int first = positionIndex(channels, QStringLiteral("channel"), m.captured(1));
+            const int last = positionIndex(channels, QStringLiteral("channel"), m.captured(2));
+            for (int i = first; first <= last ? i <= last : i >= last; i += first <= last ? 1 : -1)
+                some << i;
+        } else {
+            some << positionIndex(channels, QStringLiteral("channel"), part);
+        }
+        for (int i : some)
+            if (!indices.contains(i))
+                indices << i;
+    }
+    return indices;
 }
 
 // The text as the type the attribute has now, as a page would pass it.
@@ -104,8 +135,15 @@ public:
         if (option == QLatin1String("--delete-frequency"))
             return deleted(QStringLiteral("frequencies"), QStringLiteral("frequency"), value,
                            [this](int i) { return m_editor.deleteFrequency(i); });
+        if (option == QLatin1String("--move-channel"))
+            return moveChannel(value);
+        if (option == QLatin1String("--sort-channels"))
+            return sortChannels(value);
         throw UsageError{QStringLiteral("unknown operation %1").arg(option)};
     }
+
+    // The channels of a --set over several channels that the rules refused; the others changed.
+    int refusedRows() const { return m_refusedRows; }
 
     // The fields --set wrote, to see whether the saved file holds them.
     const QList<SaveCheck::Field>& setFields() const { return m_setFields; }
@@ -125,6 +163,8 @@ private:
         const auto m = re.match(operation);
         if (!m.hasMatch())
             throw UsageError{QStringLiteral("--set wants ELEMENT[N]@FIELD=VALUE, not '%1'").arg(operation)};
+        if (m.captured(1) == QLatin1String("channel") && isRange(m.captured(2)))
+            return setChannels(m.captured(2), m.captured(3), m.captured(4));
         const CDataItem item = element(m.captured(1), m.captured(2));
         const QString attribute = m.captured(3);
         QString error;
@@ -138,6 +178,107 @@ private:
         if (o.accepted())
             m_setFields.append({ProfileChange::pathOf(root(), item), attribute});
         return changed(o);
+    }
+
+    static bool isRange(const QString& n)
+    {
+        static const QRegularExpression re(QStringLiteral("^\\s*(\\*|\\d+\\s*-\\s*\\d+|.*,.*)\\s*$"));
+        return re.match(n).hasMatch();
+    }
+
+    // One field of several channels: each channel through the rules, one line for each that
+    // changed or was refused; a refused channel does not stop the others.
+    EditOutcome setChannels(const QString& n, const QString& attribute, const QString& text)
+    {
+        const QList<XmlNode> channels = elementsOf(child(root(), QStringLiteral("channels")).element(), QStringLiteral("channel"));
+        const QList<int> indices = channelIndices(channels, ProfileOutline::channelCount(root()), n);
+        if (indices.isEmpty())
+            throw UsageError{strings().Format(Msg::NoSuchElement, {QStringLiteral("channel"), n, int(channels.size())})};
+        const XmlNode first = channels[indices.first()];
+        QString error;
+        const auto stored = m_fields.parse(first, attribute, text, &error);
+        if (!stored)
+            throw UsageError{error};
+        const CDataItem item(first, root().scriptObject());
+        QList<EditOutcome> rows;
+        const EditOutcome all = m_editor.setChannelsAttribute(indices, attribute, typed(item.GetAttributeValue(attribute), *stored), &rows);
+        for (const EditOutcome& row : rows) {
+            if (row.accepted()) {
+                changed(row);
+                m_setFields.append({ProfileChange::pathOf(root(), CDataItem(channels[row.index], root().scriptObject())), attribute});
+            } else if (row.result == EditOutcome::Refused || row.result == EditOutcome::Declined) {
+                ++m_refusedRows;
+                m_ctx.error(strings().Format(Msg::ChannelRefused, {ProfileFields::label(channels[row.index], attribute),
+                                                                   row.reasonNumber, row.reasonText()}));
+            }
+        }
+        // the range stops the command only when the rules took none of it
+        if (all.result == EditOutcome::Unchanged && !rows.isEmpty() &&
+            std::all_of(rows.begin(), rows.end(), [](const EditOutcome& r) { return r.result == EditOutcome::Refused; })) {
+            EditOutcome refused = rows.first();
+            refused.messageNumber = refused.reasonNumber;
+            m_lastElement = first;
+            m_lastAttribute = attribute;
+            m_lastSet = text;
+            m_refusedRows = 0;
+            return refused;
+        }
+        return all.accepted() ? all : EditOutcome{};
+    }
+
+    // FROM:TO, FROM a channel from 1 or its name, TO a place from 1 among the channels in use.
+    EditOutcome moveChannel(const QString& value)
+    {
+        const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0)
+            throw UsageError{QStringLiteral("--move-channel wants FROM:TO, not '%1'").arg(value)};
+        const QList<XmlNode> channels = elementsOf(child(root(), QStringLiteral("channels")).element(), QStringLiteral("channel"));
+        const int count = m_editor.channelCount();
+        const QList<XmlNode> inUse = channels.mid(0, count);
+        const int from = positionIndex(inUse, QStringLiteral("channel"), value.left(colon));
+        bool ok = false;
+        const int to = value.mid(colon + 1).trimmed().toInt(&ok) - 1;
+        if (!ok || to < 0 || to >= count)
+            throw UsageError{strings().Format(Msg::NoSuchElement, {QStringLiteral("channel"), value.mid(colon + 1), count})};
+        return reordered(ProfileEditor::orderMovingOne(count, from, to));
+    }
+
+    EditOutcome sortChannels(const QString& value)
+    {
+        const QString key = value.trimmed().toLower();
+        if (key != QLatin1String("name") && key != QLatin1String("rx"))
+            throw UsageError{QStringLiteral("--sort-channels wants name or rx, not '%1'").arg(value)};
+        return reordered(m_editor.orderSortedBy(key == QLatin1String("name") ? ProfileEditor::SortKey::Name
+                                                                             : ProfileEditor::SortKey::ReceiveFrequency));
+    }
+
+    // One line for each channel that came to another place and for each preset that followed.
+    EditOutcome reordered(const QList<int>& order)
+    {
+        const QList<XmlNode> channels = elementsOf(child(root(), QStringLiteral("channels")).element(), QStringLiteral("channel"));
+        QStringList names;
+        for (int i = 0; i < order.size(); ++i)
+            names << channels[i].getAttribute(QStringLiteral("name"));
+        const EditOutcome o = m_editor.reorderChannels(order);
+        if (!o.accepted())
+            return o;
+        for (int place = 0; place < order.size(); ++place)
+            if (order[place] != place) {
+                m_ctx.done(strings().Format(Msg::ChannelMoved, {names[order[place]], order[place] + 1, place + 1}));
+                ++m_changes;
+            }
+        const XmlNode top = root().element();
+        for (const ProfileChange::Value& v : o.change.values()) {
+            const XmlNode element = ProfileChange::elementAt(top, v.element);
+            if (element.isNull() || element.baseName() != QLatin1String("preset"))
+                continue;
+            // the place it named before, the channel it names now
+            m_ctx.done(strings().Format(Msg::FieldChanged, {ProfileFields::label(element, v.attribute),
+                                                             QString::number(v.before.toInt() + 1),
+                                                             m_fields.text(element, v.attribute)}));
+            ++m_changes;
+        }
+        return o;
     }
 
     // The element a --set names: N counts the preset, channel and frequency elements from 1 (a
@@ -244,6 +385,7 @@ private:
     ProfileEditor m_editor;
     QList<SaveCheck::Field> m_setFields;
     int m_changes = 0;
+    int m_refusedRows = 0;
     XmlNode m_lastElement;
     QString m_lastAttribute;
     QString m_lastSet;
@@ -275,7 +417,8 @@ int edit(CliContext& ctx, const QStringList& arguments)
     Operations operations(ctx, *doc, fields, answer);
     static const QStringList withValue = {QStringLiteral("--set"), QStringLiteral("--delete-channel"),
                                           QStringLiteral("--add-frequency"), QStringLiteral("--set-frequency"),
-                                          QStringLiteral("--delete-frequency")};
+                                          QStringLiteral("--delete-frequency"), QStringLiteral("--move-channel"),
+                                          QStringLiteral("--sort-channels")};
     try {
         for (int i = 0; i < args.size(); ++i) {
             QString value;
@@ -317,7 +460,7 @@ int edit(CliContext& ctx, const QStringList& arguments)
     if (!doc->DoSave(out))
         return ExitFailure;
     ctx.done(strings().Format(Msg::ProfileSaved, {out, operations.changes()}));
-    return ExitOk;
+    return operations.refusedRows() ? ExitRefused : ExitOk;
 }
 
 CliCommandRegistrar registrar(
@@ -332,6 +475,14 @@ CliCommandRegistrar registrar(
                     "  --add-frequency MHZ,BANDWIDTH,POWER,COMPANDER\n"
                     "  --set-frequency N:MHZ,BANDWIDTH,POWER,COMPANDER\n"
                     "  --delete-frequency N\n"
+                    "  --move-channel FROM:TO        move a channel (from 1, or its name) to place TO; the channels\n"
+                    "                                between close up, the presets follow the channel they named\n"
+                    "  --sort-channels name|rx       reorder the channels in use by name or by receive frequency;\n"
+                    "                                the presets follow, each channel keeps its scan list place\n"
+                    "A --set may name several channels: channel[1-5], channel[1,3,7-9], channel[*] (every channel\n"
+                    "in use). Each is written through the rules on its own: one line per channel changed, one\n"
+                    "\"...: refused: NUMBER: text\" line per channel refused; the others change and are saved, and\n"
+                    "the command then exits 3. When the rules refuse every one, it is a refusal as below.\n"
                     "Values in the units people use (show --table prints them the same way):\n"
                     "  frequencies   MHz (446.00625), or Hz (446006250)\n"
                     "  rx_freq_ndx, tx_freq_ndx   a frequency entry from 1, or the MHz of one\n"

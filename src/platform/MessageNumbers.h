@@ -246,6 +246,9 @@ enum : int {
     WebPageFilter = 1602,
     NotAReport = 1604,
     ReportPrintFailed = 1605,
+
+    // the project's own: the channel table and reordering channels (2400-2499)
+    ChannelRefused = 2400,        // field, number, the rule's text
 };
 } // namespace Msg
 

@@ -578,6 +578,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {2106, u"%s [%s]"},
     {2107, u"The simulated radio \"%s\" (%s) answers; nothing is sent to a radio."},
     {2108, u"The demo radio \"%s\" cannot be used: %s"},
+    {2400, u"%s: refused: %d: %s"},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

@@ -4,8 +4,13 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/CKivoCPSDoc.h"
+#include "profile/ProfileFields.h"
+#include "profile/ProfileOutline.h"
 
+#include <QHash>
+#include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace kivo {
@@ -207,6 +212,128 @@ EditOutcome ProfileEditor::deleteFrequency(int index)
         }
         return result == 0 ? accepted(index) : outcome(EditOutcome::Refused, a, b, a ? a : int(Msg::RulesRefused));
     });
+}
+
+EditOutcome ProfileEditor::setChannelsAttribute(const QList<int>& indices, const QString& attribute, const QVariant& value,
+                                                QList<EditOutcome>* rows)
+{
+    // one question for all rows: the first answer is kept
+    QHash<int, bool> answers;
+    const Question ask = m_ask;
+    m_ask = [&](int number, const QString& text, int style) {
+        if (!answers.contains(number))
+            answers.insert(number, ask && ask(number, text, style));
+        return answers.value(number);
+    };
+    beginBatch();
+    try {
+        for (int index : indices) {
+            EditOutcome o = setAttribute(childAt(QStringLiteral("channels"), index), attribute, value);
+            o.index = index;
+            if (rows)
+                rows->append(o);
+        }
+    } catch (...) {
+        endBatch();
+        m_ask = ask;
+        throw;
+    }
+    m_ask = ask;
+    return endBatch();
+}
+
+int ProfileEditor::channelCount() const { return ProfileOutline::channelCount(root()); }
+
+EditOutcome ProfileEditor::reorderChannels(const QList<int>& order)
+{
+    const int count = channelCount();
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    QList<int> identity(count);
+    std::iota(identity.begin(), identity.end(), 0);
+    if (sorted != identity)
+        return outcome(EditOutcome::Refused, Msg::InvalidValue);
+    if (order == identity)
+        return outcome(EditOutcome::Unchanged);
+    return recorded([&] {
+        const QList<XmlNode> channels = ProfileFields::elementsOf(child(QStringLiteral("channels")).element(), QStringLiteral("channel"));
+        QList<QList<QPair<QString, QString>>> values;
+        for (int i = 0; i < count; ++i) {
+            QList<QPair<QString, QString>> attributes;
+            for (const XmlNode& a : channels[i].attributes())
+                attributes.append({a.nodeName(), a.nodeValue()});
+            values << attributes;
+        }
+        for (int i = 0; i < count; ++i) {
+            XmlNode target = channels[i];
+            const auto& source = values[order[i]];
+            for (const auto& [name, value] : values[i])
+                if (std::none_of(source.begin(), source.end(), [&](const auto& a) { return a.first == name; }))
+                    target.removeAttribute(name);
+            for (const auto& [name, value] : source)
+                target.setAttribute(name, value);
+        }
+        // a preset names its channel by position
+        for (XmlNode preset : ProfileFields::elementsOf(child(QStringLiteral("setting")).element(), QStringLiteral("preset"))) {
+            bool ok = false;
+            const int channel = preset.getAttribute(QStringLiteral("channel")).toInt(&ok);
+            if (ok && channel >= 0 && channel < count)
+                preset.setAttribute(QStringLiteral("channel"), QString::number(order.indexOf(channel)));
+        }
+        return accepted();
+    });
+}
+
+QList<int> ProfileEditor::orderMovingOne(int count, int from, int to)
+{
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (from >= 0 && from < count && to >= 0 && to < count)
+        order.move(from, to);
+    return order;
+}
+
+QList<int> ProfileEditor::orderMovingBy(int count, const QList<int>& indices, int step)
+{
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    QList<bool> moving(count, false);
+    for (int i : indices)
+        if (i >= 0 && i < count)
+            moving[i] = true;
+    // each selected channel swaps with the unselected neighbour in the direction of the step;
+    // a selected block at the edge stays
+    const int first = step < 0 ? 0 : count - 1;
+    for (int i = first; i >= 0 && i < count; i -= step) {
+        const int other = i + step;
+        if (!moving[order[i]] || other < 0 || other >= count || moving[order[other]])
+            continue;
+        std::swap(order[i], order[other]);
+    }
+    return order;
+}
+
+QList<int> ProfileEditor::orderSortedBy(SortKey key) const
+{
+    const int count = channelCount();
+    const QList<XmlNode> channels = ProfileFields::elementsOf(child(QStringLiteral("channels")).element(), QStringLiteral("channel"));
+    const QList<XmlNode> entries = ProfileFields::elementsOf(child(QStringLiteral("frequencies")).element(), QStringLiteral("frequency"));
+    const auto hertz = [&](int i) {
+        bool ok = false;
+        const int entry = channels[i].getAttribute(QStringLiteral("rx_freq_ndx")).toInt(&ok);
+        return ok && entry >= 0 && entry < entries.size() ? entries[entry].getAttribute(QStringLiteral("freq")).toULongLong()
+                                                          : std::numeric_limits<qulonglong>::max();
+    };
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (key == SortKey::Name)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return channels[a].getAttribute(QStringLiteral("name")).compare(channels[b].getAttribute(QStringLiteral("name")),
+                                                                            Qt::CaseInsensitive) < 0;
+        });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return hertz(a) < hertz(b); });
+    return order;
 }
 
 bool ProfileEditor::canAddChannel() const { return child(QStringLiteral("channels")).CanAddChild(); }

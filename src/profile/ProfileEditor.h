@@ -46,6 +46,27 @@ public:
     // use or where the rules allow no deletion; a preset channel asks first.
     EditOutcome deleteChannel(int index);
 
+    // The same attribute of several channels (from 0), each through its hook as setAttribute
+    // writes one; rows, when given, gets each channel's outcome in the order of indices. The
+    // answer is the change of them all as one edit: Accepted, or Unchanged when no channel changed
+    // (every refusal is in rows). A rule's question is asked once and its answer holds for the rest.
+    EditOutcome setChannelsAttribute(const QList<int>& indices, const QString& attribute, const QVariant& value,
+                                     QList<EditOutcome>* rows = nullptr);
+
+    // The channels in use in a new order: order[i] is the channel (from 0) that comes to place i,
+    // each channel once. A channel keeps all its values (its scan list membership is one of them);
+    // the presets follow the channel they named. Unchanged for the order there is already.
+    EditOutcome reorderChannels(const QList<int>& order);
+    // Orders for reorderChannels: channel from to place to; the channels of indices one place up
+    // (step -1) or down (+1) as they stand (none moves past the edge); sorted by name (ignoring
+    // case) or by the receive frequency in hertz (an entry outside the table last), equal ones
+    // keeping their order. count is the number of channels in use.
+    static QList<int> orderMovingOne(int count, int from, int to);
+    static QList<int> orderMovingBy(int count, const QList<int>& indices, int step);
+    enum class SortKey { Name, ReceiveFrequency };
+    QList<int> orderSortedBy(SortKey key) const;
+    int channelCount() const;
+
     // Frequency entries of the RF frequency table: hertz, bandwidth option, power option, compander.
     EditOutcome addFrequency(quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
     EditOutcome setFrequency(int index, quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);

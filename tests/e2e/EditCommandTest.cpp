@@ -40,3 +40,59 @@ TEST(EditCommand, RefusesWhatTheRulesRefuse)
     EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
     EXPECT_TRUE(QFile::exists(out));
 }
+
+// Several channels in one --set, moves and sorts: each changed or refused channel has its line, a
+// refused channel leaves the others changed, the presets follow the channel they named.
+TEST(EditCommand, ChannelRangesMovesAndSorts)
+{
+    test::TestInstallation install;
+    const QString display = install.file(QStringLiteral("profiletemplate/Q5 UHF Display 19 Channels.rc9"));
+    struct Case {
+        QStringList ops;
+        int code;
+        QStringList lines; // in the output, standard error after standard output
+        QStringList shown; // in show --table of the saved profile
+    };
+    const QString refused298 = QStringLiteral("name: refused: 298: ");
+    const Case cases[] = {
+        {{"--set", "channel[1-5]@rx_code=D023"}, 0,
+         {"channel 1 \"CHAN 1\" rx_code: none → D023N", "channel 5 \"CHAN 5\" rx_code: none → D023N", "(changes: 5)"},
+         {"5  CHAN 5  446.056250  D023N", "6  CHAN 6  446.068750  none"}},
+        {{"--set", "channel[2,4-5]@autoScan=on"}, 0, {"channel 2 \"CHAN 2\" autoScan: off → on", "(changes: 3)"}, {}},
+        {{"--set", "channel[1-3]@name=SAME"}, 3,
+         {"channel 1 \"SAME\" name: CHAN 1 → SAME", "channel 2 \"CHAN 2\" " + refused298, "channel 3 \"CHAN 3\" " + refused298,
+          "(changes: 1)"},
+         {"1  SAME", "2  CHAN 2"}},
+        {{"--move-channel", "1:3"}, 0,
+         {"channel \"CHAN 2\" moved from 2 to 1", "channel \"CHAN 3\" moved from 3 to 2", "channel \"CHAN 1\" moved from 1 to 3",
+          "preset 1 channel: 1 → 3 (CHAN 1)", "preset 2 channel: 2 → 1 (CHAN 2)"},
+         {"1  CHAN 2", "3  CHAN 1", "preset 1 channel              3 (CHAN 1)"}},
+        {{"--set", "channel[1]@name=ZED", "--set", "channel[4]@name=ABC", "--sort-channels", "name"}, 0,
+         {"channel \"ABC\" moved from 4 to 1", "channel \"ZED\" moved from 1 to 6", "preset 1 channel: 1 → 6 (ZED)"},
+         {"1  ABC", "6  ZED", "preset 2 channel              2 (CHAN 2)"}},
+        {{"--set", "channel[2]@rx_freq_ndx=14", "--sort-channels", "rx"}, 0,
+         {"channel \"CHAN 2\" moved from 2 to 6"}, {"6  CHAN 2  469.475000", "preset 2 channel              6 (CHAN 2)"}},
+        {{"--sort-channels", "rx"}, 0, {"(changes: 0)"}, {"1  CHAN 1"}},
+        {{"--set", "channel[*]@rx_bw=25"}, 3, {"channel 6 \"CHAN 6\" rx_bw: refused: ", "refused: "}, {}},
+        {{"--set", "channel[0-3]@rx_code=D023"}, 2, {"There is no channel 0"}, {}},
+        {{"--set", "channel[2-20]@rx_code=D023"}, 2, {"There is no channel 20"}, {}},
+        {{"--move-channel", "2:7"}, 2, {"There is no channel 7"}, {}},
+        {{"--move-channel", "2"}, 2, {"FROM:TO"}, {}},
+        {{"--sort-channels", "size"}, 2, {"name or rx"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ops.join(' ').toStdString());
+        const QString out = install.file(QStringLiteral("out.rc9"));
+        QFile::remove(out);
+        const test::CliRun r = cli(install, QStringList{QStringLiteral("edit"), display, QStringLiteral("-o"), out} + c.ops);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        for (const QString& line : c.lines)
+            EXPECT_TRUE((r.out + r.err).contains(line)) << line.toStdString() << "\n" << (r.out + r.err).toStdString();
+        EXPECT_EQ(QFile::exists(out), c.code == 0 || !c.shown.isEmpty());
+        if (c.shown.isEmpty())
+            continue;
+        const QString table = cli(install, {QStringLiteral("show"), out, QStringLiteral("--table")}).out;
+        for (const QString& row : c.shown)
+            EXPECT_TRUE(table.contains(row)) << row.toStdString() << "\n" << table.toStdString();
+    }
+}

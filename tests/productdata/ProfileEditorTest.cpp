@@ -85,6 +85,16 @@ TEST_F(ProfileEditorTest, EveryEditUndoesAndRedoesExactly)
          },
          "setting[0]", "vox_level"},
         {"set frequency", {}, [](ProfileEditor& e, const CDataItem&) { return e.setFrequency(0, 446100000, 0, 1, 2); }, "channels[0]/channel[0]", "talkaround_power"},
+        // Channel 1 (preset 1) to place 3: preset 1 follows it.
+        {"move channel", {}, [](ProfileEditor& e, const CDataItem&) { return e.reorderChannels(ProfileEditor::orderMovingOne(6, 0, 2)); },
+         "setting[0]/preset[0]", "channel"},
+        {"sort by receive frequency",
+         [](ProfileEditorTest& t) { t.force("channel[1]", "rx_freq_ndx", QStringLiteral("13")); },
+         [](ProfileEditor& e, const CDataItem&) { return e.reorderChannels(e.orderSortedBy(ProfileEditor::SortKey::ReceiveFrequency)); },
+         "setting[0]/preset[0]", "channel"},
+        {"one field of several channels", {},
+         [](ProfileEditor& e, const CDataItem&) { return e.setChannelsAttribute({0, 2, 4}, QStringLiteral("autoScan"), true); },
+         "channels[0]/channel[4]", "autoScan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,4 +201,48 @@ TEST_F(ProfileEditorTest, RefusalsNameTheirMessageAndChangeNothing)
         EXPECT_EQ(xml(), before);
     }
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// The orders a move or a sort asks for: a block moves as one and stops at the edge.
+TEST(ChannelOrder, MovesKeepTheBlockAndStopAtTheEdge)
+{
+    struct Case {
+        QList<int> rows;
+        int step;
+        QList<int> order;
+    };
+    const Case cases[] = {
+        {{2}, -1, {0, 2, 1, 3, 4}},
+        {{1, 2}, -1, {1, 2, 0, 3, 4}},
+        {{0, 3}, -1, {0, 1, 3, 2, 4}},   // the first row stays, the other moves
+        {{0, 1}, -1, {0, 1, 2, 3, 4}},   // a block at the top stays
+        {{3, 4}, 1, {0, 1, 2, 3, 4}},
+        {{0, 2}, 1, {1, 0, 3, 2, 4}},
+        {{}, 1, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileEditor::orderMovingBy(5, c.rows, c.step), c.order) << c.step;
+    EXPECT_EQ(ProfileEditor::orderMovingOne(5, 4, 0), (QList<int>{4, 0, 1, 2, 3}));
+}
+
+// One field of several channels: a refused channel is listed with its reason, the others change,
+// and the batch undoes as one.
+TEST_F(ProfileEditorTest, SeveralChannelsChangeEachUnderTheRules)
+{
+    ProfileEditor& e = open(Display);
+    const QString before = xml();
+    QList<EditOutcome> rows;
+    const EditOutcome all = e.setChannelsAttribute({0, 1, 2}, QStringLiteral("name"), QStringLiteral("SAME"), &rows);
+    ASSERT_EQ(all.result, EditOutcome::Accepted);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].accepted());
+    EXPECT_EQ(rows[1].result, EditOutcome::Refused);
+    EXPECT_EQ(rows[1].reasonNumber, 298);
+    EXPECT_EQ(rows[2].index, 2);
+    EXPECT_EQ(text("channel[1]", "name"), QStringLiteral("SAME"));
+    EXPECT_EQ(text("channel[2]", "name"), QStringLiteral("CHAN 2"));
+    e.undo(all);
+    EXPECT_EQ(xml(), before);
+    EXPECT_EQ(e.reorderChannels({0, 0, 1, 2, 3, 4}).result, EditOutcome::Refused);
+    EXPECT_EQ(e.reorderChannels({0, 1, 2, 3, 4, 5}).result, EditOutcome::Unchanged);
 }
