@@ -61,6 +61,14 @@ AppEnvironment* CliContext::environment()
 
 QString CliContext::cableSpec()
 {
+    if (cable.isEmpty()) {
+        // The user's chosen cable (kivocps-cli cables --use), else any programming cable.
+        AppEnvironment* env = environment();
+        if (!env)
+            return {};
+        const QString chosen = env->registry().readCableChoice();
+        return chosen.isEmpty() ? QStringLiteral("ftdi") : chosen;
+    }
     if (!cable.startsWith(QLatin1String("sim:demo:")))
         return cable;
     const AppEnvironment* env = environment();

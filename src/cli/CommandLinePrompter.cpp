@@ -1,6 +1,7 @@
 #include "cli/CommandLinePrompter.h"
 
 #include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -56,6 +57,8 @@ void CommandLinePrompter::showMessage(int number, const QString& text, Style sty
     if (text.startsWith(prefix, Qt::CaseInsensitive))
         prefix.clear(); // "Error: Communication Error." says it already
     m_err << prefix << text << Qt::endl;
+    if (number == Msg::CommunicationError && !tracing)
+        m_err << StringTable::Process().LoadString(Msg::NoAnswerNoTrace) << Qt::endl;
 }
 
 std::optional<Prompter::Answer> CommandLinePrompter::ask(int number, const QString& text, bool withCancel)

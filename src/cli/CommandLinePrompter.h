@@ -20,6 +20,7 @@ public:
     std::optional<QString> password;   // --password, offered once
     bool interactive = false;          // may ask on the terminal
     bool progressBar = false;          // draw a bar (a terminal is attached)
+    bool tracing = false;              // --trace was given: the failure names the trace file
 
     void showMessage(int number, const QString& text, Style style) override;
     Answer askYesNo(int number, const QString& text) override;

@@ -9,6 +9,7 @@
 #include "settings/AppEnvironment.h"
 #include "transfer/DemoRadio.h"
 #include "transfer/TraceTransport.h"
+#include "radio/CableInventory.h"
 
 namespace kivo::cli {
 
@@ -88,6 +89,17 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
     if (cableSpec.isEmpty())
         return false; // CliContext::cableSpec() said why
     setup.cableSpec = cableSpec;
+    if (!cableSpec.startsWith(QLatin1String("sim:"))) {
+        // The cable's own troubles said before anything is sent.
+        const CableInventory inventory;
+        if (const QString several = inventory.severalCablesFor(cableSpec); !several.isEmpty()) {
+            m_err << "error: " << several << Qt::endl;
+            return false;
+        }
+        if (const QString warning = inventory.brailleWarning(); !warning.isEmpty())
+            m_err << "warning: " << warning << Qt::endl;
+    }
+    m_prompter.tracing = !m_tracePath.isEmpty();
     m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = &m_backups;
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_profile); };

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     ctx.userHive = takeOption(args, {QStringLiteral("--user-hive")});
     ctx.cable = takeOption(args, {QStringLiteral("--cable")});
     if (ctx.cable.isEmpty())
-        ctx.cable = env.value(QStringLiteral("KIVOCPS_CABLE"), QStringLiteral("ftdi"));
+        ctx.cable = env.value(QStringLiteral("KIVOCPS_CABLE")); // else the user's chosen cable, else any
     ctx.quiet = takeFlag(args, {QStringLiteral("-q"), QStringLiteral("--quiet")});
     if (takeFlag(args, {QStringLiteral("--version")})) {
         ctx.out() << "kivocps-cli " << kivo::AppEnvironment::programVersion() << Qt::endl;

@@ -15,6 +15,7 @@ QString RegistryConfig::applicationKey() { return QStringLiteral("Software\\Corv
 namespace {
 
 const QString kCurrentLanguage = QStringLiteral("CurrentLanguage");
+const QString kCable = QStringLiteral("Cable");
 const QString kDefaultLanguage = QStringLiteral("DefaultLanguage");
 const QString kInstallPath = QStringLiteral("InstallPath");
 const QString kShowContextHelp = QStringLiteral("ShowContextHelp");
@@ -90,6 +91,13 @@ bool RegistryConfig::initializeRegistry()
     }
     copyDealerDefaults();
     return true;
+}
+
+QString RegistryConfig::readCableChoice() const { return m_user.readString(applicationKey(), kCable); }
+
+bool RegistryConfig::storeCableChoice(const QString& identity)
+{
+    return m_user.setValue(applicationKey(), kCable, RegValue::sz(identity));
 }
 
 QString RegistryConfig::readUserLanguage() const { return m_user.readString(applicationKey(), kCurrentLanguage); }

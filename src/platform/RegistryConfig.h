@@ -32,6 +32,10 @@ public:
     bool initializeRegistry();
 
     QString readUserLanguage() const;
+    // The programming cable the user chose, by its stable identity ("ftdi:SERIAL",
+    // "tty:/dev/serial/by-id/..."), or "" for any programming cable; "" clears it.
+    QString readCableChoice() const;
+    bool storeCableChoice(const QString& identity);
     bool storeUserLanguage(const QString& languageKey);
     QString readDefaultLanguage() const;
     // InstallPath; a relative value is taken relative to the machine hive's folder. "" when absent.

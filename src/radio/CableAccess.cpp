@@ -1,5 +1,6 @@
 #include "radio/CableAccess.h"
 
+#include "radio/CableInventory.h"
 #include "radio/Transport.h"
 
 #include "platform/MessageNumbers.h"
@@ -92,7 +93,10 @@ std::optional<DeniedCable> CableAccess::findDenied(const Roots& roots)
 
 QString CableAccess::text(const DeniedCable& cable)
 {
-    return StringTable::Process().Format(Msg::CableNotPermitted, {cable.description, cable.node});
+    QString text = StringTable::Process().Format(Msg::CableNotPermitted, {cable.description, cable.node});
+    if (const QString hint = CableInventory().permissionHint(); !hint.isEmpty())
+        text += QLatin1Char(' ') + hint;
+    return CableInventory::withTopic(Msg::CableNotPermitted, text);
 }
 
 void CableAccess::noteDenied(const std::optional<DeniedCable>& cable)

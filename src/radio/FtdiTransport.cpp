@@ -1,6 +1,7 @@
 #include "radio/FtdiTransport.h"
 
 #include "radio/CableAccess.h"
+#include "radio/CableInventory.h"
 
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
@@ -33,12 +34,13 @@ int forEachDevice(ftdi_context* ftdi, Visit visit)
     std::optional<DeniedCable> denied;
     for (ftdi_device_list* d = list; d; d = d->next, ++index) {
         char description[64] = {};
-        if (ftdi_usb_get_strings(ftdi, d->dev, nullptr, 0, description, sizeof description - 1, nullptr, 0) < 0) {
+        char serial[64] = {};
+        if (ftdi_usb_get_strings(ftdi, d->dev, nullptr, 0, description, sizeof description - 1, serial, sizeof serial - 1) < 0) {
             if (!denied)
                 denied = deniedCable(d->dev);
             continue;
         }
-        if (visit(index, d->dev, QByteArray(description)))
+        if (visit(index, d->dev, QByteArray(description), QString::fromUtf8(serial)))
             break;
     }
     ftdi_list_free(&list);
@@ -46,9 +48,24 @@ int forEachDevice(ftdi_context* ftdi, Visit visit)
     return TransportOk;
 }
 
+// Why the chip's device could not be opened: the program that holds it (its own node or the serial
+// port the kernel made of it), else the library's reason.
+QString openFailureOf(libusb_device* dev, const QString& reason)
+{
+    const int bus = libusb_get_bus_number(dev), address = libusb_get_device_address(dev);
+    const QString node = QStringLiteral("/dev/bus/usb/%1/%2").arg(bus, 3, 10, QLatin1Char('0')).arg(address, 3, 10, QLatin1Char('0'));
+    const CableInventory inventory;
+    QStringList devices = inventory.serialDevicesOf(bus, address);
+    devices.prepend(node);
+    for (const QString& device : devices)
+        if (const QString busy = inventory.busyText(device); !busy.isEmpty())
+            return busy;
+    return CableInventory::withTopic(Msg::CableCannotOpen, StringTable::Process().Format(Msg::CableCannotOpen, {node, reason}));
+}
+
 } // namespace
 
-FtdiTransport::FtdiTransport() : m_ftdi(ftdi_new())
+FtdiTransport::FtdiTransport(const QString& serial) : m_serial(serial), m_ftdi(ftdi_new())
 {
     if (m_ftdi)
         m_ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE; // the kernel driver returns on close
@@ -85,11 +102,7 @@ int FtdiTransport::open(int index)
             denied = deniedCable(d->dev);
             result = denied ? TransportNoPermission : TransportDeviceNotOpened;
             if (!denied)
-                m_openFailure = StringTable::Process().Format(
-                    Msg::CableCannotOpen, {QStringLiteral("/dev/bus/usb/%1/%2")
-                                               .arg(libusb_get_bus_number(d->dev), 3, 10, QLatin1Char('0'))
-                                               .arg(libusb_get_device_address(d->dev), 3, 10, QLatin1Char('0')),
-                                           QString::fromLocal8Bit(ftdi_get_error_string(m_ftdi))});
+                m_openFailure = openFailureOf(d->dev, QString::fromLocal8Bit(ftdi_get_error_string(m_ftdi)));
         }
         break;
     }
@@ -199,8 +212,8 @@ int FtdiTransport::countCables(int& count, int& firstIndex)
     count = 0;
     if (!m_ftdi)
         return TransportOtherError;
-    return forEachDevice(m_ftdi, [&](int index, libusb_device*, const QByteArray& description) {
-        if (isCableDescription(description)) {
+    return forEachDevice(m_ftdi, [&](int index, libusb_device*, const QByteArray& description, const QString& serial) {
+        if (isCableDescription(description) && (m_serial.isEmpty() || serial == m_serial)) {
             if (count == 0)
                 firstIndex = index;
             ++count;

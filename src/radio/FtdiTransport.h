@@ -7,9 +7,10 @@ struct ftdi_context;
 namespace kivo {
 
 // The cable through libftdi1 (the USB chip's own protocol, bypassing the kernel's serial driver).
+// With a serial number only the cable of that number counts, wherever it is plugged in.
 class FtdiTransport : public Transport {
 public:
-    FtdiTransport();
+    explicit FtdiTransport(const QString& serial = QString());
     ~FtdiTransport() override;
 
     int open(int index) override;
@@ -25,6 +26,7 @@ public:
     int countCables(int& count, int& firstIndex) override;
 
 private:
+    QString m_serial;
     ftdi_context* m_ftdi = nullptr;
     bool m_open = false;
     QString m_openFailure;

@@ -35,6 +35,8 @@ std::unique_ptr<Transport> makeTransport(const QString& spec, QString* error)
     const QString choice = spec.isEmpty() ? defaultCableSpec() : spec;
     if (choice == QLatin1String("ftdi"))
         return std::make_unique<FtdiTransport>();
+    if (choice.startsWith(QLatin1String("ftdi:")) && choice.size() > 5)
+        return std::make_unique<FtdiTransport>(choice.mid(5)); // one cable by its serial number
     if (choice == QLatin1String("tty"))
         return std::make_unique<TtyTransport>();
     if (choice.startsWith(QLatin1String("tty:")) && choice.size() > 4)

@@ -1,5 +1,7 @@
 #include "radio/TtyTransport.h"
 
+#include "radio/CableInventory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,12 +53,18 @@ QString format(int number, const QList<FormatArg>& args) { return StringTable::P
 QString openFailureText(const QString& path, int error)
 {
     if (error == ENOENT || error == ENODEV || error == ENXIO)
-        return format(Msg::NoCableFound, {path});
+        return CableInventory::withTopic(Msg::NoCableFound, format(Msg::NoCableFound, {path}));
+    if (error == EBUSY)
+        if (const QString busy = CableInventory().busyText(path); !busy.isEmpty())
+            return busy;
     struct stat st {};
     if ((error == EACCES || error == EPERM) && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
         const group* g = getgrgid(st.st_gid);
         const QString name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
-        return format(Msg::DeviceNotPermitted, {path, name, name});
+        QString text = format(Msg::DeviceNotPermitted, {path, name, name});
+        if (const QString hint = CableInventory().permissionHint(); !hint.isEmpty())
+            text += QLatin1Char(' ') + hint;
+        return CableInventory::withTopic(Msg::DeviceNotPermitted, text);
     }
     return format(Msg::CableCannotOpen, {path, QString::fromLocal8Bit(std::strerror(error))});
 }
@@ -109,7 +117,10 @@ int TtyTransport::open(int index)
     // advisory lock on the device, which every instance of this program honours.
     if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        m_openFailure = format(Msg::CableCannotOpen, {path, QString::fromLocal8Bit(std::strerror(EBUSY))});
+        m_openFailure = CableInventory().busyText(path);
+        if (m_openFailure.isEmpty())
+            m_openFailure = CableInventory::withTopic(
+                Msg::CableCannotOpen, format(Msg::CableCannotOpen, {path, QString::fromLocal8Bit(std::strerror(EBUSY))}));
         return TransportDeviceNotOpened;
     }
     termios2 t{};

@@ -17,6 +17,7 @@ public:
     // Appends to path; false with error set when it cannot be opened.
     bool open(const QString& path, QString* error = nullptr);
     void line(const QString& what, const quint8* bytes = nullptr, int n = 0, bool startsFrame = false);
+    QString path() const { return m_file.fileName(); }
 
 private:
     std::mutex m_mutex;

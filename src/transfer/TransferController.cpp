@@ -1,5 +1,7 @@
 #include "transfer/TransferController.h"
 
+#include "radio/CableInventory.h"
+
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
@@ -351,8 +353,13 @@ void TransferController::showFailure(const TransferStatus& status)
 {
     if (status.kind == TransferStatus::WarningReport)
         m_setup.prompter->showMessage(Msg::Warning, failureText(status), Prompter::Warning);
+    else if (const int number = TransferProgress::failureMessageNumber(status); number == Msg::CommunicationError)
+        // A radio that stopped answering: the checks a dealer can make, and the trace for a report.
+        m_setup.prompter->showMessage(number, failureText(status) + QLatin1Char('\n')
+                                                  + CableInventory::noAnswerText(m_setup.trace ? m_setup.trace->path() : QString()),
+                                      Prompter::Error);
     else
-        m_setup.prompter->showMessage(TransferProgress::failureMessageNumber(status), failureText(status), Prompter::Error);
+        m_setup.prompter->showMessage(number, failureText(status), Prompter::Error);
 }
 
 void TransferController::showNotice(const TransferProgress::Notice& notice)

@@ -182,7 +182,7 @@ TEST_F(CliMessagesTest, ACableThatCannotBeUsedSaysWhy)
         bool asRootToo = true;
     };
     const Case cases[] = {
-        {"serial", "Unknown cable \"serial\": use ftdi, tty:PATH, sim:RADIOFILE or sim:demo:TEMPLATE."},
+        {"serial", "Unknown cable \"serial\": use ftdi, ftdi:SERIAL, tty:PATH, sim:RADIOFILE or sim:demo:TEMPLATE."},
         {"tty:/nonexistent/cable", "No programming cable was found (/nonexistent/cable). Connect the cable"},
         {locked, "This user may not open the cable " + locked + ". Ask to be added to its group", false},
         {"sim:" + folder.file("absent.radio"), "The simulated radio of \"" + folder.file("absent.radio") + "\" cannot start: "},
