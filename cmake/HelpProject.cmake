@@ -5,7 +5,7 @@
 # files, named as the help map names them.
 cmake_minimum_required(VERSION 3.25)
 set(topics index gettingstarted radioinfo generalsettings audiosettings buttons rffrequency channels channel
-           scanlist customizedpl customizeddpl troubleshooting)
+           scanlist customizedpl customizeddpl troubleshooting cable)
 set(source ${SOURCE}/${LANGUAGE})
 file(GLOB present RELATIVE ${source} ${source}/*)
 foreach(file IN LISTS present)
