@@ -121,6 +121,8 @@ void CChildFrame::showPage(int kind)
 
 bool CChildFrame::commitEdits() { return !m_page || m_views.commitEdits(m_page); }
 
+bool CChildFrame::commitPending() { return m_views.finishTreeEdit(m_tree) && commitEdits(); }
+
 void CChildFrame::rebuildViews()
 {
     const QString title = m_doc->GetTitle();
@@ -243,8 +245,9 @@ void CChildFrame::addToRecentFiles(const QString& path)
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    // A transfer works on the document in front until it has ended.
-    if (m_main.transferRunning() || !m_doc->SaveModified()) {
+    // A transfer works on the document in front until it has ended. What was typed on the page or
+    // in a tree label is part of the document before the save question; a refused edit keeps the window.
+    if (m_main.transferRunning() || !commitPending() || !m_doc->SaveModified()) {
         event->ignore();
         return;
     }

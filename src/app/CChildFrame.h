@@ -45,6 +45,9 @@ public:
     void showPage(int kind);
     // Asks the page on screen to accept its pending edits; true without a page.
     bool commitEdits() override;
+    // An open label edit of the tree, then the page's pending edits: before the profile is closed,
+    // saved, written or replaced.
+    bool commitPending();
     // After a read replaced the profile: a new tree and the radio-information page.
     void rebuildViews();
 

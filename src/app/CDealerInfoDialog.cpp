@@ -17,23 +17,26 @@ namespace {
 QString toField(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 QString fromField(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
 
-// A field that takes at most max characters, whether typed or pasted (line breaks count as one).
+// What a field's text takes in the hive: each line break is stored as CR LF.
+int storedLength(const QString& text) { return int(text.size() + text.count(u'\n')); }
+
+// A field that takes at most max characters as stored, whether typed or pasted, so that the dialog
+// always opens again what it stored.
 void limitLength(QPlainTextEdit* field, int max)
 {
     QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, max] {
-        const QString text = field->toPlainText();
-        if (text.size() <= max)
+        QString kept = field->toPlainText();
+        if (storedLength(kept) <= max)
             return;
-        QTextCursor cursor = field->textCursor();
-        const int position = cursor.position();
-        const int extra = int(text.size()) - max;
         // Drop what was just typed or pasted: the characters before the caret.
-        QString kept = text;
-        const int from = qMax(0, position - extra);
-        kept.remove(from, extra);
+        int from = field->textCursor().position();
+        while (from > 0 && storedLength(kept) > max)
+            kept.remove(--from, 1);
+        if (storedLength(kept) > max)
+            kept.truncate(max);
         QSignalBlocker block(field);
         field->setPlainText(kept);
-        cursor = field->textCursor();
+        QTextCursor cursor = field->textCursor();
         cursor.setPosition(qMin(from, int(kept.size())));
         field->setTextCursor(cursor);
     });

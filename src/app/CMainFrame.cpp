@@ -272,14 +272,15 @@ void CMainFrame::startTransfer(int id)
         return;
     CChildFrame* child = activeChild();
     m_transferTarget = child;
+    // A read may replace the profile in front: what was typed there counts before it asks.
+    if (child && (id == IdRead || id == IdWrite) && !child->commitPending())
+        return;
     CKivoCPSDoc* doc = child ? &child->document() : nullptr;
     bool started = false;
     switch (id) {
     case IdRead: started = m_transfer->read(doc); break;
     case IdWrite:
         if (!child)
-            return;
-        if (!m_app.viewFactory().finishTreeEdit(child->tree()) || !child->commitEdits())
             return;
         started = m_transfer->write(doc);
         break;
@@ -931,7 +932,7 @@ void CMainFrame::report()
     CChildFrame* child = activeChild();
     if (!child)
         return;
-    if (!m_app.viewFactory().finishTreeEdit(child->tree()) || !child->commitEdits())
+    if (!child->commitPending())
         return;
     m_app.runReport(*child);
 }

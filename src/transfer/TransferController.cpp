@@ -427,15 +427,28 @@ void TransferController::runProgress(TransferProgress::Mode mode, Transfer trans
             const std::optional<TransferProgress::Notice> notice = dialog.onStatus(s);
             emit progressChanged(dialog.progress(), dialog.statusText());
             if (notice) {
-                emit progressEnded(false);
-                post([this, n = *notice] { showNotice(n); });
+                // The dialog shows the failure while its message is up, and closes after it.
+                post([this, n = *notice] {
+                    m_noticeShown = true;
+                    showNotice(n);
+                    m_noticeShown = false;
+                    emit progressEnded(false);
+                    if (Step next = std::exchange(m_afterNotice, {}))
+                        next();
+                });
             } else if (dialog.okEnabled() && !couldConfirm) {
                 emit progressConfirmable();
             }
         },
         [this, then = std::move(then)] {
-            endTransfer(); // the thread ends the transfer
-            afterProgress(then);
+            const Step end = [this, then] {
+                endTransfer(); // the thread ends the transfer
+                afterProgress(then);
+            };
+            if (m_noticeShown)
+                m_afterNotice = end;
+            else
+                end();
         });
 }
 

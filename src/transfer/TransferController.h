@@ -268,6 +268,8 @@ private:
     TransferStatus m_jobOutcome;
     Step m_afterJob;
     Step m_afterConfirm; // the progress's next step, once OK is pressed
+    bool m_noticeShown = false; // a failure is on screen over the progress dialog
+    Step m_afterNotice;         // the end of the progress's thread, once that message is dismissed
 
     QList<Stage> m_plan;     // the command's stages
     int m_planAt = 0;        // the stage under way

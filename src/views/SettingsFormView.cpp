@@ -183,8 +183,11 @@ bool SettingsFormView::finishPassword(PasswordPair::Step step, QLineEdit* left)
         TextFields::refocus(left);
         return false;
     case Step::Mismatch:
+        // A typo: both fields start again and the stored password stays until a pair matches.
         m_password->clear();
         m_confirmation->clear();
+        m_password->setModified(false);
+        m_confirmation->setModified(false);
         message(228);
         TextFields::refocus(m_password);
         return false;

@@ -63,6 +63,38 @@ TEST(DealerInfo, TypedTextsAreStoredWithLineBreaksAndShownAgain)
     EXPECT_EQ(storedUnits(rig, "DealerInfoMiddle"), QString()) << "Cancel stores nothing";
 }
 
+// The limit counts what is stored, a line break as CR LF: ten typed lines of 24 characters stop
+// where the hive's 250 units end, and the dialog opens them again.
+TEST(DealerInfo, LinesAreCountedAsStoredSoTheDialogAlwaysOpensAgain)
+{
+    AppRig rig;
+    QString typed;
+    rig.modal.then([&typed](QWidget* d) {
+        QPlainTextEdit* left = field(d, 1001);
+        ASSERT_TRUE(left);
+        for (int line = 0; line < 10; ++line) {
+            QTest::keyClicks(left, QString(24, QChar(u'a' + line)));
+            QTest::keyClick(left, Qt::Key_Return);
+        }
+        typed = left->toPlainText();
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    rig.trigger(IdDealerInfo);
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+    const QString stored = storedUnits(rig, "DealerInfoLeft");
+    EXPECT_EQ(stored.size(), CDealerInfoDialog::MaxCharacters);
+    EXPECT_EQ(stored, QString(typed).replace(u'\n', QStringLiteral("\r\n")));
+    EXPECT_TRUE(stored.startsWith(QString(24, u'a') + QStringLiteral("\r\n")));
+
+    rig.modal.then([&typed](QWidget* d) {
+        EXPECT_EQ(field(d, 1001)->toPlainText(), typed) << "what was stored opens again";
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    });
+    rig.trigger(IdDealerInfo);
+    ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
+    EXPECT_EQ(rig.modal.messages, QStringList{}) << "no \"too long\" message";
+}
+
 TEST(DealerInfo, StoredTextsTheDialogCannotTakeAreRefusedWithTheirMessages)
 {
     struct Case {

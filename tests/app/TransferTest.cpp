@@ -137,10 +137,14 @@ TEST(Transfers, ACablePulledMidWriteEndsWithTheFailureAndABackupThatRestores)
         ASSERT_TRUE(dialog);
         status << dialog->windowTitle();
     });
-    rig.modal.click(QStringLiteral("OK")); // the failure
+    rig.modal.then([&](QWidget* box) { // the failure, over the progress that says so
+        CReadWriteDialog* progress = rig.frame().progressDialog();
+        status << (progress && progress->isVisible() ? progress->statusText()->text() : QStringLiteral("<progress closed>"));
+        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+    });
     rig.trigger(IdWrite);
     ASSERT_TRUE(AppRig::waitFor([&] { return transferEnded(rig); }, 30000));
-    EXPECT_EQ(status, QStringList{"Write"});
+    EXPECT_EQ(status, (QStringList{"Write", "Write Failed!"}));
     EXPECT_EQ(rig.modal.messages, QStringList{"Error: Communication Error."});
     EXPECT_EQ(rig.frame().progressDialog(), nullptr);
     // The pulled cable shows in the status pane within two passes of the monitor.

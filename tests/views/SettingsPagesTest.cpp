@@ -256,6 +256,32 @@ TEST(GeneralSettingsPage, PasswordRules)
     EXPECT_TRUE(rig.messages().isEmpty());
 }
 
+// A typo in the confirmation clears both fields and stores nothing: leaving the page, the stored
+// password is still the one before (the cleared fields are not edits), and no undo step came.
+TEST(GeneralSettingsPage, APasswordTypoKeepsTheStoredPassword)
+{
+    ViewRig rig(kDisplay19);
+    rig.select(GeneralSettingsPage);
+    typeInto(rig, Password, QStringLiteral("1234"));
+    typeInto(rig, Confirmation, QStringLiteral("1234"));
+    rig.select(AudioSettingsPage);
+    ASSERT_EQ(rig.value("setting", "password"), "1234");
+    const int steps = rig.session->undoStack()->count();
+
+    rig.select(GeneralSettingsPage);
+    typeInto(rig, Password, QStringLiteral("5678"));
+    typeInto(rig, Confirmation, QStringLiteral("5679"));
+    rig.currentPage->control(PowerUp)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.messages(), QList<int>({228}));
+    EXPECT_TRUE(rig.control<QLineEdit>(Password)->text().isEmpty());
+    rig.select(AudioSettingsPage);
+    EXPECT_TRUE(rig.page<CAudioSettingView>());
+    EXPECT_EQ(rig.value("setting", "password"), "1234");
+    EXPECT_EQ(rig.session->undoStack()->count(), steps);
+    EXPECT_EQ(rig.messages(), QList<int>({228}));
+}
+
 TEST(GeneralSettingsPage, UnfinishedPasswordKeepsThePage)
 {
     ViewRig rig(kDisplay19);
