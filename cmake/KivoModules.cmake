@@ -56,7 +56,7 @@ function(kivo_layering_probe module header)
   add_library(layering_${id} OBJECT EXCLUDE_FROM_ALL ${probe})
   target_link_libraries(layering_${id} PRIVATE kivo_${module})
   set_target_properties(layering_${id} PROPERTIES AUTOMOC OFF)
-  add_test(NAME layering.${module}.cannot_include.${header}
+  kivo_add_test(NAME layering.${module}.cannot_include.${header}
     COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layering_${id})
   string(REPLACE "." "\\." pattern "${header}")
   # Passes only on the missing header itself, not on any other failure; one build at a time in the tree.
@@ -82,10 +82,31 @@ function(kivo_test name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${testkit} ${ARG_DEPS} kivo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Listing and running each test go through the isolation launcher (see kivo_add_test).
+  set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR "${KIVO_TEST_LAUNCHER}")
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+               FIXTURES_REQUIRED kivo_whole_run)
+endfunction()
+
+# Every test runs through tests/support/isolated-test.sh: its own home, XDG folders, temporary folder
+# and IPC prefix, removed when it ends. The test isolation.EveryTestRunsIsolated fails on a test that
+# does not (a plain add_test()).
+set(KIVO_TEST_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/../tests/support/isolated-test.sh)
+
+# kivo_add_test(NAME <name> COMMAND <command> [args...] [WORKING_DIRECTORY <dir>])
+# add_test() for a test that is not a GoogleTest executable (a script, a build), run isolated and
+# within the whole-run check of the home and the lock folder.
+function(kivo_add_test)
+  cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  set(where)
+  if(ARG_WORKING_DIRECTORY)
+    set(where WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${KIVO_TEST_LAUNCHER} ${ARG_COMMAND} ${where})
+  set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED kivo_whole_run)
 endfunction()
 
 # kivo_fuzz(<name> <source> [DEPS targets...])

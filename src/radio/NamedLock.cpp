@@ -60,21 +60,70 @@ NamedLock::NamedLock(const QString& name) : m_path(pathFor(name)) {}
 
 NamedLock::~NamedLock() { unlock(); }
 
+int NamedLock::openFile(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+namespace {
+
+int flockRetry(int fd, int operation)
+{
+    int r;
+    do
+        r = flock(fd, operation);
+    while (r != 0 && errno == EINTR);
+    return r;
+}
+
+// Whether fd is still the file path names: its last holder removes it, and a process that opened it
+// before that has locked a file nobody else will find.
+bool stillNamed(int fd, const QString& path)
+{
+    struct stat held {}, named {};
+    return fstat(fd, &held) == 0 && lstat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+bool NamedLock::lockFile(int& fd, const QString& path, int operation)
+{
+    for (;;) {
+        if (flockRetry(fd, operation) != 0)
+            return false;
+        if (stillNamed(fd, path))
+            return true;
+        ::close(fd);
+        fd = openFile(path);
+        if (fd < 0)
+            return false;
+    }
+}
+
+void NamedLock::releaseFile(int fd, const QString& path, const std::function<void()>& whenLast)
+{
+    // Only the last holder gets it exclusively; it takes the file with it.
+    if (flockRetry(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
+        if (whenLast)
+            whenLast();
+        ::unlink(QFile::encodeName(path).constData());
+    }
+    ::close(fd); // closing the last descriptor releases the lock
+}
+
 bool NamedLock::acquire(bool wait, bool shared)
 {
     if (m_fd >= 0)
         return true;
     if (m_path.isEmpty())
         return false;
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = openFile(m_path);
     if (fd < 0)
         return false;
-    int r;
-    do
-        r = flock(fd, (shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB));
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
+    if (!lockFile(fd, m_path, (shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB))) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     m_fd = fd;
@@ -90,7 +139,7 @@ void NamedLock::unlock()
 {
     if (m_fd < 0)
         return;
-    ::close(m_fd); // closing the last descriptor releases the lock
+    releaseFile(m_fd, m_path);
     m_fd = -1;
 }
 

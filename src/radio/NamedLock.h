@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kivo {
 
 // A lock shared by every process of the user, by name: an advisory lock on a file in the user's
 // runtime folder. The system releases it when its holder dies, however it dies.
-// One object is one holder; threads that contend each use their own object.
+// One object is one holder; threads that contend each use their own object. The last holder to let go
+// removes the file, so the folder keeps no files of instances that have ended.
 class NamedLock {
 public:
     // The lock names of the cable sharing.
@@ -35,6 +38,13 @@ public:
     // Why a transfer does not start when the lock files cannot be made, naming the folder.
     static QString unusableFolderText();
     static QString ipcPrefix();
+
+    // The lock files themselves, for a holder that keeps its own descriptor: openFile opens (creating)
+    // path; lockFile locks fd with flock's operation, reopening when the file was removed meanwhile;
+    // releaseFile closes fd and, when no other holder has the file, runs whenLast and removes it.
+    static int openFile(const QString& path);
+    static bool lockFile(int& fd, const QString& path, int operation);
+    static void releaseFile(int fd, const QString& path, const std::function<void()>& whenLast = {});
 
 private:
     bool acquire(bool wait, bool shared = false);

@@ -17,15 +17,6 @@ namespace kivo {
 
 namespace {
 
-int flockRetry(int fd, int operation)
-{
-    int r;
-    do
-        r = flock(fd, operation);
-    while (r != 0 && errno == EINTR);
-    return r;
-}
-
 QString userBlockName(const QString& name) { return name + QStringLiteral("-%1").arg(getuid()); }
 
 } // namespace
@@ -61,16 +52,17 @@ bool SharedStatusBlock::open(bool create, bool* created)
     close();
     if (m_holderLock.isEmpty())
         return false; // without the holder lock a dead instance's block cannot be told from a live one
-    const int holder = ::open(QFile::encodeName(m_holderLock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int holder = NamedLock::openFile(m_holderLock);
     if (holder < 0)
         return false;
     // Exclusive only when nobody else holds the block: whatever the name still has then is left by
     // instances that are gone, and is dropped. Others wait on the shared lock until it is reset.
-    const bool first = flockRetry(holder, LOCK_EX | LOCK_NB) == 0;
+    const bool first = NamedLock::lockFile(holder, m_holderLock, LOCK_EX | LOCK_NB);
     if (first)
         shm_unlink(m_name.constData());
-    else if (flockRetry(holder, LOCK_SH) != 0) {
-        ::close(holder);
+    else if (holder < 0 || !NamedLock::lockFile(holder, m_holderLock, LOCK_SH)) {
+        if (holder >= 0)
+            ::close(holder);
         return false;
     }
     bool made = false;
@@ -88,7 +80,7 @@ bool SharedStatusBlock::open(bool create, bool* created)
     if (made)
         std::memset(m_data, 0, 16);
     if (first)
-        flockRetry(holder, LOCK_SH);
+        NamedLock::lockFile(holder, m_holderLock, LOCK_SH);
     m_holderFd = holder;
     if (created)
         *created = made;
@@ -106,10 +98,8 @@ void SharedStatusBlock::close()
     m_data = nullptr;
     if (m_holderFd < 0)
         return;
-    // The last holder takes the block with it.
-    if (flockRetry(m_holderFd, LOCK_EX | LOCK_NB) == 0)
-        shm_unlink(m_name.constData());
-    ::close(m_holderFd);
+    // The last holder takes the block and its holder file with it.
+    NamedLock::releaseFile(m_holderFd, m_holderLock, [this] { shm_unlink(m_name.constData()); });
     m_holderFd = -1;
 }
 

@@ -6,6 +6,7 @@
 #include "radio/SimulatedRadio.h"
 #include "radio/TransferBusyMark.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -114,6 +115,55 @@ TEST_F(CableSharingTest, NamedLockExcludesOthersAndDiesWithItsProcess)
     }));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    EXPECT_TRUE(probe.tryLock());
+}
+
+// The lock folder keeps no files of holders that have gone: the last one takes the file along, and a
+// process that was waiting on the file meanwhile holds the lock that others see, not a removed file.
+TEST_F(CableSharingTest, LockFilesGoWithTheirLastHolder)
+{
+    const QString file = NamedLock::pathFor(QStringLiteral("L"));
+    NamedLock first(QStringLiteral("L")), second(QStringLiteral("L"));
+    ASSERT_TRUE(first.lockShared());
+    ASSERT_TRUE(second.lockShared());
+    first.unlock();
+    EXPECT_TRUE(QFile::exists(file)) << "removed under another holder";
+    second.unlock();
+    EXPECT_FALSE(QFile::exists(file));
+
+    {
+        SharedStatusBlock block;
+        ASSERT_TRUE(block.openOrCreate());
+    }
+    const QStringList ours{QStringLiteral("kivocps-") + NamedLock::ipcPrefix() + QLatin1Char('*')};
+    EXPECT_EQ(QDir(NamedLock::lockFolder()).entryList(ours, QDir::Files), QStringList());
+
+    int go[2], ready[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork(); // before the lock: a child would share the parent's open lock file
+    if (child == 0) {
+        char c;
+        if (read(go[0], &c, 1) != 1)
+            _exit(1);
+        NamedLock waiter(QStringLiteral("L"));
+        waiter.lock(); // waits for the parent, whose unlock removes the file it opened
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    ASSERT_TRUE(first.lock());
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    std::this_thread::sleep_for(100ms); // the child is waiting on the file by now
+    first.unlock();
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    NamedLock probe(QStringLiteral("L"));
+    EXPECT_FALSE(probe.tryLock()) << "two holders of one lock";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    for (int fd : {go[0], go[1], ready[0], ready[1]})
+        ::close(fd);
     EXPECT_TRUE(probe.tryLock());
 }
 
@@ -240,8 +290,9 @@ TEST_F(CableSharingTest, NoBlockOutlivesItsInstances)
                 first.process.waitForFinished();
             }
         }
-        if (!killed)
+        if (!killed) {
             EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(shm)));
+        }
 
         HelperInstance next(QStringLiteral("tty:/nonexistent/kivocps-cable"));
         ASSERT_TRUE(next.waitFor("ready "));
@@ -265,6 +316,7 @@ TEST_F(CableSharingTest, EveryUserHasABlockOfItsOwn)
         if (!mine.openOrCreate() || mine.field(SharedStatusBlock::CableConnected) != 0)
             _exit(1);
         mine.setField(SharedStatusBlock::DeviceCount, 2);
+        mine.close(); // _exit runs no destructors
         _exit(0);
     }
     int status = 0;
