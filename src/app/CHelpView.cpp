@@ -14,6 +14,9 @@ CHelpView::CHelpView(QWidget* parent) : HelpBrowser(parent)
     setObjectName(QStringLiteral("CHelpView"));
     setAccessibleName(UiText::text(MsgHelpPane));
     setContextMenuPolicy(Qt::NoContextMenu); // right-clicking in the help pane opens no menu
+    // It explains the page and never takes the keyboard from it: Tab goes from the last field to the tree.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
     // a link followed inside the pane counts as shown too
     connect(this, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { m_shown = url; });
 }

@@ -36,7 +36,7 @@ enum { MsgNoTemplates = 296 };
 CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_views(std::make_unique<ProfileViews>())
 {
     setApplicationName(QStringLiteral("kivocps"));
-    setApplicationDisplayName(AppEnvironment::ApplicationName);
+    // No display name: the platform would append it to every caption, which names the program already.
     setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
     // Wayland ties the windows to the menu entry (and its icon) by this name.
     setDesktopFileName(QStringLiteral("org.kivocps.KivoCPS"));
@@ -74,7 +74,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     m_prompter.setParent(m_mainFrame);
     m_prompter.setNoticeSink([this](const QString& text) {
         if (m_mainFrame)
-            m_mainFrame->statusBar()->showMessage(text, 15000);
+            m_mainFrame->showNotice(text);
     });
     m_mainFrame->startCableMonitor(m_cableSpec);
     if (QString error; !m_demoChoice.isEmpty() && !m_mainFrame->useDemoRadio(m_demoChoice, &error)) {

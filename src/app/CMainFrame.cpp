@@ -56,7 +56,6 @@ enum {
     MsgCaptionView = 345, MsgCaptionDevice = 346, MsgReport = 347, MsgCaptionWindow = 348, MsgCaptionHelp = 349,
     MsgLanguage = 321, MsgRestart = 330, MsgFilesLabel = 331, MsgCableConnected = 334, MsgCableNotConnected = 336,
     MsgAllFiles = 337, MsgSeveralCables = 397, MsgRecentFile = 180, MsgIdlePrompt = 57345,
-    MsgCapsLock = 1402, MsgNumLock = 1403, MsgScrollLock = 1404,
     MsgUndo = 1800, MsgRedo = 1801,
 };
 
@@ -295,7 +294,7 @@ void CMainFrame::startTransfer(int id)
 void CMainFrame::transferFinished()
 {
     if (QString error; !m_demoCopy.isEmpty() && !DemoRadios::keep(m_demoCopy, &error))
-        statusBar()->showMessage(error);
+        showNotice(error);
     const int operation = m_transfer->currentOperation();
     if (std::unique_ptr<CKivoCPSDoc> doc = m_transfer->takeNewDocument()) {
         m_app.adoptDocument(std::move(doc));
@@ -359,7 +358,10 @@ void CMainFrame::createActions()
     QAction* toolbar = makeAction(IdViewToolbar, 363);
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
-    connect(toolbar, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
+    connect(toolbar, &QAction::toggled, this, [this](bool on) {
+        if (m_toolBar)
+            m_toolBar->setVisible(on);
+    });
     QAction* status = makeAction(IdViewStatusBar, 364);
     status->setCheckable(true);
     status->setChecked(true);
@@ -416,6 +418,12 @@ void CMainFrame::createToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolbar"));
     m_toolBar->setAccessibleName(UiText::plain(UiText::text(363)));
+    m_toolBar->setWindowTitle(m_toolBar->accessibleName()); // its entry in the toolbar's context menu
+    // hidden from its context menu or closed while floating: View > Toolbar follows
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this] {
+        if (QAction* a = m_actions.value(IdViewToolbar))
+            a->setChecked(m_toolBar->isVisibleTo(this));
+    });
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setFloatable(true);
@@ -458,20 +466,30 @@ void CMainFrame::createStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
     bar->setAccessibleName(UiText::plain(UiText::text(364)));
-    bar->showMessage(UiText::text(MsgIdlePrompt));
+    // The idle prompt is the message pane's own text: a status tip or a notice covers it while it
+    // lasts, and it shows again after.
+    m_idlePrompt = new QLabel(UiText::text(MsgIdlePrompt), bar);
+    m_idlePrompt->setObjectName(QStringLiteral("idlePrompt"));
+    m_idlePrompt->setAccessibleName(m_idlePrompt->text());
+    bar->addWidget(m_idlePrompt, 1);
     m_cablePane = new QLabel(UiText::text(MsgCableNotConnected), bar);
     m_cablePane->setObjectName(QStringLiteral("cablePane"));
     m_cablePane->setAccessibleName(m_cablePane->text());
     m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(UiText::text(MsgCableNotConnected)) + 16);
     bar->addPermanentWidget(m_cablePane);
-    int n = 2;
-    for (int number : {MsgCapsLock, MsgNumLock, MsgScrollLock}) {
-        auto* pane = new QLabel(bar);
-        pane->setObjectName(QStringLiteral("pane%1").arg(n++));
-        pane->setAccessibleName(UiText::text(number));
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 12);
-        bar->addPermanentWidget(pane);
-    }
+    // No caps, num and scroll lock panes: the platform does not tell the lock states to programs.
+}
+
+void CMainFrame::showNotice(const QString& text)
+{
+    QStatusBar* bar = statusBar();
+    const int room = qMax(bar->width() - m_cablePane->width() - bar->fontMetrics().averageCharWidth() * 6, 80);
+    bar->showMessage(bar->fontMetrics().elidedText(text, Qt::ElideMiddle, room), 15000);
+    bar->setToolTip(text);
+    QTimer::singleShot(15000, bar, [bar, text] {
+        if (bar->toolTip() == text)
+            bar->setToolTip(QString());
+    });
 }
 
 QMenu* CMainFrame::addMenu(int captionNumber, const QString& name)
@@ -755,7 +773,7 @@ void CMainFrame::onCableStatus(bool ready)
     // A real cable plugged in is the radio meant: the demo gives way once its transfer is over.
     if (ready && demoRadioInUse() && !transferRunning()) {
         endDemoRadio();
-        statusBar()->showMessage(UiText::text(Msg::DemoRadioEnded), 15000);
+        showNotice(UiText::text(Msg::DemoRadioEnded));
         return;
     }
     showCableStatus();
@@ -810,7 +828,8 @@ void CMainFrame::editCommand(int id)
         updateCommands();
         return;
     }
-    if (!edit.widget || edit.password)
+    // A password field gives nothing to the clipboard, but Delete clears its selection as anywhere.
+    if (!edit.widget || (edit.password && id != IdEditDelete))
         return;
     const auto run = [&](auto* field) {
         switch (id) {

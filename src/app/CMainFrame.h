@@ -84,6 +84,10 @@ public:
     void updateCaption();
     void addRecentFile(const QString& path);
 
+    // A notice in the message pane for a while; a long one is shortened to the pane, whole in its tip.
+    void showNotice(const QString& text);
+    QLabel* idlePrompt() const { return m_idlePrompt; }
+
     // The cable status of the monitor: a single cable is ready, or not.
     void onCableStatus(bool ready);
 
@@ -129,6 +133,7 @@ private:
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_cablePane = nullptr;
+    QLabel* m_idlePrompt = nullptr;
     QHash<int, QAction*> m_actions;
     QHash<QString, QAction*> m_languageActions;
     QActionGroup* m_languageGroup = nullptr;

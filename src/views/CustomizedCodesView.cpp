@@ -66,8 +66,10 @@ bool CustomizedCodesView::commit(int index)
                                               ProfileEditSession::Refusal::Quiet) != ProfileEditSession::Write::Refused;
             if (accepted && m_codes.kind() == CustomizedCodes::DPL)
                 edit->setText(m_codes.text(*value));
-        } catch (const CKivoCPSException&) {
-            accepted = false;
+        } catch (const CKivoCPSException& e) {
+            session().showException(e); // in place of the page's refusal
+            TextFields::refocus(edit);
+            return false;
         }
     }
     if (!accepted) {

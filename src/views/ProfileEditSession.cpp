@@ -146,6 +146,9 @@ ProfileEditSession::Write ProfileEditSession::setAttribute(const CDataItem& item
             settle(o, {m_currentPageKind, m_currentItemIndex});
         return o.accepted() ? Write::Accepted : Write::Refused;
     } catch (const CKivoCPSException& e) {
+        // A page with a refusal of its own shows the exception in its place: one message per edit.
+        if (refusal == Refusal::Quiet)
+            throw;
         showException(e);
     }
     return Write::Refused;

@@ -92,7 +92,8 @@ public:
     enum class Refusal { Shown, Quiet };
     // Writes one attribute under the rules. A rule's question goes to the prompter and is asked
     // again with the answer; a refusal shows the rule's message (none for a silent one); an
-    // exception shows its number. Accepted writes join the current undo step.
+    // exception shows its number, or with Quiet is raised for the page to show instead of its own
+    // refusal. Accepted writes join the current undo step.
     Write setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value,
                        Refusal refusal = Refusal::Shown);
 

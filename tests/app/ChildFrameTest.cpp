@@ -6,6 +6,7 @@
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QSplitterHandle>
 #include <QTest>
@@ -105,4 +106,31 @@ TEST(HelpPane, ATopicThatCannotBeLoadedLeavesThePaneBlank)
     c->helpView()->navigate(QUrl::fromLocalFile(rig.temp.file(QStringLiteral("missing.html"))));
     EXPECT_EQ(c->helpView()->toPlainText(), QString());
     EXPECT_EQ(c->helpView()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+// The help pane explains the page and never takes the keyboard from it: Tab runs through the tree
+// and the page's fields only, and a click in the pane leaves the focus where it was.
+TEST(HelpPane, NeverTakesTheKeyboardFocus)
+{
+    AppRig rig(false);
+    setUserHelpPreference(rig, 1);
+    ASSERT_TRUE(rig.start());
+    CChildFrame* child = newProfile(rig);
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->helpShown());
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+    child->tree()->setFocus();
+    ASSERT_TRUE(AppRig::waitFor([&] { return QApplication::focusWidget() == child->tree(); }, 1000));
+    bool backToTree = false;
+    for (int i = 0; i < 40 && !backToTree; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        EXPECT_FALSE(now == child->helpView() || child->helpView()->isAncestorOf(now)) << now->objectName().toStdString();
+        backToTree = now == child->tree();
+    }
+    EXPECT_TRUE(backToTree) << "Tab from the last field goes to the tree";
+    QTest::mouseClick(child->helpView()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), child->tree());
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -166,6 +168,56 @@ TEST(MainFrame, ClipboardCommandsFollowTheFocusedField)
     QTest::mouseClick(rig.frame().toolBar()->widgetForAction(rig.action(IdEditCut)), Qt::LeftButton);
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("146.520000"));
+    // Delete from the menu clears a password field's selection, as in any other field.
+    password->setFocus();
+    QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
+    rig.trigger(IdEditDelete);
+    EXPECT_EQ(password->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("146.520000")) << "nothing of it on the clipboard";
+}
+
+// The bars as a dealer sees them: View > Toolbar follows the toolbar however it was hidden, its
+// context menu names it, the idle prompt comes back after a status tip, no lock pane pretends to
+// know the keyboard, and a long notice is shortened before the cable pane.
+TEST(MainFrame, TheBarsStayInStepWithWhatTheyShow)
+{
+    AppRig rig;
+    QToolBar* bar = rig.frame().toolBar();
+    QAction* view = rig.action(IdViewToolbar);
+    ASSERT_TRUE(view->isChecked());
+    std::unique_ptr<QMenu> context(rig.frame().createPopupMenu());
+    ASSERT_TRUE(context);
+    QStringList entries;
+    for (QAction* a : context->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, QStringList{"Toolbar"});
+    bar->toggleViewAction()->trigger(); // as its context menu does
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(view->isChecked());
+    rig.trigger(IdViewToolbar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(view->isChecked());
+
+    QStatusBar* status = rig.frame().statusBar();
+    EXPECT_TRUE(rig.frame().idlePrompt()->isVisible());
+    EXPECT_EQ(rig.frame().idlePrompt()->text(), QStringLiteral("For help, press F1"));
+    QStatusTipEvent tip(QStringLiteral("Read from the radio"));
+    QCoreApplication::sendEvent(&rig.frame(), &tip);
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Read from the radio"));
+    QStatusTipEvent gone{QString()};
+    QCoreApplication::sendEvent(&rig.frame(), &gone);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(rig.frame().idlePrompt()->isVisible()) << "the idle prompt is back";
+
+    for (const char* pane : {"pane2", "pane3", "pane4"})
+        EXPECT_FALSE(status->findChild<QLabel*>(QLatin1String(pane))) << pane;
+
+    const QString notice = QStringLiteral("Backup kept: ") + QString(60, u'x').replace(u'x', QStringLiteral("/very/long/folder")) + QStringLiteral("/radio.radio");
+    rig.frame().showNotice(notice);
+    const int shown = status->fontMetrics().horizontalAdvance(status->currentMessage());
+    EXPECT_LT(shown, rig.frame().cablePane()->geometry().left()) << "shortened before the cable pane";
+    EXPECT_TRUE(status->currentMessage().endsWith(QStringLiteral("radio.radio")));
+    EXPECT_EQ(status->toolTip(), notice);
 }
 
 TEST(MainFrame, LanguageChangeIsStoredAndAsksForARestartOnlyWhenItChanges)

@@ -282,6 +282,36 @@ TEST(GeneralSettingsPage, APasswordTypoKeepsTheStoredPassword)
     EXPECT_EQ(rig.messages(), QList<int>({228}));
 }
 
+// A rule that fails while a typed text is committed shows its exception alone, not the page's
+// refusal after it; the text stays in the field to be mended and nothing is stored.
+TEST(SettingsPages, ARuleExceptionShowsOneMessage)
+{
+    struct Case {
+        const char* page;
+        int kind;
+        const char* hook;
+        int field;
+        const char* attribute;
+        const char* typed;
+    };
+    const Case cases[] = {{"general settings", GeneralSettingsPage, "SetPowerUpText", PowerUp, "powerupString", "BOOM"},
+                          {"customized PL", CustomizedPLPage, "SetCustomPL", 1084, "PLcode124", "100.0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString head = QStringLiteral("Function %1(element, attribute, value, msgA, confirm, styleB)\n").arg(QLatin1String(c.hook));
+        ViewRig rig(kDisplay19, {.rules = {{head, head + QStringLiteral("    Dim failing\n    failing = 1 / 0\n")}}});
+        rig.select(c.kind);
+        const QString before = rig.value("setting", c.attribute);
+        QLineEdit* field = typeInto(rig, c.field, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(field);
+        rig.select(RadioInfoPage); // leaving the page commits
+        EXPECT_EQ(rig.messages().size(), 1) << "one message for one failed edit";
+        EXPECT_NE(rig.messages().value(0), 0);
+        EXPECT_EQ(rig.value("setting", c.attribute), before);
+        EXPECT_EQ(rig.session->undoStack()->count(), 0);
+    }
+}
+
 TEST(GeneralSettingsPage, UnfinishedPasswordKeepsThePage)
 {
     ViewRig rig(kDisplay19);
