@@ -76,6 +76,10 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
         if (m_mainFrame)
             m_mainFrame->showNotice(text);
     });
+    m_prompter.setHelpOpener([this](const QString& page) {
+        if (m_mainFrame)
+            m_mainFrame->showHelpPage(page);
+    });
     m_mainFrame->startCableMonitor(m_cableSpec);
     if (QString error; !m_demoChoice.isEmpty() && !m_mainFrame->useDemoRadio(m_demoChoice, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -129,6 +133,7 @@ void CKivoCPSApp::ExitInstance()
     m_translators.clear();
     m_prompter.setParent(nullptr);
     m_prompter.setNoticeSink({});
+    m_prompter.setHelpOpener({});
     m_recentFiles.reset();
     m_profileEnvironment = {};
     m_environment.reset();
@@ -169,7 +174,9 @@ void CKivoCPSApp::chooseCable(const AppOptions& options)
     // which ends the demo when it is plugged in.
     const bool simulated = choice.startsWith(QLatin1String("sim:"));
     m_demoChoice = simulated ? choice : QString();
-    m_cableSpec = choice.isEmpty() || simulated ? QStringLiteral("ftdi") : choice;
+    // Without a choice for this run, the cable the user chose in Device > Cable..., else any.
+    const QString stored = m_environment->registry().readCableChoice();
+    m_cableSpec = choice.isEmpty() || simulated ? (stored.isEmpty() ? QStringLiteral("ftdi") : stored) : choice;
 }
 
 CChildFrame* CKivoCPSApp::adopt(std::unique_ptr<CChildFrame> frame)

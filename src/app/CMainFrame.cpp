@@ -22,6 +22,8 @@
 #include "radio/Transport.h"
 #include "transfer/BackupStore.h"
 #include "transfer/DemoRadio.h"
+#include "radio/CableInventory.h"
+#include "app/CCableDialog.h"
 #include "transfer/TransferController.h"
 #include "settings/AppEnvironment.h"
 #include "settings/ProductCatalog.h"
@@ -269,6 +271,11 @@ void CMainFrame::startTransfer(int id)
 {
     if (!m_transfer || transferRunning())
         return;
+    if (!m_brailleWarned && !demoRadioInUse()) {
+        m_brailleWarned = true;
+        if (const QString warning = CableInventory().brailleWarning(); !warning.isEmpty())
+            m_app.prompter().showMessage(Msg::BrailleWarning, warning, Prompter::Warning);
+    }
     CChildFrame* child = activeChild();
     m_transferTarget = child;
     // A read may replace the profile in front: what was typed there counts before it asks.
@@ -380,6 +387,9 @@ void CMainFrame::createActions()
         const int command = id;
         connect(makeAction(id, text, key), &QAction::triggered, this, [this, command] { startTransfer(command); });
     }
+    QAction* cable = makeAction(IdCable, Msg::CableMenu);
+    cable->setToolTip(UiText::plain(cable->text()));
+    connect(cable, &QAction::triggered, this, &CMainFrame::chooseCable);
     QAction* demo = makeAction(IdUseDemoRadio, Msg::UseDemoRadioItem);
     demo->setCheckable(true);
     demo->setStatusTip(UiText::text(Msg::UseDemoRadioTip));
@@ -585,6 +595,7 @@ void CMainFrame::buildMenuBar()
         device->addAction(a(IdWrite));
     device->addAction(a(IdReset));
     device->addSeparator();
+    device->addAction(a(IdCable));
     device->addAction(a(IdUseDemoRadio));
 
     if (profile) {
@@ -762,8 +773,10 @@ void CMainFrame::onCableStatus(bool ready)
     const int count = m_monitor ? m_monitor->sharing().deviceCount.load() : 0;
     if (count > 1 && !m_severalCablesShown) {
         m_severalCablesShown = true;
-        auto* box = new QMessageBox(QMessageBox::Warning, AppEnvironment::ApplicationName,
-                                    UiText::format(MsgSeveralCables, {count}), QMessageBox::Ok, this);
+        // The cables by name where the system lists them, else the count alone.
+        const QList<CableEntry> cables = CableInventory().usableBy(m_sharing ? m_sharing->cableSpec : QStringLiteral("ftdi"));
+        const QString text = cables.size() > 1 ? CableInventory::severalCablesText(cables) : UiText::format(MsgSeveralCables, {count});
+        auto* box = new QMessageBox(QMessageBox::Warning, AppEnvironment::ApplicationName, text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("severalCablesWarning"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QDialog::finished, this, [this] { m_severalCablesShown = false; });
@@ -806,8 +819,12 @@ void CMainFrame::showCableStatus()
     } else {
         m_flags.readAllowed = m_flags.resetAllowed = m_flags.factoryResetAllowed = true;
         pane = UiText::text(demoRadioInUse() ? int(Msg::DemoRadioInUse) : int(MsgCableConnected));
-        if (!demoRadioInUse())
+        if (!demoRadioInUse()) {
             tip.clear();
+            // The user's own choice of cable, by the name it was chosen with.
+            if (const QString spec = m_sharing ? m_sharing->cableSpec : QString(); spec.startsWith(QLatin1String("ftdi:")) || spec.startsWith(QLatin1String("tty:")))
+                pane = UiText::format(Msg::CaptionWithNote, {pane, spec.section(u':', 1)});
+        }
     }
     if (!pane.isEmpty()) {
         m_cablePane->setText(pane);
@@ -924,6 +941,43 @@ void CMainFrame::changeLanguage(const QString& key)
 }
 
 HelpFile& CMainFrame::helpFile() { return m_app.helpFile(); }
+
+void CMainFrame::chooseCable()
+{
+    CCableDialog dialog(m_app.environment().registry().readCableChoice(),
+                        [this](const QString& identity) { return useCable(identity); }, this);
+    dialog.exec();
+}
+
+bool CMainFrame::useCable(const QString& identity)
+{
+    if (transferRunning() || !m_app.environment().registry().storeCableChoice(identity)) {
+        m_app.showMessage(Msg::WriteRegistry);
+        return false;
+    }
+    if (m_monitor)
+        m_monitor->stop();
+    m_monitor.reset();
+    startCableMonitor(identity.isEmpty() ? QStringLiteral("ftdi") : identity);
+    statusBar()->showMessage(identity.isEmpty() ? UiText::text(Msg::CableChoiceCleared)
+                                                : UiText::format(Msg::CableChoiceStored, {identity}),
+                             15000);
+    return true;
+}
+
+void CMainFrame::showHelpPage(const QString& page)
+{
+    HelpFile& help = m_app.helpFile();
+    if (!help.isReady()) {
+        m_app.showMessage(help.messageNumber());
+        return;
+    }
+    if (!m_helpViewer)
+        m_helpViewer = new HelpViewer(help, this);
+    m_helpViewer->showTopic(help.topicUrl(page));
+    m_helpViewer->show();
+    m_helpViewer->raise();
+}
 
 void CMainFrame::helpContents()
 {

@@ -61,6 +61,12 @@ public:
     void endDemoRadio();
     bool demoRadioInUse() const { return !m_demoSpec.isEmpty(); }
     const QString& demoRadioName() const { return m_demoName; }
+    // Device > Cable...: the cables, the user's choice, Find My Cable.
+    void chooseCable();
+    // Keeps identity ("" for any programming cable) as the user's choice and watches that cable.
+    bool useCable(const QString& identity);
+    // A page of the help ("cable.htm#busy") in the help viewer.
+    void showHelpPage(const QString& page);
 
     QAction* action(int commandId) const { return m_actions.value(commandId); }
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -144,6 +150,7 @@ private:
     bool m_helpPanePreference = false;
     CommandFlags m_flags;
     bool m_severalCablesShown = false;
+    bool m_brailleWarned = false; // the braille daemon's warning comes before the first transfer only
     bool m_cableReady = false; // the last cable status of the monitor
     QString m_demoSpec;        // the simulated radio the transfers use, while the user wants the demo
     QString m_demoName;

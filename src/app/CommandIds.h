@@ -28,6 +28,7 @@ enum CommandId : int {
     IdReset = 32778,
     IdFactoryReset = 32804,
     IdUseDemoRadio = 32840,
+    IdCable = 32841,
     IdReport = 32779,
     IdWindowCascade = 57650,
     IdWindowTile = 57651,

@@ -1,9 +1,13 @@
 #include "app/MessageBoxPrompter.h"
 
 #include "app/CAskPwdDlg.h"
+#include "app/UiText.h"
+#include "platform/MessageNumbers.h"
+#include "radio/CableInventory.h"
 #include "settings/AppEnvironment.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kivo::app {
 
@@ -14,7 +18,17 @@ int MessageBoxPrompter::run(int number, const QString& text, Style style, int bu
     QMessageBox box(icons[style], AppEnvironment::ApplicationName, text, QMessageBox::StandardButtons(buttons), m_parent);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setProperty("messageNumber", number);
-    return box.exec();
+    // Only a message with nothing to answer: the button closes the box like OK.
+    const QString page = m_openHelp && buttons == QMessageBox::Ok ? CableInventory::helpPageIn(text) : QString();
+    QPushButton* more = nullptr;
+    if (!page.isEmpty()) {
+        more = box.addButton(UiText::text(Msg::MoreInformation), QMessageBox::HelpRole);
+        UiText::name(more, QStringLiteral("moreInformation"), UiText::plain(more->text()));
+    }
+    const int result = box.exec();
+    if (more && box.clickedButton() == more)
+        m_openHelp(page);
+    return result;
 }
 
 void MessageBoxPrompter::showMessage(int number, const QString& text, Style style)

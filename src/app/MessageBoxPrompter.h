@@ -15,6 +15,8 @@ public:
     // Where a notice that needs no answer goes (a backup kept, a verification passed): the status
     // bar, so that a transfer does not end in a row of boxes. Without it notices are boxes too.
     void setNoticeSink(std::function<void(const QString&)> sink) { m_notice = std::move(sink); }
+    // Opens a help page ("cable.htm#busy"); a message that names a help topic offers it.
+    void setHelpOpener(std::function<void(const QString&)> open) { m_openHelp = std::move(open); }
 
     void showMessage(int number, const QString& text, Style style) override;
     void showNotice(int number, const QString& text) override;
@@ -27,6 +29,7 @@ private:
 
     QPointer<QWidget> m_parent;
     std::function<void(const QString&)> m_notice;
+    std::function<void(const QString&)> m_openHelp;
 };
 
 } // namespace kivo::app
