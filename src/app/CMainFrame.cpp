@@ -822,8 +822,9 @@ void CMainFrame::showCableStatus()
         if (!demoRadioInUse()) {
             tip.clear();
             // The user's own choice of cable, by the name it was chosen with.
-            if (const QString spec = m_sharing ? m_sharing->cableSpec : QString(); spec.startsWith(QLatin1String("ftdi:")) || spec.startsWith(QLatin1String("tty:")))
-                pane = UiText::format(Msg::CaptionWithNote, {pane, spec.section(u':', 1)});
+            const QString chosen = m_app.environment().registry().readCableChoice();
+            if (!chosen.isEmpty() && m_sharing && m_sharing->cableSpec == chosen)
+                pane = UiText::format(Msg::CaptionWithNote, {pane, chosen.section(u':', 1)});
         }
     }
     if (!pane.isEmpty()) {
@@ -974,25 +975,13 @@ void CMainFrame::showHelpPage(const QString& page)
     }
     if (!m_helpViewer)
         m_helpViewer = new HelpViewer(help, this);
-    m_helpViewer->showTopic(help.topicUrl(page));
-    m_helpViewer->show();
-    m_helpViewer->raise();
-}
-
-void CMainFrame::helpContents()
-{
-    HelpFile& help = m_app.helpFile();
-    if (!help.isReady()) {
-        m_app.showMessage(help.messageNumber());
-        return;
-    }
-    if (!m_helpViewer)
-        m_helpViewer = new HelpViewer(help, this);
-    m_helpViewer->showTopic(help.homeUrl());
+    m_helpViewer->showTopic(page.isEmpty() ? help.homeUrl() : help.topicUrl(page));
     m_helpViewer->show();
     m_helpViewer->raise();
     m_helpViewer->activateWindow();
 }
+
+void CMainFrame::helpContents() { showHelpPage(QString()); }
 
 void CMainFrame::about()
 {

@@ -65,7 +65,7 @@ public:
     void chooseCable();
     // Keeps identity ("" for any programming cable) as the user's choice and watches that cable.
     bool useCable(const QString& identity);
-    // A page of the help ("cable.htm#busy") in the help viewer.
+    // A page of the help ("cable.htm#busy") in the help viewer; "" for its contents.
     void showHelpPage(const QString& page);
 
     QAction* action(int commandId) const { return m_actions.value(commandId); }
