@@ -177,7 +177,10 @@ void CMainFrame::createTransfer(const QString& cableSpec)
     setup.backups = m_backups.get();
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment()); };
     setup.confirmByUser = true;
-    setup.cableSharing = m_sharing;
+    // The monitor and its poller watch the real cable; a demo radio's transfer pauses neither.
+    const bool simulated = cableSpec.startsWith(QLatin1String("sim:"));
+    setup.cableSharing = simulated ? nullptr : m_sharing;
+    setup.markSharedBusy = !simulated;
     m_transfer = std::make_unique<TransferController>(setup);
     connect(m_transfer.get(), &TransferController::busyChanged, this, &CMainFrame::updateCommands);
     connect(m_transfer.get(), &TransferController::progressStarted, this, [this](const QString& title, const QString& status) {

@@ -282,9 +282,10 @@ void TransferController::markBusy()
         m_setup.cableSharing->transferBusyFlag = 1;
     // The mark holds a lock that dies with this process, so a killed instance never leaves every
     // other instance's poller paused.
-    if (!m_busyMark)
+    if (!m_busyMark && m_setup.markSharedBusy)
         m_busyMark = std::make_unique<TransferBusyMark>(m_setup.statusBlockName);
-    m_busyMark->begin();
+    if (m_busyMark)
+        m_busyMark->begin();
     if (!was)
         emit busyChanged(true);
 }

@@ -109,6 +109,9 @@ public:
         // The cable monitor's share of this instance: its transfer flag follows TransferBusyFlag,
         // so the monitor reports nothing while this instance transfers.
         std::shared_ptr<CableSharing> cableSharing;
+        // A transfer on a real cable marks TransferBusy in the shared status block, so that every
+        // poller pauses; one on a simulated radio leaves the other instances' cable status alone.
+        bool markSharedBusy = true;
     };
     using WriteOptions = TransferWriteOptions;
 

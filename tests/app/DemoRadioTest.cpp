@@ -48,11 +48,11 @@ namespace {
 const QString kDemoText = QStringLiteral("Demo radio — no radio is programmed");
 const QString kTemplate = QStringLiteral("Q5 UHF Display 19 Channels");
 
-// The cable count every instance sees.
-int sharedDeviceCount()
+// A field of the status block every instance reads.
+int sharedField(SharedStatusBlock::Field field)
 {
     SharedStatusBlock block(CableSharing(QString()).blockName);
-    return block.openExisting() ? block.field(SharedStatusBlock::DeviceCount) : 0;
+    return block.openExisting() ? block.field(field) : 0;
 }
 
 // Reads from the radio through the menu and returns the notice and the final status of the progress dialog.
@@ -63,6 +63,7 @@ QStringList readShowingProgress(AppRig& rig)
         auto* dialog = qobject_cast<app::CReadWriteDialog*>(d);
         ASSERT_TRUE(dialog) << d->objectName().toStdString();
         seen << (dialog->notice()->isVisible() ? dialog->notice()->text() : QString());
+        EXPECT_EQ(sharedField(SharedStatusBlock::TransferBusy), 0) << "other instances' pollers go on";
         ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->okButton()->isEnabled(); }, 20000));
         seen << dialog->statusText()->text();
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
@@ -116,7 +117,7 @@ TEST(DemoRadioWindow, OnlyOnTheUsersWordAndSaidWhereverItIsInUse)
         ASSERT_EQ(rig.frame().childFrames().size(), 1);
         EXPECT_EQ(rig.frame().windowTitle(), QStringLiteral("Q5 & Q7 CPS - Profile1 [") + kDemoText + u']');
         QTest::qWait(1200);
-        EXPECT_EQ(sharedDeviceCount(), 0) << "the demo radio is no cable of the others";
+        EXPECT_EQ(sharedField(SharedStatusBlock::DeviceCount), 0) << "the demo radio is no cable of the others";
     }
 }
 

@@ -199,10 +199,12 @@ TEST(ProfileWindow, EveryCloseCommitsWhatWasTypedThenAsks)
             rig.modal.click(QStringLiteral("Yes"));
             close.close(rig, child);
             ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done() && (!rig.app().mainFrame() || rig.frame().childFrames().isEmpty()); }));
-            if (rig.app().mainFrame() && !rig.frame().isVisible()) // Exit ended the program
+            if (rig.app().mainFrame() && !rig.frame().isVisible()) { // Exit ended the program
                 ASSERT_TRUE(AppRig::waitFor([&] { return !rig.app().mainFrame(); }));
-            if (!rig.app().mainFrame())
+            }
+            if (!rig.app().mainFrame()) {
                 ASSERT_TRUE(rig.start());
+            }
             CChildFrame* again = rig.app().OpenDocumentFile(path);
             ASSERT_TRUE(again);
             QLineEdit* reopened = typeOnPage(again, page.kind, page.field, QString());
