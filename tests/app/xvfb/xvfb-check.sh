@@ -11,7 +11,7 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "[  SKIPPED ] python3-pyatspi is not installed"; exit 0; }
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; rm -f /dev/shm/"$KIVOCPS_IPC_PREFIX"*' EXIT
 display=:$((90 + RANDOM % 800))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
