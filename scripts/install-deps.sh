@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-svg-dev qt6-translations-l10n qt6-documentation-tools libqt6sql6-sqlite
   xvfb xauth dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  poppler-utils fonts-liberation2
+  poppler-utils fonts-liberation2 fonts-noto-cjk
   udev help2man librsvg2-bin groff-base file
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )

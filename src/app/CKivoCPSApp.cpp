@@ -146,7 +146,7 @@ void CKivoCPSApp::loadQtTranslations()
     const QString language = m_environment->languageKey();
     if (language == QLatin1String("English"))
         return;
-    const QLocale locale = Languages::localeOf(language);
+    const QLocale locale = Languages::translationLocaleOf(language);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* catalog : {"qtbase", "qt"}) {
         auto* t = new QTranslator(this);

@@ -78,6 +78,13 @@ QLocale Languages::localeOf(const QString& languageKey)
     return QLocale(e->language, e->territory);
 }
 
+QLocale Languages::translationLocaleOf(const QString& languageKey)
+{
+    if (languageKey == QLatin1String("Chinese"))
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    return localeOf(languageKey);
+}
+
 QString Languages::decimalSeparatorOf(const QString& languageKey)
 {
     const QString separator = localeOf(languageKey).decimalPoint();

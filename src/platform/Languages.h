@@ -20,6 +20,9 @@ public:
     static int localeId(const QString& languageKey);
     // The locale of a key; the user's default locale for identifier 0.
     static QLocale localeOf(const QString& languageKey);
+    // The locale whose translations of Qt's own texts (the standard dialogs) go with a key: the
+    // key's locale, and Simplified Chinese for "Chinese", whose numbers follow the user's locale.
+    static QLocale translationLocaleOf(const QString& languageKey);
     // The locale's decimal separator, "." when it has none.
     static QString decimalSeparatorOf(const QString& languageKey);
 

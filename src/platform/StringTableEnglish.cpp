@@ -546,7 +546,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {1772, u"done"},
     // Profile editing views
     {1800, u"&Undo\tCtrl+Z"},
-    {1801, u"&Redo\tCtrl+Shift+Z"},
+    {1801, u"R&edo\tCtrl+Shift+Z"},
     {1802, u"The channel cannot be pasted: the profile already holds as many channels as the radio takes."},
     {1803, u"The channel cannot be pasted: the RF frequency table of this profile has no %s MHz within the radio's range. Add that frequency to the table first."},
     {1804, u"The channel cannot be pasted: this radio has no PL/DPL code %s."},

@@ -11,6 +11,7 @@
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 
+#include <QDir>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QLineEdit>
@@ -94,6 +95,32 @@ TEST(Help, EveryControlOfTheHelpMapHasItsTopicInEveryLanguage)
             for (const QRegularExpressionMatch& m : link.globalMatch(text))
                 EXPECT_TRUE(help.hasTopic(m.captured(1))) << topic.fileName().toStdString() << " links to " << m.captured(1).toStdString() << in;
         }
+    }
+}
+
+// The help of every installed language has the topics of the English help, each with the same
+// anchors, so every link of the help map lands where it does in English; and every language with a
+// table has its help.
+TEST(Help, EveryLanguageHasEveryTopicAndAnchorOfTheEnglishHelp)
+{
+    const QString root = sourceDataDir() + QStringLiteral("/help/");
+    static const QRegularExpression anchor(QStringLiteral("\\bid=\"([^\"]+)\""));
+    const auto anchorsOf = [](const QString& path) {
+        QStringList ids;
+        for (const QRegularExpressionMatch& m : anchor.globalMatch(QString::fromUtf8(readAll(path))))
+            ids << m.captured(1);
+        ids.sort();
+        return ids;
+    };
+    const QStringList topics = QDir(root + QStringLiteral("English")).entryList({QStringLiteral("*.htm")}, QDir::Files);
+    ASSERT_GT(topics.size(), PageKindCount);
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders, installedLanguages()) << "a help folder for each language table, and a table for each help folder";
+    for (const QString& language : folders) {
+        EXPECT_EQ(QDir(root + language).entryList({QStringLiteral("*")}, QDir::Files), topics) << language.toStdString();
+        for (const QString& topic : topics)
+            EXPECT_EQ(anchorsOf(root + language + u'/' + topic), anchorsOf(root + QStringLiteral("English/") + topic))
+                << language.toStdString() << " " << topic.toStdString();
     }
 }
 

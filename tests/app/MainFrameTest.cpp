@@ -31,6 +31,22 @@ QStringList topLevel(QMenuBar* bar)
 
 QMenu* menu(AppRig& rig, const char* name) { return rig.frame().menuBar()->findChild<QMenu*>(QLatin1String(name)); }
 
+// The Language menu: each installed language by its own name, in the order of the keys.
+QStringList languageMenuOfTheInstalledLanguages()
+{
+    static const QHash<QString, QString> names = {
+        {"CaFrench", "Français (Canada)"}, {"Chinese", "简体中文"},           {"Dutch", "Nederlands"},
+        {"English", "English"},            {"French", "Français"},           {"German", "Deutsch"},
+        {"Italian", "Italiano"},           {"LaPortuguese", "Português (Brasil)"}, {"LaSpanish", "Español (Latinoamérica)"},
+        {"Polish", "Polski"},              {"Portuguese", "Português"},      {"Russian", "Русский"},
+        {"Spanish", "Español"},
+    };
+    QStringList menu;
+    for (const QString& key : installedLanguages())
+        menu << names.value(key, key);
+    return menu;
+}
+
 } // namespace
 
 TEST(StartUp, AFailedCheckShowsItsMessageAndEnds)
@@ -65,7 +81,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     EXPECT_EQ(topLevel(bar), (QStringList{"&File", "&Edit", "&View", "&Device", "&Help"}));
     EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")), (QStringList{"Dealer &Info", "&Language"}));
-    EXPECT_EQ(menuItems(menu(rig, "menuLanguage")), (QStringList{"English", "Deutsch"}));
+    EXPECT_EQ(menuItems(menu(rig, "menuLanguage")), languageMenuOfTheInstalledLanguages());
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar"}));
     EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio..."}));
     EXPECT_EQ(menuItems(menu(rig, "menuHelp")), (QStringList{"&Content and Index...|F1", "-", "&About Q5 && Q7 CPS..."}));
@@ -77,7 +93,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Close", "&Save|Ctrl+S", "Save &As...",
                                                              "-", "Recent File", "-", "E&xit"}));
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")),
-              (QStringList{"&Undo|Ctrl+Z", "&Redo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
+              (QStringList{"&Undo|Ctrl+Z", "R&edo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
                            "Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Help Pane"}));
     EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio..."}));

@@ -115,29 +115,33 @@ TEST(Screenshots, HelpViewer)
     }
 }
 
-TEST(Screenshots, GermanMainWindow)
+// The main window on the channel page in the languages whose texts run longest or need their own
+// script, each where its table is installed.
+TEST(Screenshots, MainWindowInOtherLanguages)
 {
     if (shotFolder().isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
     QDir().mkpath(shotFolder());
-    AppRig rig(false);
-    {
-        Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
-        user.createKey(RegistryConfig::applicationKey());
-        user.setValue(RegistryConfig::applicationKey(), QStringLiteral("CurrentLanguage"), RegValue::sz(QStringLiteral("German")));
+    const std::pair<const char*, const char*> languages[] = {
+        {"German", "de"}, {"French", "fr"}, {"Polish", "pl"}, {"Russian", "ru"}, {"Chinese", "zh"}};
+    for (const auto& [language, suffix] : languages) {
+        if (!installedLanguages().contains(QLatin1String(language)))
+            continue;
+        AppRig rig(false);
+        rig.installation.setUserLanguage(QString::fromLatin1(language));
+        app::AppOptions o = rig.options();
+        o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};
+        ASSERT_TRUE(rig.start(o));
+        ASSERT_EQ(rig.frame().childFrames().size(), 1);
+        CChildFrame* child = rig.frame().childFrames().first();
+        rig.frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+        auto* tree = qobject_cast<CKivoCPSTreeView*>(child->tree());
+        ASSERT_TRUE(tree);
+        QTreeWidgetItem* item = tree->itemFor(ChannelPage, 0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        if (QWidget* name = child->currentPage()->findChild<QWidget*>(QStringLiteral("1085")))
+            QTest::mouseClick(name, Qt::LeftButton); // the help pane shows the name's topic
+        shoot(QStringLiteral("main-window-") + QLatin1String(suffix));
     }
-    app::AppOptions o = rig.options();
-    o.files = {rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels"))};
-    ASSERT_TRUE(rig.start(o));
-    ASSERT_EQ(rig.frame().childFrames().size(), 1);
-    CChildFrame* child = rig.frame().childFrames().first();
-    rig.frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
-    auto* tree = qobject_cast<CKivoCPSTreeView*>(child->tree());
-    ASSERT_TRUE(tree);
-    QTreeWidgetItem* item = tree->itemFor(ChannelPage, 0);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    if (QWidget* name = child->currentPage()->findChild<QWidget*>(QStringLiteral("1085")))
-        QTest::mouseClick(name, Qt::LeftButton); // the help pane shows the name's topic
-    shoot(QStringLiteral("main-window-de"));
 }

@@ -2,6 +2,9 @@
 
 #include "platform/RegistryConfig.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -28,6 +31,27 @@ TEST(LanguagesTest, DecimalSeparatorOfEveryLanguage)
     // keys compare exactly; an unknown key is the user's default locale
     EXPECT_EQ(Languages::localeId("german"), 0);
     EXPECT_EQ(Languages::localeOf("Klingon"), QLocale::system());
+}
+
+// Qt's own texts of the standard dialogs come in each language Debian translates Qt into, from the
+// catalogs the program loads ("qtbase", then the older all-in-one "qt"): all but European
+// Portuguese, whose dialogs stay English.
+TEST(LanguagesTest, QtsOwnTextsComeInEveryLanguage)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& key : Languages::keys()) {
+        if (key == "English")
+            continue;
+        QString cancel;
+        for (const char* catalog : {"qtbase", "qt"}) {
+            QTranslator qt;
+            if (cancel.isEmpty() && qt.load(Languages::translationLocaleOf(key), catalog, "_", folder))
+                cancel = qt.translate("QPlatformTheme", "Cancel");
+        }
+        EXPECT_EQ(cancel.isEmpty(), key == "Portuguese") << key.toStdString();
+    }
+    EXPECT_EQ(Languages::translationLocaleOf("Chinese").name(), "zh_CN");
+    EXPECT_EQ(Languages::translationLocaleOf("CaFrench").name(), "fr_CA");
 }
 
 TEST(LanguagesTest, supportedLanguageTest)

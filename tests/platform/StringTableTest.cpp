@@ -2,7 +2,11 @@
 
 #include "TestSupport.h"
 
+#include "platform/Languages.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -91,19 +95,41 @@ TEST(StringTableTest, BrokenOrMissingLanguageFileLeavesTableUnchanged)
     EXPECT_FALSE(table.loadLanguageFile(QString()));
 }
 
+QHash<int, QString> installedTable(const QString& language)
+{
+    QFile file(test::sourceDataDir() + "/lang/" + language + ".strings");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString();
+    QHash<int, QString> table;
+    QString error;
+    EXPECT_TRUE(StringTable::parseLanguageText(QString::fromUtf8(file.readAll()), &table, &error)) << error.toStdString();
+    return table;
+}
+
+QStringList installedTranslations()
+{
+    QStringList languages = test::installedLanguages();
+    languages.removeAll("English");
+    return languages;
+}
+
+// A table under any other name would never be offered or tested.
+TEST(StringTableTest, EveryInstalledTableIsALanguageOfTheProgram)
+{
+    const QStringList files = QDir(test::sourceDataDir() + "/lang").entryList({"*.strings"}, QDir::Files);
+    for (const QString& file : files)
+        EXPECT_TRUE(Languages::keys().contains(QFileInfo(file).completeBaseName())) << file.toStdString();
+    EXPECT_EQ(files.size(), test::installedLanguages().size());
+}
+
 // Every installed translation gives every English number, fills the same placeholders in the same
 // order and keeps the access-key markers, so no text falls back to English or shows a stray "%".
 TEST(StringTableTest, InstalledTranslationsMatchTheEnglishTable)
 {
     const QList<int> english = StringTable::englishNumbers();
     const StringTable englishTable;
-    for (const char* language : {"German"}) {
-        SCOPED_TRACE(language);
-        QFile file(test::sourceDataDir() + "/lang/" + language + ".strings");
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QHash<int, QString> table;
-        QString error;
-        ASSERT_TRUE(StringTable::parseLanguageText(QString::fromUtf8(file.readAll()), &table, &error)) << error.toStdString();
+    for (const QString& language : installedTranslations()) {
+        SCOPED_TRACE(language.toStdString());
+        const QHash<int, QString> table = installedTable(language);
         QStringList missing, extra;
         for (int number : english)
             if (!table.contains(number))
@@ -121,6 +147,56 @@ TEST(StringTableTest, InstalledTranslationsMatchTheEnglishTable)
             EXPECT_EQ(text.count(u'&'), source.count(u'&')) << number << ": " << text.toStdString();
             EXPECT_EQ(text.count(u'\t'), source.count(u'\t')) << number << ": " << text.toStdString();
             EXPECT_FALSE(text.trimmed().isEmpty() && !source.trimmed().isEmpty()) << number;
+        }
+    }
+}
+
+// Within one menu, menu bar or dialog no two texts take the same access key, in any language:
+// a second one would only move the focus instead of choosing.
+TEST(StringTableTest, AccessKeysAreUniqueWithinEachMenuAndDialog)
+{
+    const struct {
+        const char* where;
+        QList<int> numbers;
+    } groups[] = {
+        {"menu bar", {343, 344, 345, 346, 347, 348, 349}},
+        {"File menu", {350, 351, 352, 353, 354, 355}},
+        {"Edit menu", {1800, 1801, 356, 357, 358, 359, 360, 361, 362, 321}},
+        {"View menu", {363, 364, 399}},
+        {"Device menu", {365, 366, 367, 507}},
+        {"Window menu", {370, 371}},
+        {"Help menu", {369, 368}},
+        {"help window", {2001, 2002, 2003}},
+        {"scan list page", {185, 186}},
+        {"dialog buttons", {140, 141}},
+    };
+    const auto accessKey = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&')
+                continue;
+            if (text[i + 1] != u'&')
+                return text[i + 1].toLower();
+            ++i; // "&&" is a shown "&"
+        }
+        return QChar();
+    };
+    QStringList languages = installedTranslations();
+    languages.prepend("English");
+    for (const QString& language : languages) {
+        const StringTable english;
+        const QHash<int, QString> table = language == "English" ? QHash<int, QString>() : installedTable(language);
+        for (const auto& group : groups) {
+            QHash<QChar, int> taken;
+            for (int number : group.numbers) {
+                const QString text = table.value(number, english.LoadString(number));
+                const QChar key = accessKey(text);
+                EXPECT_FALSE(key.isNull()) << language.toStdString() << " " << number << ": no access key in " << text.toStdString();
+                if (key.isNull())
+                    continue;
+                EXPECT_FALSE(taken.contains(key)) << language.toStdString() << " " << group.where << ": " << number << " and "
+                                                  << taken.value(key) << " both take " << QString(key).toStdString();
+                taken.insert(key, number);
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/Languages.h"
 #include "platform/StringTable.h"
 #include "settings/ProductCatalog.h"
 #include "settings/SettingDocuments.h"
@@ -92,4 +93,10 @@ TEST(ProductCatalog, InstalledRegionFileAnswersEveryQuery)
     EXPECT_TRUE(catalog.GetSupportLanguages().contains("English"));
     EXPECT_TRUE(catalog.GetSupportLanguages().contains("German"));
     EXPECT_EQ(catalog.GetLanguageDisplayName("German"), QString::fromUtf8("Deutsch"));
+    // every language of the program, named in its own letters
+    for (const QString& key : Languages::keys())
+        EXPECT_TRUE(catalog.GetSupportLanguages().contains(key)) << key.toStdString();
+    EXPECT_EQ(catalog.GetLanguageDisplayName("French"), QString::fromUtf8("Français"));
+    EXPECT_EQ(catalog.GetLanguageDisplayName("Russian"), QString::fromUtf8("Русский"));
+    EXPECT_EQ(catalog.GetLanguageDisplayName("Chinese"), QString::fromUtf8("简体中文"));
 }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Languages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,15 @@
 namespace kivo::test {
 
 QString sourceDataDir() { return QStringLiteral(KIVOCPS_SOURCE_DATA_DIR); }
+
+QStringList installedLanguages()
+{
+    QStringList installed;
+    for (const QString& key : Languages::keys())
+        if (QFileInfo::exists(sourceDataDir() + QStringLiteral("/lang/") + key + QStringLiteral(".strings")))
+            installed << key;
+    return installed;
+}
 
 TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/kivocps-test-XXXXXX"))
 {
@@ -88,7 +99,7 @@ TestInstallation::TestInstallation()
     machine.setValue(app, QStringLiteral("InstallPath"), RegValue::sz(installPath()));
     machine.setValue(app, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
     machine.setValue(app, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
-    for (const QString language : {QStringLiteral("English"), QStringLiteral("German")}) {
+    for (const QString& language : installedLanguages()) {
         const QString key = app + QStringLiteral("\\Language\\") + language;
         machine.createKey(key);
         machine.setValue(key, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/%1.strings").arg(language)));

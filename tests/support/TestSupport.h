@@ -2,12 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace kivo::test {
 
 // The installation tree of the source checkout (data/).
 QString sourceDataDir();
+
+// The user-interface languages whose table data/lang/<Key>.strings is present, in key order
+// ("English" always): every test that goes through the languages takes them from here, so a table
+// that is added is tested as soon as it is there.
+QStringList installedLanguages();
 
 // A fresh temporary folder per test; every file a test writes goes here.
 class TempFolder {

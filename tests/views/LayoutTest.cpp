@@ -1,13 +1,13 @@
 #include "ViewRig.h"
 
-#include "profile/ChannelEditor.h"
+#include "platform/Languages.h"
 #include "platform/StringTable.h"
+#include "profile/ChannelEditor.h"
 #include "views/PageKind.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <string_view>
 
 #include <QLabel>
 #include <QScrollBar>
@@ -99,16 +99,18 @@ TEST(Layout, TitleBandSpansThePageOrTheContent)
     EXPECT_EQ(band().width(), frames.width() + 30);
 }
 
-// German texts run longer than English ones: on every page of every kind of radio each visible
-// label, check box, button and list is as wide as its text, so no text is cut off.
+// Most languages run longer than English: on every page of every kind of radio each visible
+// label, check box, button and list is as wide as its text in every installed language, so no
+// text is cut off.
 TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
 {
-    for (const char* language : {"English", "German"}) {
-        const bool german = language == std::string_view("German");
-        if (german)
-            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + "/lang/German.strings"));
+    for (const QString& key : installedLanguages()) {
+        const std::string language = key.toStdString();
+        if (key != QLatin1String("English")) {
+            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + "/lang/" + key + ".strings")) << language;
+        }
         ViewRig::Options options;
-        options.decimalSeparator = german ? QStringLiteral(",") : QStringLiteral(".");
+        options.decimalSeparator = Languages::decimalSeparatorOf(key);
         for (const QString& model : {kDisplay19, kRepeater16, QStringLiteral("Q7 UHF Rotary 16 Channels.rc9")}) {
             ViewRig rig(model, options);
             rig.window.resize(1180, 700); // the profile window of a maximised main window
@@ -117,7 +119,7 @@ TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
                     continue;
                 rig.select(kind, 0);
                 QCoreApplication::processEvents();
-                const std::string where = std::string(language) + " " + model.toStdString() + " page " + std::to_string(kind);
+                const std::string where = language + " " + model.toStdString() + " page " + std::to_string(kind);
                 for (const QLabel* l : rig.currentPage->findChildren<QLabel*>()) {
                     if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
                         continue;
@@ -126,12 +128,16 @@ TEST(Layout, EveryTextFitsItsControlInEveryLanguage)
                     else
                         EXPECT_GE(l->width(), l->sizeHint().width()) << where << ": " << l->text().toStdString();
                 }
-                for (const QAbstractButton* b : rig.currentPage->findChildren<QAbstractButton*>())
-                    if (b->isVisible() && !b->text().isEmpty())
+                for (const QAbstractButton* b : rig.currentPage->findChildren<QAbstractButton*>()) {
+                    if (b->isVisible() && !b->text().isEmpty()) {
                         EXPECT_GE(b->width(), b->sizeHint().width()) << where << ": " << b->text().toStdString();
-                for (const QComboBox* c : rig.currentPage->findChildren<QComboBox*>())
-                    if (c->isVisible())
+                    }
+                }
+                for (const QComboBox* c : rig.currentPage->findChildren<QComboBox*>()) {
+                    if (c->isVisible()) {
                         EXPECT_GE(c->width(), c->sizeHint().width()) << where << ": list " << c->objectName().toStdString();
+                    }
+                }
             }
         }
         StringTable::Process().resetToEnglish();

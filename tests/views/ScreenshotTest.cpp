@@ -1,5 +1,6 @@
 #include "ViewRig.h"
 
+#include "platform/Languages.h"
 #include "platform/StringTable.h"
 #include "views/PageKind.h"
 
@@ -19,16 +20,21 @@ TEST(Screenshots, EveryPage)
     if (folder.isEmpty())
         GTEST_SKIP() << "KIVOCPS_SCREENSHOTS not set";
     QDir().mkpath(folder);
-    // German: the pages where its longer texts and the decimal comma show.
-    const QList<int> germanPages = {RFFrequencyPage, ChannelPage};
+    // Other languages: the pages where longer texts and the decimal comma show, in each language
+    // whose table is installed.
+    const QList<int> translatedPages = {RFFrequencyPage, ChannelPage};
     const struct {
         const char* templateName;
         const char* file;
-        bool german;
-    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display", false},
-                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay", false},
-                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater", false},
-                  {"Q5 UHF Display 19 Channels.rc9", "display-de", true}};
+        const char* language;
+    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display", "English"},
+                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay", "English"},
+                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater", "English"},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-de", "German"},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-fr", "French"},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-pl", "Polish"},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-ru", "Russian"},
+                  {"Q5 UHF Display 19 Channels.rc9", "display-zh", "Chinese"}};
     const struct {
         int kind;
         const char* file;
@@ -38,11 +44,15 @@ TEST(Screenshots, EveryPage)
                  {ChannelPage, "channel"},               {ScanListPage, "scan-list"},
                  {CustomizedPLPage, "customized-pl"},    {CustomizedDPLPage, "customized-dpl"}};
     for (const auto& model : models) {
+        const QString language = QString::fromLatin1(model.language);
+        const bool translated = language != QLatin1String("English");
+        if (!installedLanguages().contains(language))
+            continue;
         ViewRig::Options options;
-        if (model.german) {
-            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + QStringLiteral("/lang/German.strings")));
-            options.decimalSeparator = QStringLiteral(",");
+        if (translated) {
+            ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + QStringLiteral("/lang/%1.strings").arg(language)));
         }
+        options.decimalSeparator = Languages::decimalSeparatorOf(language);
         ViewRig rig(QString::fromLatin1(model.templateName), options);
         rig.window.resize(1180, 700); // the profile window of a maximised main window
         const auto shoot = [&](const char* page) {
@@ -52,7 +62,7 @@ TEST(Screenshots, EveryPage)
             EXPECT_TRUE(rig.window.grab().save(path)) << path.toStdString();
         };
         for (const auto& page : pages) {
-            if (!rig.tree->itemFor(page.kind, 0) || (model.german && !germanPages.contains(page.kind)))
+            if (!rig.tree->itemFor(page.kind, 0) || (translated && !translatedPages.contains(page.kind)))
                 continue; // the radio has no such page
             rig.select(page.kind, 0);
             shoot(page.file);
