@@ -489,6 +489,7 @@ void CMainFrame::createStatusBar()
     m_cablePane->setObjectName(QStringLiteral("cablePane"));
     m_cablePane->setAccessibleName(m_cablePane->text());
     m_cablePane->setMinimumWidth(m_cablePane->fontMetrics().horizontalAdvance(UiText::text(MsgCableNotConnected)) + 16);
+    m_cablePane->setContentsMargins(8, 0, 8, 0); // the last pane: clear of the window's edge
     bar->addPermanentWidget(m_cablePane);
     // No caps, num and scroll lock panes: the platform does not tell the lock states to programs.
 }
