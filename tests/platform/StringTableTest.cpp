@@ -168,6 +168,7 @@ TEST(StringTableTest, AccessKeysAreUniqueWithinEachMenuAndDialog)
         {"Help menu", {369, 368}},
         {"help window", {2001, 2002, 2003}},
         {"scan list page", {185, 186}},
+        {"cable dialog", {2627, 2626}},
         {"dialog buttons", {140, 141}},
     };
     const auto accessKey = [](const QString& text) {
