@@ -295,6 +295,59 @@ enum : int {
     CableColumnKind = 2641,
     CableUsbKind = 2642,
     CableSerialKind = 2643,
+
+    // the project's own: channel plans (2300-2399)
+    PlanNote = 2300, // line, column, reason
+    PlanSummary = 2301, // taken, rows, refused
+    PlanNoHeader = 2302,
+    PlanBadFrequency = 2303, // text
+    PlanBadLocation = 2304, // text
+    PlanChannelCount = 2305, // channels
+    PlanBadDuplex = 2306, // text
+    PlanSimplexFrequency = 2307,
+    PlanSimplexCode = 2308,
+    PlanTransmitOff = 2309,
+    PlanBadTone = 2310, // text
+    PlanReverseTone = 2311, // mode
+    PlanBadCross = 2312, // text
+    PlanBadToneFreq = 2313, // text
+    PlanNoTone = 2314, // Hz
+    PlanBadDtcs = 2315, // text
+    PlanNoDtcs = 2316, // code
+    PlanBadPolarity = 2317, // text
+    PlanNoInverted = 2318, // code
+    PlanCodeBeyond = 2319, // highest, code
+    PlanBadMode = 2320, // text
+    PlanBadSkip = 2321, // text
+    PlanBadPower = 2322, // text
+    PlanNameChanged = 2323, // written, stored
+    PlanToneSlot = 2324, // Hz, slot, code
+    PlanDtcsSlot = 2325, // code, slot, code
+    PlanLocationMoved = 2326, // location, channel
+    PlanImportMenu = 2327,
+    PlanExportMenu = 2328,
+    PlanFileFilter = 2329,
+    PlanPreviewTitle = 2330, // file
+    PlanPreviewHeadings = 2331,
+    PlanAdded = 2332,
+    PlanChanged = 2333,
+    PlanUnchanged = 2334,
+    PlanRefused = 2335, // reason
+    PlanRemoved = 2336,
+    PlanImportButton = 2337,
+    PlanModeLocation = 2338,
+    PlanModeAppend = 2339,
+    PlanModeReplace = 2340,
+    PlanReadFailed = 2341, // path, reason
+    PlanExported = 2342, // channels, path
+    PlanNothingImported = 2343,
+    PlanNoRows = 2344,
+    PlanBadOffset = 2345, // text
+    PlanLocationTwice = 2346, // channel, line
+    PlanUnclosedQuote = 2347,
+    PlanNoPowerTable = 2348,
+    PlanPreviewSummary = 2349, // taken, rows, refused
+    PlanWarning = 2350, // text
 };
 } // namespace Msg
 
