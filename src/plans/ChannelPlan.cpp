@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -162,7 +163,15 @@ QString ChannelPlan::Note::text() const
 
 ChannelPlan::Table ChannelPlan::parse(const QByteArray& bytes, Format format)
 {
-    return parseText(QString::fromUtf8(bytes), format);
+    // UTF-8 as written; a spreadsheet's "Unicode text" is UTF-16 with its BOM, an older one's CSV
+    // 8-bit Latin.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return parseText(utf16(bytes.mid(2)), format);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return parseText(utf8.hasError() ? QString::fromLatin1(bytes) : text, format);
 }
 
 ChannelPlan::Table ChannelPlan::parseText(const QString& input, Format format)
