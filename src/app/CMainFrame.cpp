@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CDealerInfoDialog.h"
+#include "app/CImportChannelsDlg.h"
 #include "app/CKivoCPSApp.h"
 #include "app/CNewProfileDlg.h"
 #include "app/CReadWriteDialog.h"
@@ -11,6 +12,8 @@
 #include "app/HelpViewer.h"
 #include "app/ProfileViewFactory.h"
 #include "app/UiText.h"
+#include "platform/CKivoCPSException.h"
+#include "platform/CheckedFileWriter.h"
 #include "platform/Languages.h"
 #include "platform/RecentFileList.h"
 #include "platform/RegistryConfig.h"
@@ -344,6 +347,8 @@ void CMainFrame::createActions()
     });
     connect(makeAction(IdFileSave, 353, QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this, [this] { fileSave(false); });
     connect(makeAction(IdFileSaveAs, 354), &QAction::triggered, this, [this] { fileSave(true); });
+    connect(makeAction(IdFileImportChannels, Msg::PlanImportMenu), &QAction::triggered, this, [this] { importChannels(); });
+    connect(makeAction(IdFileExportChannels, Msg::PlanExportMenu), &QAction::triggered, this, [this] { exportChannels(); });
     connect(makeAction(IdAppExit, 355), &QAction::triggered, this, &QWidget::close);
     for (int id : {IdEditAdd, IdEditCut, IdEditCopy, IdEditPaste, IdEditDelete, IdEditRename}) {
         static const QHash<int, QPair<int, QKeySequence>> texts = {
@@ -558,6 +563,9 @@ void CMainFrame::buildMenuBar()
         file->addAction(a(IdFileClose));
         file->addAction(a(IdFileSave));
         file->addAction(a(IdFileSaveAs));
+        file->addSeparator();
+        file->addAction(a(IdFileImportChannels));
+        file->addAction(a(IdFileExportChannels));
     }
     file->addSeparator();
     QAction* recentEnd = file->addSeparator();
@@ -743,6 +751,8 @@ void CMainFrame::updateCommands()
     set(IdFileClose, profile);
     set(IdFileSave, profile);
     set(IdFileSaveAs, profile);
+    set(IdFileImportChannels, profile && !busy);
+    set(IdFileExportChannels, profile);
     set(IdEditAdd, profile && m_flags.addAllowed);
     // without a text field in focus, the tree's channel commands
     QWidget* tree = profile && !edit.widget ? activeChild()->tree() : nullptr;
@@ -904,6 +914,59 @@ void CMainFrame::fileSave(bool saveAs)
     if (saved)
         m_app.viewFactory().documentSaved(*child);
     child->updateTitle();
+}
+
+void CMainFrame::importChannels(const QString& given)
+{
+    CChildFrame* child = activeChild();
+    if (!child || !m_app.viewFactory().commitEdits(child->currentPage()) || !m_app.viewFactory().finishTreeEdit(child->tree()))
+        return;
+    const QString path = given.isEmpty() ? QFileDialog::getOpenFileName(this, UiText::plain(UiText::menuLabel(Msg::PlanImportMenu)),
+                                                                         QString(), UiText::text(Msg::PlanFileFilter))
+                                         : given;
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_app.showText(UiText::format(Msg::PlanReadFailed, {path, file.errorString()}));
+        return;
+    }
+    const QByteArray bytes = file.read(16 * 1024 * 1024);
+    CImportChannelsDlg dialog(child->document(), ChannelPlan::parse(bytes), NominalPower::installed(m_app.environment().installPath()),
+                              path, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EditOutcome done = dialog.apply();
+    m_app.viewFactory().recordChange(*child, done, UiText::plain(UiText::menuLabel(Msg::PlanImportMenu)));
+    child->updateTitle();
+    updateCommands();
+}
+
+void CMainFrame::exportChannels(const QString& given)
+{
+    CChildFrame* child = activeChild();
+    if (!child || !m_app.viewFactory().commitEdits(child->currentPage()))
+        return;
+    QString suggested = child->document().GetPathName();
+    suggested = suggested.isEmpty() ? child->document().GetTitle() + QStringLiteral(".csv")
+                                    : QFileInfo(suggested).path() + u'/' + QFileInfo(suggested).completeBaseName() + QStringLiteral(".csv");
+    const QString path = given.isEmpty() ? QFileDialog::getSaveFileName(this, UiText::plain(UiText::menuLabel(Msg::PlanExportMenu)),
+                                                                         suggested, UiText::text(Msg::PlanFileFilter))
+                                         : given;
+    if (path.isEmpty())
+        return;
+    try {
+        const QList<ChannelPlan::Row> rows =
+            ChannelPlan(child->document().RootItem(), NominalPower::installed(m_app.environment().installPath())).rows();
+        QString reason;
+        if (!CheckedFileWriter::write(path, ChannelPlan::write(rows), &reason)) {
+            m_app.showText(UiText::format(Msg::CannotWrite, {path, reason}));
+            return;
+        }
+        statusBar()->showMessage(UiText::format(Msg::PlanExported, {int(rows.size()), path}));
+    } catch (const CKivoCPSException& e) {
+        m_app.showMessage(e.messageNumber());
+    }
 }
 
 void CMainFrame::openRecent(int index)

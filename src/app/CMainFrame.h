@@ -97,6 +97,11 @@ public:
     // The cable status of the monitor: a single cable is ready, or not.
     void onCableStatus(bool ready);
 
+    // File ▸ Import Channels and Export Channels on the profile in front; path asks the file
+    // dialog when empty.
+    void importChannels(const QString& path = QString());
+    void exportChannels(const QString& path = QString());
+
     bool transferRunning() const;
     TransferController* transfer() const { return m_transfer.get(); }
     CReadWriteDialog* progressDialog() const { return m_progress; }

@@ -10,6 +10,8 @@ enum CommandId : int {
     IdFileSave = 57603,
     IdFileSaveAs = 57604,
     IdFileMru1 = 57616,
+    IdFileImportChannels = 32900,
+    IdFileExportChannels = 32901,
     IdAppExit = 57665,
     IdEditAdd = 32771,
     IdEditCut = 57635,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/EditOutcome.h"
+
 class QUndoStack;
 class QWidget;
 
@@ -30,6 +32,13 @@ public:
     virtual bool finishTreeEdit(QWidget* tree) { (void)tree; return true; }
     // The window's document was saved: its undo stack takes this state as the saved one.
     virtual void documentSaved(CChildFrame& frame) { (void)frame; }
+    // A change already made in the window's document (an imported channel plan) as one undo step
+    // named text; the tree and the page show it. False without an undo stack.
+    virtual bool recordChange(CChildFrame& frame, const EditOutcome& outcome, const QString& text)
+    {
+        (void)frame; (void)outcome; (void)text;
+        return false;
+    }
     // Edit Undo and Redo of the window's profile; null without an undo stack.
     virtual QUndoStack* undoStack(CChildFrame& frame) { (void)frame; return nullptr; }
 };

@@ -8,6 +8,7 @@
 #include "settings/AppEnvironment.h"
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
+#include "views/PageKind.h"
 #include "views/ProfileEditSession.h"
 
 #include <QAction>
@@ -132,6 +133,15 @@ QUndoStack* ProfileViews::undoStack(CChildFrame& frame)
 {
     ProfileEditSession* session = sessionOf(frame);
     return session ? session->undoStack() : nullptr;
+}
+
+bool ProfileViews::recordChange(CChildFrame& frame, const EditOutcome& outcome, const QString& text)
+{
+    ProfileEditSession* session = sessionOf(frame);
+    if (!session)
+        return false;
+    session->recordApplied(outcome, text, {ChannelsPage, 0});
+    return true;
 }
 
 } // namespace kivo::app

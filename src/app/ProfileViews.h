@@ -16,6 +16,7 @@ public:
     bool finishTreeEdit(QWidget* tree) override;
     void documentSaved(CChildFrame& frame) override;
     QUndoStack* undoStack(CChildFrame& frame) override;
+    bool recordChange(CChildFrame& frame, const EditOutcome& outcome, const QString& text) override;
 };
 
 } // namespace kivo::app

@@ -15,8 +15,9 @@ namespace {
 const StringTable& strings() { return StringTable::Process(); }
 
 const char* const kPlanHelp =
-    "The columns, in this order: Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,\n"
-    "DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE.\n"
+    "The header names the columns, in this order (commas without blanks in the file): Location, Name,\n"
+    "Frequency, Duplex, Offset, Tone, rToneFreq, cToneFreq, DtcsCode, DtcsPolarity, RxDtcsCode, CrossMode,\n"
+    "Mode, TStep, Skip, Power, Comment, URCALL, RPT1CALL, RPT2CALL, DVCODE.\n"
     "  Location   the channel number, from 1\n"
     "  Frequency  receive MHz (446.006250; also 446.00625, 446, \"446 MHz\", \"446006.25 kHz\")\n"
     "  Duplex     empty (simplex), + or - with Offset in MHz, split (Offset is the transmit MHz), off\n"

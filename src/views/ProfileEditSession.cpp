@@ -285,6 +285,18 @@ void ProfileEditSession::endGroup()
     m_undo->push(new UndoCommand(*this, m_groupText, m_groupPlace, std::exchange(m_groupOutcomes, {})));
 }
 
+void ProfileEditSession::recordApplied(const EditOutcome& outcome, const QString& text, EditPlace place)
+{
+    if (!outcome.accepted() || outcome.change.isEmpty())
+        return;
+    {
+        EditGroup step(*this, text, place);
+        record(outcome, place);
+    }
+    updateModified();
+    emit profileRestored(place.kind, place.index);
+}
+
 void ProfileEditSession::record(const EditOutcome& outcome, EditPlace place)
 {
     if (outcome.change.isEmpty())

@@ -116,6 +116,10 @@ public:
     bool setFrequency(int index, quint32 hertz, quint32 bandwidth, quint32 power, quint32 compander);
     bool deleteFrequency(int index);
 
+    // A change made already under the rules elsewhere (a channel plan imported whole) becomes one
+    // undo step; the tree and the page show the profile afresh.
+    void recordApplied(const EditOutcome& outcome, const QString& text, EditPlace place);
+
     // The writes of one user action become one undo step (nested groups join the outer one).
     class EditGroup {
     public:
