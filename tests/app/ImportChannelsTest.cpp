@@ -8,6 +8,8 @@
 
 #include "profile/CKivoCPSDoc.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenuBar>
@@ -105,4 +107,30 @@ TEST(ImportChannels, PreviewShowsRefusedRowsAndImportIsOneUndoStep)
     const QByteArray written = readAll(out);
     EXPECT_TRUE(written.contains("\r\n1,SHOP,457.525000,,0.000000,TSQL,88.5,100.0,"));
     EXPECT_TRUE(written.contains("\r\n2,OFFICE,462.100000,,0.000000,DTCS,88.5,88.5,754,RR,"));
+}
+
+// The preview with refused rows, for the README: only under a real display (scripts/screenshots.sh).
+TEST(Screenshots, ImportChannelsPreview)
+{
+    const QString folder = qEnvironmentVariable("KIVOCPS_SCREENSHOTS");
+    if (folder.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "set KIVOCPS_SCREENSHOTS and run under X";
+    AppRig rig;
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(child);
+    const QString plan = rig.temp.write(
+        QStringLiteral("shop-plan.csv"),
+        kPlan + "4,gate ünit,446.00625,,,TSQL,88.5,123.4,023,NN,023,Tone->Tone,NFM,6.25,,0.5W,,,,,\r\n"
+                "5,REPEATER,457.55,-,5,Cross,88.5,100.0,023,NN,023,Tone->Tone,NFM,12.5,,4.0W,,,,,\r\n"
+                "6,AIRBAND,127.5,,,,88.5,88.5,023,NN,023,Tone->Tone,AM,25,,5.0W,,,,,\r\n"
+                "7,YARD 2,457.575,,,DTCS,88.5,88.5,023,NR,023,Tone->Tone,FM,12.5,,4.0W,,,,,\r\n"
+                "8,VHF,146.52,,,,88.5,88.5,023,NN,023,Tone->Tone,NFM,12.5,,5.0W,,,,,\r\n"
+                "25,SPARE,457.6,,,,88.5,88.5,023,NN,023,Tone->Tone,NFM,12.5,,1.0W,,,,,\r\n");
+    rig.modal.then([&](QWidget* modal) {
+        QTest::qWait(400);
+        const QPixmap shot = modal->grab();
+        ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("import-channels-preview.png"))));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    });
+    rig.frame().importChannels(plan);
 }
