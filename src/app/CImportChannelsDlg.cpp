@@ -79,6 +79,7 @@ CImportChannelsDlg::CImportChannelsDlg(CKivoCPSDoc& document, ChannelPlan::Table
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(true);
     layout->addWidget(m_table, 1);
 
     m_summary = new QLabel(this);
@@ -95,7 +96,7 @@ CImportChannelsDlg::CImportChannelsDlg(CKivoCPSDoc& document, ChannelPlan::Table
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    resize(1000, 460);
+    resize(1100, 520);
     m_placements[0]->setChecked(true); // previews
 }
 
@@ -128,6 +129,7 @@ void CImportChannelsDlg::preview()
                                  cells.cell(P::Mode), cells.cell(P::Power), cells.cell(P::Skip), result};
         for (int c = 0; c <= ResultColumn; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
+            item->setToolTip(texts[c]);
             if (bad)
                 item->setForeground(QColor(0xB0, 0x00, 0x20));
             m_table->setItem(r, c, item);
@@ -159,7 +161,16 @@ void CImportChannelsDlg::preview()
         item->setForeground(QColor(0xB0, 0x00, 0x20));
         m_table->setItem(r, ResultColumn, item);
     }
+    // The result column takes the width left; its reasons wrap onto further lines.
     m_table->resizeColumnsToContents();
+    m_table->setColumnWidth(ResultColumn, 300);
+    m_table->resizeRowsToContents();
+}
+
+void CImportChannelsDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_table->resizeRowsToContents(); // the result column has its width now
 }
 
 EditOutcome CImportChannelsDlg::apply()

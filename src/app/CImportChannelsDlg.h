@@ -30,6 +30,9 @@ public:
     // Applies the previewed import to the document; its outcome is the undo step.
     EditOutcome apply();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void preview();
     ChannelPlan::Placement placement() const;

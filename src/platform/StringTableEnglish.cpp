@@ -606,7 +606,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {2325, u"DTCS %s is no standard code: it took customized DPL slot %d (code %d)"},
     {2326, u"channel %d is beyond the channels in use: the row became channel %d"},
     {2327, u"&Import Channels..."},
-    {2328, u"E&xport Channels..."},
+    {2328, u"&Export Channels..."},
     {2329, u"Channel plans (*.csv);;All files (*)"},
     {2330, u"Import Channels from %s"},
     {2331, u"Line|Channel|Name|Frequency|Duplex|Offset|Tone|Mode|Power|Skip|Result"},

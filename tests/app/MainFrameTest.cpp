@@ -91,7 +91,8 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     ASSERT_EQ(rig.frame().childFrames().size(), 1);
     EXPECT_EQ(topLevel(bar), (QStringList{"&File", "&Edit", "&View", "&Device", "&Report", "&Window", "&Help"}));
     EXPECT_EQ(menuItems(menu(rig, "menuFile")), (QStringList{"&New|Ctrl+N", "&Open...|Ctrl+O", "&Close", "&Save|Ctrl+S", "Save &As...",
-                                                             "-", "Recent File", "-", "E&xit"}));
+                                                             "-", "&Import Channels...", "&Export Channels...", "-",
+                                                             "Recent File", "-", "E&xit"}));
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")),
               (QStringList{"&Undo|Ctrl+Z", "R&edo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
                            "Dealer &Info", "&Language"}));
