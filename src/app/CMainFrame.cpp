@@ -926,12 +926,12 @@ void CMainFrame::importChannels(const QString& given)
                                          : given;
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_app.showText(UiText::format(Msg::PlanReadFailed, {path, file.errorString()}));
+    QByteArray bytes;
+    QString reason;
+    if (!ChannelPlan::readFile(path, bytes, &reason)) {
+        m_app.showText(UiText::format(Msg::PlanReadFailed, {path, reason}));
         return;
     }
-    const QByteArray bytes = file.read(16 * 1024 * 1024);
     CImportChannelsDlg dialog(child->document(), ChannelPlan::parse(bytes), NominalPower::installed(m_app.environment().installPath()),
                               path, this);
     if (dialog.exec() != QDialog::Accepted)

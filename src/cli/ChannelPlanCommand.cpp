@@ -7,8 +7,6 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
-#include <QFile>
-
 namespace kivo::cli {
 namespace {
 
@@ -77,12 +75,12 @@ int importCsv(CliContext& ctx, const QStringList& arguments)
     }
     if (!mayReplace(ctx, out, force))
         return ExitFailure;
-    QFile file(args[1]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ctx.error(strings().Format(Msg::PlanReadFailed, {args[1], file.errorString()}));
+    QByteArray bytes;
+    QString reason;
+    if (!ChannelPlan::readFile(args[1], bytes, &reason)) {
+        ctx.error(strings().Format(Msg::PlanReadFailed, {args[1], reason}));
         return ExitFailure;
     }
-    const QByteArray bytes = file.readAll();
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;

@@ -4,6 +4,8 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -158,7 +160,29 @@ QString ChannelPlan::Note::text() const
 {
     if (line <= 0 && column.isEmpty())
         return reason;
-    return strings().Format(Msg::PlanNote, {line, column.isEmpty() ? QStringLiteral("-") : column, reason});
+    if (column.isEmpty())
+        return strings().Format(Msg::PlanLineNote, {line, reason});
+    return strings().Format(Msg::PlanNote, {line, column, reason});
+}
+
+bool ChannelPlan::readFile(const QString& path, QByteArray& bytes, QString* reason)
+{
+    constexpr int kMegabytes = 16;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.exists() && !info.isFile()) {
+        *reason = strings().LoadString(Msg::PlanNotAFile);
+    } else if (info.size() > qint64(kMegabytes) * 1024 * 1024) {
+        *reason = strings().Format(Msg::PlanTooLarge, {kMegabytes});
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+    } else {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+        *reason = file.errorString();
+    }
+    return false;
 }
 
 ChannelPlan::Table ChannelPlan::parse(const QByteArray& bytes, Format format)

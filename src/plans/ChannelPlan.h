@@ -68,6 +68,8 @@ public:
     // Text of either format: UTF-8 with or without BOM. A TSV without header (pasted cells) is read
     // in column order; a CSV needs its header.
     static Table parse(const QByteArray& bytes, Format format = Csv);
+    // The bytes of a plan file: a regular file of at most 16 MB; false with the reason otherwise.
+    static bool readFile(const QString& path, QByteArray& bytes, QString* reason);
     static Table parseText(const QString& text, Format format = Csv);
     // The header and the rows; CSV with CR LF line ends and fields quoted where they must be, TSV
     // with LF and no quoting (a tab or line break in a cell becomes a blank).

@@ -348,6 +348,9 @@ enum : int {
     PlanNoPowerTable = 2348,
     PlanPreviewSummary = 2349, // taken, rows, refused
     PlanWarning = 2350, // text
+    PlanLineNote = 2351, // line, reason
+    PlanNotAFile = 2352,
+    PlanTooLarge = 2353, // megabytes
 };
 } // namespace Msg
 

@@ -68,7 +68,7 @@ TEST(ImportChannels, PreviewShowsRefusedRowsAndImportIsOneUndoStep)
         EXPECT_EQ(table->item(1, 10)->text(),
                   QStringLiteral("refused: Duplex: this model transmits on its receive frequency; a row with another transmit frequency is not taken"));
         EXPECT_EQ(table->item(2, 6)->text(), QStringLiteral("DTCS 754 RR"));
-        EXPECT_EQ(dialog->summary()->text(), QStringLiteral("2 of 3 rows go in, 1 are refused."));
+        EXPECT_EQ(dialog->summary()->text(), QStringLiteral("2 of 3 rows go in; refused: 1."));
         EXPECT_EQ(channelName(child, 0), before);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
     });

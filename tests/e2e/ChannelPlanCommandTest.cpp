@@ -80,6 +80,9 @@ TEST_F(ChannelPlanCommandTest, NothingToTakeWritesNothingAndBadUsageSaysHow)
     const CliRun missing = run({QStringLiteral("import-csv"), profile, path("nope.csv"), QStringLiteral("-o"), path("o.rc9")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains(QLatin1String("nope.csv cannot be read"))) << missing.err.toStdString();
+    const CliRun folder = run({QStringLiteral("import-csv"), profile, install.installPath(), QStringLiteral("-o"), path("o.rc9")});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_TRUE(folder.err.contains(QLatin1String("it is no regular file"))) << folder.err.toStdString();
     const CliRun help = run({QStringLiteral("help"), QStringLiteral("import-csv")});
     EXPECT_TRUE(help.out.contains(QLatin1String("nominal"))) << help.out.toStdString();
 }

@@ -187,7 +187,7 @@ TEST(ChannelPlanTextTest, FileLevelProblemsNameTheirLine)
     };
     const Case cases[] = {
         {QStringLiteral("# only\n1,A,446.00625\n"), 2, "must name the columns"},
-        {kHeader + QStringLiteral("1,\"open,446.00625\n2,B,446.01875\n"), 2, "does not end"},
+        {kHeader + QStringLiteral("1,\"open,446.00625\n2,B,446.01875\n"), 2, "line 2: the quoted field that starts here does not end"},
         {QStringLiteral("# nothing\n"), 0, "no rows"},
     };
     for (const Case& c : cases) {
