@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -112,6 +113,8 @@ TEST(Documents, SaveAsProposesTheTitleAndAddsTheExtension)
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE"));
     EXPECT_EQ(child->windowTitle(), QStringLiteral("fleet.rc9"));
     EXPECT_EQ(rig.frame().windowTitle(), QStringLiteral("Q5 & Q7 CPS - fleet.rc9 [Demo radio — no radio is programmed]"));
+    // The caption names the program once: no display name of its own for the platform to append.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
     EXPECT_EQ(rig.app().recentFiles().entries(), QStringList{saved});
 
     // A name that has the extension keeps it once; Save As asks even with a path.
