@@ -160,7 +160,7 @@ TEST(StringTableTest, AccessKeysAreUniqueWithinEachMenuAndDialog)
         QList<int> numbers;
     } groups[] = {
         {"menu bar", {343, 344, 345, 346, 347, 348, 349}},
-        {"File menu", {350, 351, 352, 353, 354, 355}},
+        {"File menu", {350, 351, 352, 353, 354, 2327, 2328, 355}},
         {"Edit menu", {1800, 1801, 356, 357, 358, 359, 360, 361, 362, 321}},
         {"View menu", {363, 364, 399}},
         {"Device menu", {365, 366, 367, 507, 2101, 2624}},
@@ -169,6 +169,7 @@ TEST(StringTableTest, AccessKeysAreUniqueWithinEachMenuAndDialog)
         {"help window", {2001, 2002, 2003}},
         {"scan list page", {185, 186}},
         {"cable dialog", {2627, 2626}},
+        {"import dialog", {2338, 2339, 2340, 2337}},
         {"dialog buttons", {140, 141}},
     };
     const auto accessKey = [](const QString& text) {
