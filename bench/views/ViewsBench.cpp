@@ -7,7 +7,10 @@
 #include "profile/ProfileEnvironment.h"
 #include "settings/AppEnvironment.h"
 #include "transfer/Prompter.h"
+#include "profile/ChannelTable.h"
 #include "views/CBaseView.h"
+#include "views/CChannelsView.h"
+#include "views/ChannelTableView.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 #include "views/ProfileEditSession.h"
@@ -18,6 +21,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -170,6 +174,84 @@ BENCHMARK(BM_TypedNameAccepted)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 // CHAN 1 is another channel's name: refused with message 298 every time.
 void BM_TypedNameRefused(benchmark::State& state) { typeNames(state, {QStringLiteral("CHAN 1")}); }
 BENCHMARK(BM_TypedNameRefused)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The Channels page with its table of 19 channels: built, read, laid out and painted.
+void BM_ChannelTableShown(benchmark::State& state)
+{
+    Window& w = window();
+    if (!w.ready()) {
+        state.SkipWithError("no 19-channel profile");
+        return;
+    }
+    QTreeWidgetItem* items[2] = {w.tree->itemFor(RadioInfoPage), w.tree->channelsItem()};
+    w.tree->setCurrentItem(items[0]);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.tree->setCurrentItem(items[1]);
+        QCoreApplication::processEvents();
+        w.page->repaint(); // every cell painted, not only scheduled
+        state.PauseTiming();
+        w.tree->setCurrentItem(items[0]);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChannelTableShown)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+ChannelTableView* channelTable(Window& w)
+{
+    w.tree->setCurrentItem(w.tree->channelsItem());
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<CChannelsView*>(w.page.data());
+    return page ? page->channelTable() : nullptr;
+}
+
+// One code chosen on all 19 selected rows, each through the channel page's rules, as one step,
+// the table and the tree shown afresh; and the undo of it.
+void BM_ChannelTableChangeOfAllRows(benchmark::State& state)
+{
+    Window& w = window();
+    ChannelTableView* table = w.ready() ? channelTable(w) : nullptr;
+    if (!table) {
+        state.SkipWithError("no channel table");
+        return;
+    }
+    table->selectAll();
+    const int column = table->columnOf(ChannelTable::RxCode);
+    int code = 1;
+    for (auto _ : state) {
+        table->choose(0, column, code);
+        QCoreApplication::processEvents();
+        code = code % 50 + 1;
+    }
+    state.counters["refused"] = w.prompter.shown;
+    w.prompter.shown = 0;
+}
+BENCHMARK(BM_ChannelTableChangeOfAllRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ChannelTableUndoOfAllRows(benchmark::State& state)
+{
+    Window& w = window();
+    ChannelTableView* table = w.ready() ? channelTable(w) : nullptr;
+    if (!table) {
+        state.SkipWithError("no channel table");
+        return;
+    }
+    QUndoStack* stack = w.session->undoStack();
+    int code = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table = channelTable(w);
+        table->selectAll();
+        table->choose(0, table->columnOf(ChannelTable::RxCode), code);
+        code = code % 50 + 1;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        stack->undo(); // the profile back, the tree and the Channels page shown afresh
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ChannelTableUndoOfAllRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

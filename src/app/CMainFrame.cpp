@@ -762,6 +762,10 @@ void CMainFrame::updateCommands()
     set(IdEditPaste, editable ? !edit.readOnly && clipboardHasText() : treeCan(IdEditPaste));
     set(IdEditDelete, edit.widget && !edit.readOnly ? edit.hasSelection : profile && m_flags.deleteAllowed);
     set(IdEditRename, profile && m_flags.renameAllowed);
+    // a page's own list with the focus takes them itself
+    if (QWidget* focus = QApplication::focusWidget(); profile && focus && m_app.viewFactory().takesEditCommands(focus))
+        for (int id : {IdEditCut, IdEditCopy, IdEditPaste, IdEditDelete, IdEditRename})
+            set(id, m_app.viewFactory().focusCommandEnabled(focus, id));
     QUndoStack* stack = activeUndoStack();
     set(IdEditUndo, stack && stack->canUndo() && !busy);
     set(IdEditRedo, stack && stack->canRedo() && !busy);
@@ -853,6 +857,11 @@ void CMainFrame::editCommand(int id)
 {
     CChildFrame* child = activeChild();
     const EditFocus edit = focusedEdit();
+    if (QWidget* focus = QApplication::focusWidget(); child && focus && id != IdEditAdd && m_app.viewFactory().takesEditCommands(focus)) {
+        m_app.viewFactory().focusCommand(focus, id);
+        updateCommands();
+        return;
+    }
     const bool channelClipboard = (id == IdEditCut || id == IdEditCopy || id == IdEditPaste) && !edit.widget;
     if (id == IdEditAdd || id == IdEditRename || (id == IdEditDelete && !edit.widget) || channelClipboard) {
         if (child)

@@ -27,6 +27,11 @@ public:
     virtual bool treeCommand(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
     // Whether the tree would carry out a command of the Edit menu now (Cut, Copy, Paste of channels).
     virtual bool treeCommandEnabled(QWidget* tree, int commandId) { (void)tree; (void)commandId; return false; }
+    // Whether the focused widget takes the Edit menu's commands itself (the Channels page's table);
+    // then focusCommand carries one out and focusCommandEnabled tells whether it would now.
+    virtual bool takesEditCommands(QWidget* focus) { (void)focus; return false; }
+    virtual void focusCommand(QWidget* focus, int commandId) { (void)focus; (void)commandId; }
+    virtual bool focusCommandEnabled(QWidget* focus, int commandId) { (void)focus; (void)commandId; return false; }
     // The tree's step before Save, Write and Report: a label edit in progress ends with its text;
     // false when the rules refused that name, and the command stops.
     virtual bool finishTreeEdit(QWidget* tree) { (void)tree; return true; }

@@ -9,6 +9,7 @@
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
+#include "views/ChannelTableView.h"
 #include "views/ProfileEditSession.h"
 
 #include <QAction>
@@ -113,6 +114,32 @@ bool ProfileViews::treeCommandEnabled(QWidget* widget, int commandId)
     case IdEditCut: return tree->cutChannelAction()->isEnabled();
     case IdEditCopy: return tree->copyChannelAction()->isEnabled();
     case IdEditPaste: return tree->pasteChannelAction()->isEnabled();
+    default: return false;
+    }
+}
+
+bool ProfileViews::takesEditCommands(QWidget* focus) { return qobject_cast<ChannelTableView*>(focus) != nullptr; }
+
+void ProfileViews::focusCommand(QWidget* focus, int commandId)
+{
+    auto* table = qobject_cast<ChannelTableView*>(focus);
+    if (!table)
+        return;
+    switch (commandId) {
+    case IdEditDelete: table->deleteSelected(); break;
+    case IdEditRename: table->editCurrent(); break;
+    default: break;
+    }
+}
+
+bool ProfileViews::focusCommandEnabled(QWidget* focus, int commandId)
+{
+    auto* table = qobject_cast<ChannelTableView*>(focus);
+    if (!table)
+        return false;
+    switch (commandId) {
+    case IdEditDelete: return !table->selectedRowList().isEmpty();
+    case IdEditRename: return table->currentIndex().isValid();
     default: return false;
     }
 }

@@ -14,6 +14,9 @@ public:
     bool treeCommand(QWidget* tree, int commandId) override;
     bool treeCommandEnabled(QWidget* tree, int commandId) override;
     bool finishTreeEdit(QWidget* tree) override;
+    bool takesEditCommands(QWidget* focus) override;
+    void focusCommand(QWidget* focus, int commandId) override;
+    bool focusCommandEnabled(QWidget* focus, int commandId) override;
     void documentSaved(CChildFrame& frame) override;
     QUndoStack* undoStack(CChildFrame& frame) override;
     bool recordChange(CChildFrame& frame, const EditOutcome& outcome, const QString& text) override;

@@ -351,6 +351,19 @@ enum : int {
     PlanLineNote = 2351, // line, reason
     PlanNotAFile = 2352,
     PlanTooLarge = 2353, // megabytes
+    CellAccessibleText = 2401,    // heading, channel number, value
+    ChannelNumberHeading = 2402,
+    CellOn = 2403,
+    CellOff = 2404,
+    ChannelSideHeading = 2405,    // side, label
+    CellNotEditable = 2406,
+    CellNotOffered = 2407,
+    SortChannels = 2408,
+    SortByName = 2409,
+    SortByReceiveFrequency = 2410,
+    ChannelsNotChanged = 2411,
+    ChannelNotChanged = 2412,     // number, name, reason
+    MoveChannels = 2413,
 };
 } // namespace Msg
 

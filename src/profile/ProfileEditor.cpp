@@ -313,6 +313,18 @@ QList<int> ProfileEditor::orderMovingBy(int count, const QList<int>& indices, in
     return order;
 }
 
+QList<int> ProfileEditor::orderMovingTo(int count, const QList<int>& indices, int place)
+{
+    QList<int> moving, rest;
+    for (int i = 0; i < count; ++i)
+        (indices.contains(i) ? moving : rest) << i;
+    int at = 0;
+    while (at < rest.size() && rest[at] < place)
+        ++at;
+    QList<int> order = rest.mid(0, at) + moving + rest.mid(at);
+    return order;
+}
+
 QList<int> ProfileEditor::orderSortedBy(SortKey key) const
 {
     const int count = channelCount();

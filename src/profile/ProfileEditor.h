@@ -63,6 +63,9 @@ public:
     // keeping their order. count is the number of channels in use.
     static QList<int> orderMovingOne(int count, int from, int to);
     static QList<int> orderMovingBy(int count, const QList<int>& indices, int step);
+    // The channels of indices together, in their order, before the channel now at place (count:
+    // after the last), as a drop puts them.
+    static QList<int> orderMovingTo(int count, const QList<int>& indices, int place);
     enum class SortKey { Name, ReceiveFrequency };
     QList<int> orderSortedBy(SortKey key) const;
     int channelCount() const;

@@ -440,6 +440,8 @@ bool CKivoCPSTreeView::RenameItem(QTreeWidgetItem* item, const QString& text, bo
     item->setText(0, trimmed);
     if (auto* page = qobject_cast<CChannelView*>(m_session.currentPage()))
         page->OnUpdate();
+    if (auto* page = qobject_cast<CChannelsView*>(m_session.currentPage()))
+        page->OnUpdate();
     return true;
 }
 

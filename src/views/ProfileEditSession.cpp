@@ -154,6 +154,32 @@ ProfileEditSession::Write ProfileEditSession::setAttribute(const CDataItem& item
     return Write::Refused;
 }
 
+EditOutcome ProfileEditSession::writeQuiet(const CDataItem& item, const QString& attribute, const QVariant& value)
+{
+    if (sameValue(item.GetAttributeValue(attribute), value))
+        return {};
+    const EditOutcome o = m_editor.setAttribute(item, attribute, value);
+    if (o.accepted())
+        settle(o, {m_currentPageKind, m_currentItemIndex});
+    return o;
+}
+
+bool ProfileEditSession::reorderChannels(const QList<int>& order, const QString& text)
+{
+    try {
+        EditGroup step(*this, text, {ChannelsPage, 0});
+        const EditOutcome o = m_editor.reorderChannels(order);
+        if (!settle(o, {ChannelsPage, 0}))
+            return false;
+        if (order.contains(m_currentItemIndex))
+            m_currentItemIndex = int(order.indexOf(m_currentItemIndex));
+        return true;
+    } catch (const CKivoCPSException& e) {
+        showException(e);
+    }
+    return false;
+}
+
 bool ProfileEditSession::canAddChannel() { return m_editor.canAddChannel(); }
 
 bool ProfileEditSession::canDeleteChannel(int index) { return m_editor.canDeleteChannel(index); }

@@ -97,6 +97,14 @@ public:
     Write setAttribute(const CDataItem& item, const QString& attribute, const QVariant& value,
                        Refusal refusal = Refusal::Shown);
 
+    // One attribute under the rules without showing a refusal: the outcome says what came of it
+    // (the channel table lists refusals of many rows at once). Accepted writes join the current
+    // undo step; CKivoCPSException passes through.
+    EditOutcome writeQuiet(const CDataItem& item, const QString& attribute, const QVariant& value);
+    // The channels in use in a new order (ProfileEditor::reorderChannels) as one undo step named
+    // text; the channel page's channel follows. False when nothing moved.
+    bool reorderChannels(const QList<int>& order, const QString& text);
+
     // The tree's channel commands under the rules, with their questions and messages.
     bool canAddChannel();
     bool canDeleteChannel(int index);

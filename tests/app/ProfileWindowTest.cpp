@@ -2,7 +2,10 @@
 
 #include "app/CommandIds.h"
 #include "profile/CKivoCPSDoc.h"
+#include "profile/ChannelTable.h"
 #include "views/CChannelView.h"
+#include "views/CChannelsView.h"
+#include "views/ChannelTableView.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 
@@ -11,6 +14,7 @@
 #include <QUndoStack>
 #include <QDir>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QTest>
 
 using namespace kivo;
@@ -265,4 +269,45 @@ TEST(ProfileWindow, ARefusalLeavesNoStepBehind)
         EXPECT_NE(powerUp->text(), QStringLiteral("HELLO"));
         EXPECT_FALSE(child->document().IsModified()) << "two steps back is the profile as it was made";
     }
+}
+
+// With the focus in the Channels page's table, Edit > Delete deletes the rows selected there (not
+// the tree's channel) and Edit > Rename edits the current cell; both one undo step.
+TEST(ProfileWindow, EditMenuActsOnTheChannelTable)
+{
+    AppRig rig;
+    CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+    ASSERT_TRUE(child);
+    rig.frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+    CKivoCPSTreeView* tree = treeOf(child);
+    ASSERT_TRUE(AppRig::waitFor([tree] { return tree->isVisible(); }));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->channelsItem()).center());
+    auto* page = qobject_cast<CChannelsView*>(child->currentPage());
+    ASSERT_TRUE(page);
+    ChannelTableView* table = page->channelTable();
+    table->setFocus();
+    ASSERT_TRUE(AppRig::waitFor([table] { return table->hasFocus(); }));
+    table->selectRows({4, 5});
+    table->selectionModel()->setCurrentIndex(table->model()->index(4, table->columnOf(ChannelTable::Name)), QItemSelectionModel::NoUpdate);
+    rig.frame().updateCommands();
+    ASSERT_TRUE(rig.action(IdEditDelete)->isEnabled());
+    rig.trigger(IdEditDelete);
+    EXPECT_EQ(tree->channelsItem()->childCount(), 4);
+    EXPECT_EQ(table->model()->rowCount(), 4);
+
+    table->selectRows({1});
+    table->selectionModel()->setCurrentIndex(table->model()->index(1, table->columnOf(ChannelTable::Name)), QItemSelectionModel::NoUpdate);
+    rig.trigger(IdEditRename);
+    auto* field = table->findChild<QLineEdit*>(QStringLiteral("cellEditor"));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("GATE"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(AppRig::waitFor([tree] { return tree->itemFor(ChannelPage, 1)->text(0) == QLatin1String("GATE"); }));
+
+    rig.trigger(IdEditUndo);
+    rig.trigger(IdEditUndo);
+    EXPECT_EQ(tree->channelsItem()->childCount(), 6);
+    EXPECT_EQ(tree->itemFor(ChannelPage, 1)->text(0), "CHAN 2");
 }

@@ -121,6 +121,14 @@ TEST(StringTableTest, EveryInstalledTableIsALanguageOfTheProgram)
     EXPECT_EQ(files.size(), test::installedLanguages().size());
 }
 
+// The English table is looked up by halving: a number out of order (after a merge) would not be found.
+TEST(StringTableTest, EnglishTableIsInNumberOrder)
+{
+    const QList<int> numbers = StringTable::englishNumbers();
+    for (qsizetype i = 1; i < numbers.size(); ++i)
+        EXPECT_LT(numbers[i - 1], numbers[i]) << "after " << numbers[i - 1];
+}
+
 // Every installed translation gives every English number, fills the same placeholders in the same
 // order and keeps the access-key markers, so no text falls back to English or shows a stray "%".
 TEST(StringTableTest, InstalledTranslationsMatchTheEnglishTable)

@@ -2,10 +2,13 @@
 
 #include "platform/Languages.h"
 #include "platform/StringTable.h"
+#include "views/CChannelsView.h"
+#include "views/ChannelTableView.h"
 #include "views/PageKind.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -66,6 +69,45 @@ TEST(Screenshots, EveryPage)
                 continue; // the radio has no such page
             rig.select(page.kind, 0);
             shoot(page.file);
+        }
+        StringTable::Process().resetToEnglish();
+    }
+}
+
+// The Channels page's table for each kind of model, in English and in German, with three rows
+// selected as for a change to all of them.
+TEST(Screenshots, ChannelTable)
+{
+    const QString folder = qEnvironmentVariable("KIVOCPS_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KIVOCPS_SCREENSHOTS not set";
+    QDir().mkpath(folder);
+    const struct {
+        const char* templateName;
+        const char* file;
+    } models[] = {{"Q5 UHF Display 19 Channels.rc9", "display"},
+                  {"Q7 UHF Rotary 16 Channels.rc9", "nondisplay"},
+                  {"Q5 UHF Repeater 16 Channels.rc9", "repeater"}};
+    for (bool german : {false, true}) {
+        for (const auto& model : models) {
+            ViewRig::Options options;
+            if (german) {
+                ASSERT_TRUE(StringTable::Process().loadLanguageFile(sourceDataDir() + QStringLiteral("/lang/German.strings")));
+                options.decimalSeparator = QStringLiteral(",");
+            }
+            ViewRig rig(QString::fromLatin1(model.templateName), options);
+            rig.window.resize(1180, 700);
+            rig.select(ChannelsPage);
+            auto* page = rig.page<CChannelsView>();
+            ASSERT_TRUE(page);
+            ChannelTableView* table = page->channelTable();
+            table->setFocus();
+            table->selectRows({1, 2, 3});
+            table->selectionModel()->setCurrentIndex(table->model()->index(1, 1), QItemSelectionModel::NoUpdate);
+            QCoreApplication::processEvents();
+            const QString path = QStringLiteral("%1/channels-table-%2%3.png").arg(folder, QString::fromLatin1(model.file),
+                                                                                 german ? QStringLiteral("-de") : QString());
+            EXPECT_TRUE(rig.window.grab().save(path)) << path.toStdString();
         }
         StringTable::Process().resetToEnglish();
     }

@@ -39,6 +39,9 @@ dbus-run-session -- bash -c '
   # the profile window: its tree items, then every page opened with the keys, each control by its label
   /usr/bin/python3 "$4/pages-accessible.py" "$4/page-labels.txt" "Q5 & Q7" "General Settings" "Audio Settings" Buttons \
       "RF Frequency" Channels "CHAN 1" "CHAN 6" "Scan List" "Customized PL" "Customized DPL" || status=1
+  # the channel table: every cell named by its column heading, its channel and its value
+  /usr/bin/python3 "$4/table-accessible.py" Channels 6 No. Name "Frequency (MHz)" "Bandwidth (KHz)" "Transmit Power" \
+      "PL/DPL Code" Scramble "Auto Scan" "Scan List" "Disable Channel" || status=1
   if [ -n "$6" ]; then mkdir -p "$6"; "$5" "$6/main-window.png"; fi
   kill $app; wait $app 2>/dev/null || true
   exit $status
