@@ -8,8 +8,8 @@
 #include "settings/AppEnvironment.h"
 #include "views/CBaseView.h"
 #include "views/CKivoCPSTreeView.h"
-#include "views/PageKind.h"
 #include "views/ChannelTableView.h"
+#include "views/PageKind.h"
 #include "views/ProfileEditSession.h"
 
 #include <QAction>
