@@ -37,7 +37,11 @@ qlonglong number(const CDataItem& item, const QString& attribute)
     return v.typeId() == QMetaType::Bool ? qlonglong(v.toBool()) : v.toLongLong();
 }
 
-bool needsQuotes(const QString& cell) { return cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r'); }
+// A cell that starts with "#" would start a comment line when it is the row's first.
+bool needsQuotes(const QString& cell)
+{
+    return cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r') || cell.startsWith(u'#');
+}
 
 QString csvCell(const QString& cell)
 {

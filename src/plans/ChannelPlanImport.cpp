@@ -67,7 +67,7 @@ QString format(int number, const QList<FormatArg>& args = {}) { return strings()
 class Importer {
 public:
     Importer(CKivoCPSDoc& doc, const CDataItem& root, const NominalPower& power)
-        : m_doc(doc), m_root(root), m_editor(doc, [](int number, const QString&, int) {
+        : m_root(root), m_editor(doc, [](int number, const QString&, int) {
               // A replace deletes the channels no row takes, preset ones too: the user chose it.
               return number == Msg::PresetChannelDelete;
           })
@@ -520,7 +520,6 @@ private:
                 m_editor.renameChannel(it.key(), it.value());
     }
 
-    CKivoCPSDoc& m_doc;
     CDataItem m_root;
     ProfileEditor m_editor;
     int m_maxChannels = 0;

@@ -178,6 +178,24 @@ TEST(ChannelPlanTextTest, ReadsWhatToolsAndSpreadsheetsWrite)
     EXPECT_EQ(ChannelPlan::parseText(tsv, ChannelPlan::Tsv).rows[0].cells, table.rows[0].cells);
 }
 
+TEST(ChannelPlanTextTest, WhatIsWrittenReadsBackAsTheSameCells)
+{
+    const QStringList cells = {QStringLiteral("#1"), QStringLiteral("a,b"), QStringLiteral("say \"hi\""), QStringLiteral("two\r\nlines"),
+                               QStringLiteral("ab\"c"), QStringLiteral("Ünïcödé ✓"), QStringLiteral(";"), QString()};
+    QList<ChannelPlan::Row> rows;
+    for (const QString& cell : cells) {
+        ChannelPlan::Row row{0, QStringList(ChannelPlan::ColumnCount, QStringLiteral("x"))};
+        row.cells[ChannelPlan::Location] = cell; // the first cell of a line, where a comment would start
+        row.cells[ChannelPlan::Name] = cell;
+        rows << row;
+    }
+    const ChannelPlan::Table back = ChannelPlan::parse(ChannelPlan::write(rows));
+    ASSERT_TRUE(back.refusals.isEmpty()) << back.refusals.value(0).text().toStdString();
+    ASSERT_EQ(back.rows.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(back.rows[i].cells, rows[i].cells) << i;
+}
+
 TEST(ChannelPlanTextTest, FileLevelProblemsNameTheirLine)
 {
     struct Case {
