@@ -16,12 +16,7 @@ using namespace kivo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ProfileEnvironment env = [] {
-        ProfileEnvironment e = ProfileEnvironment::fromApp(fuzz::installation());
-        e.showMessage = [](int, const QString&) {};
-        e.scriptError = [](const ScriptError&) {};
-        return e;
-    }();
+    const ProfileEnvironment& env = fuzz::profileEnvironment();
     static const NominalPower power = NominalPower::installed(env.installPath);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const ChannelPlan::Format format : {ChannelPlan::Csv, ChannelPlan::Tsv}) {

@@ -67,12 +67,7 @@ void editLists(const CDataItem& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ProfileEnvironment env = [] {
-        ProfileEnvironment e = ProfileEnvironment::fromApp(fuzz::installation());
-        e.showMessage = [](int, const QString&) {};
-        e.scriptError = [](const ScriptError&) {};
-        return e;
-    }();
+    const ProfileEnvironment& env = fuzz::profileEnvironment();
     const QString path = fuzz::writeInput(QStringLiteral("fuzz.rc9"), data, size);
     if (!CKivoCPSDoc::CheckProfileFile(path, env))
         return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
+#include "profile/ProfileEnvironment.h"
 #include "settings/AppEnvironment.h"
 
 #include <QFile>
@@ -54,6 +55,17 @@ AppEnvironment& installation()
         return started;
     }();
     return *app;
+}
+
+const ProfileEnvironment& profileEnvironment()
+{
+    static const ProfileEnvironment env = [] {
+        ProfileEnvironment e = ProfileEnvironment::fromApp(installation());
+        e.showMessage = [](int, const QString&) {};
+        e.scriptError = [](const ScriptError&) {};
+        return e;
+    }();
+    return env;
 }
 
 } // namespace kivo::fuzz

@@ -6,6 +6,7 @@
 
 namespace kivo {
 class AppEnvironment;
+struct ProfileEnvironment;
 }
 
 namespace kivo::fuzz {
@@ -16,5 +17,7 @@ QString scratchFolder();
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
 // The installation of the source tree's data folder, started once with hives of the scratch folder.
 AppEnvironment& installation();
+// The profile data of that installation, its messages and script errors dropped.
+const ProfileEnvironment& profileEnvironment();
 
 } // namespace kivo::fuzz
