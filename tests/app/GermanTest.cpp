@@ -2,6 +2,8 @@
 
 #include "app/CHelpView.h"
 #include "app/CommandIds.h"
+#include "platform/Languages.h"
+#include "platform/StringTable.h"
 #include "views/CKivoCPSTreeView.h"
 #include "views/PageKind.h"
 
@@ -9,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -117,4 +120,38 @@ TEST(German, AfterARestartTheWholeProgramSpeaksGerman)
     rig.trigger(32789); // back to English: the message about the restart is German still
     ASSERT_TRUE(AppRig::waitFor([&] { return rig.modal.done(); }));
     EXPECT_EQ(rig.modal.messages.last(), QStringLiteral("Die Änderung wird erst nach einem Neustart von CPS wirksam."));
+}
+
+// Every installed language starts as a dealer would find it: no missing-file message, the menus in
+// its own texts, Qt's own dialog texts translated where Debian has them, and the channel page's
+// numbers with the language's decimal separator.
+TEST(EveryLanguage, AProgramStartedInItShowsItsTextsAndItsDecimalSeparator)
+{
+    for (const QString& language : installedLanguages()) {
+        if (language == QLatin1String("English"))
+            continue;
+        SCOPED_TRACE(language.toStdString());
+        StringTable table;
+        ASSERT_TRUE(table.loadLanguageFile(sourceDataDir() + QStringLiteral("/lang/%1.strings").arg(language)));
+        AppRig rig(false);
+        rig.installation.setUserLanguage(language);
+        ASSERT_TRUE(rig.start());
+        EXPECT_TRUE(rig.modal.messages.isEmpty()) << rig.modal.messages.join(u'|').toStdString();
+        EXPECT_EQ(rig.frame().menuBar()->actions().first()->text(), table.LoadString(343));
+        if (language != QLatin1String("Portuguese")) { // Debian has no European Portuguese Qt catalog
+            EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        }
+
+        CChildFrame* child = rig.app().newFromTemplate(rig.templatePath(QStringLiteral("Q5 UHF Display 19 Channels")));
+        ASSERT_TRUE(child);
+        rig.frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.frame()));
+        QWidget* channel = openPage(child, ChannelPage);
+        ASSERT_TRUE(channel);
+        const QString separator = Languages::decimalSeparatorOf(language);
+        const QStringList items = comboItems(channel);
+        EXPECT_TRUE(items.contains(QStringLiteral("1 - 446") + separator + QStringLiteral("006250"))) << items.join(u'|').toStdString();
+        EXPECT_TRUE(items.contains(QStringLiteral("12") + separator + QStringLiteral("5"))) << items.join(u'|').toStdString();
+        EXPECT_TRUE(labels(channel).contains(table.LoadString(233))) << labels(channel).join(u'|').toStdString();
+    }
 }
