@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 using namespace kivo;
 
@@ -31,15 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort();
         }
         for (const ChannelPlan::Placement placement : {ChannelPlan::AtLocation, ChannelPlan::Append, ChannelPlan::Replace}) {
-            CKivoCPSDoc doc(env);
-            if (!doc.OnNewDocument(env.profileTemplateFile(QStringLiteral("Q5 UHF Display 19 Channels.rc9"))))
-                return 0;
+            // One profile for every run, put back after each import (made afresh after an exception).
+            static std::unique_ptr<CKivoCPSDoc> doc;
+            if (!doc) {
+                doc = std::make_unique<CKivoCPSDoc>(env);
+                if (!doc->OnNewDocument(env.profileTemplateFile(QStringLiteral("Q5 UHF Display 19 Channels.rc9"))))
+                    std::abort();
+            }
             try {
-                const ChannelPlan::Report report = ChannelPlan::import(doc, table, {placement, -1}, power);
+                const ChannelPlan::Report report = ChannelPlan::import(*doc, table, {placement, -1}, power);
+                (void)ChannelPlan(doc->RootItem(), power).rows();
                 if (report.outcome.accepted())
-                    report.outcome.change.revert(doc.RootItem());
-                (void)ChannelPlan(doc.RootItem(), power).rows();
+                    report.outcome.change.revert(doc->RootItem());
             } catch (const CKivoCPSException&) {
+                doc.reset();
             }
         }
     }

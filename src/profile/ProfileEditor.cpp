@@ -267,9 +267,9 @@ EditOutcome ProfileEditor::reorderChannels(const QList<int>& order)
         for (int i = 0; i < count; ++i) {
             XmlNode target = channels[i];
             const auto& source = values[order[i]];
-            for (const auto& [name, value] : values[i])
-                if (std::none_of(source.begin(), source.end(), [&](const auto& a) { return a.first == name; }))
-                    target.removeAttribute(name);
+            for (const auto& attribute : values[i]) // no structured binding: clang 14 cannot capture one
+                if (std::none_of(source.begin(), source.end(), [&](const auto& a) { return a.first == attribute.first; }))
+                    target.removeAttribute(attribute.first);
             for (const auto& [name, value] : source)
                 target.setAttribute(name, value);
         }
