@@ -57,6 +57,7 @@ QWidget* ProfileViews::createTree(CChildFrame& frame, QWidget* parent)
     services.catalog = &app->environment().catalog();
     services.decimalSeparator = app->environment().decimalSeparator();
     services.prompter = &app->prompter();
+    services.installPath = app->environment().installPath();
     auto* session = new ProfileEditSession(frame.document(), services, &frame);
     session->setHost(new FrameHost(frame, session));
 
@@ -128,6 +129,12 @@ void ProfileViews::focusCommand(QWidget* focus, int commandId)
     switch (commandId) {
     case IdEditDelete: table->deleteSelected(); break;
     case IdEditRename: table->editCurrent(); break;
+    case IdEditCopy: table->copySelected(); break;
+    case IdEditCut:
+        table->copySelected();
+        table->deleteSelected();
+        break;
+    case IdEditPaste: table->paste(); break;
     default: break;
     }
 }
@@ -138,8 +145,11 @@ bool ProfileViews::focusCommandEnabled(QWidget* focus, int commandId)
     if (!table)
         return false;
     switch (commandId) {
-    case IdEditDelete: return !table->selectedRowList().isEmpty();
+    case IdEditDelete:
+    case IdEditCopy:
+    case IdEditCut: return !table->selectedRowList().isEmpty();
     case IdEditRename: return table->currentIndex().isValid();
+    case IdEditPaste: return table->canPaste();
     default: return false;
     }
 }

@@ -3,10 +3,14 @@
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
+#include "plans/ChannelPlan.h"
+#include "plans/NominalPower.h"
 #include "transfer/Prompter.h"
 #include "views/ProfileEditSession.h"
 
 #include <QAbstractTableModel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -448,6 +452,61 @@ void ChannelTableView::deleteSelected()
     emit channelsChanged();
 }
 
+void ChannelTableView::copySelected()
+{
+    const QList<int> rows = selectedRowList();
+    if (rows.isEmpty())
+        return;
+    try {
+        const ChannelPlan plan(m_session.root(), NominalPower::installed(m_session.installPath()));
+        QGuiApplication::clipboard()->setText(ChannelPlan::text(plan.rows(rows), ChannelPlan::Tsv));
+    } catch (const CKivoCPSException& e) {
+        m_session.showException(e);
+    }
+}
+
+bool ChannelTableView::canPaste() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().trimmed().isEmpty();
+}
+
+void ChannelTableView::paste()
+{
+    if (!canPaste())
+        return;
+    const QList<int> selected = selectedRowList();
+    ChannelPlan::Options options;
+    options.placement = ChannelPlan::Append;
+    options.first = selected.isEmpty() ? m_table->rowCount() : selected.first();
+    ChannelPlan::Report report;
+    try {
+        const ChannelPlan::Table rows = ChannelPlan::parseText(QGuiApplication::clipboard()->text(), ChannelPlan::Tsv);
+        report = ChannelPlan::import(m_session.document(), rows, options, NominalPower::installed(m_session.installPath()));
+    } catch (const CKivoCPSException& e) {
+        m_session.showException(e);
+        reload();
+        emit channelsChanged();
+        return;
+    }
+    const QList<ChannelPlan::Note> refused = report.refusals();
+    if (!refused.isEmpty()) {
+        QStringList lines{strings().LoadString(Msg::ChannelsNotChanged)};
+        for (const ChannelPlan::Note& note : refused)
+            lines << note.text();
+        m_session.prompter().showMessage(Msg::ChannelsNotChanged, lines.join(QLatin1Char('\n')), Prompter::Warning);
+    }
+    // the rows pasted stay selected on the page that shows the profile afresh
+    QList<int> pasted;
+    for (const ChannelPlan::RowResult& row : report.rows)
+        if (row.channel >= 0 && row.status != ChannelPlan::RowResult::Refused)
+            pasted << row.channel;
+    reload();
+    selectRows(pasted);
+    // the page is made again by this: nothing of it is used after
+    m_session.recordApplied(report.outcome, strings().LoadString(256), {ChannelsPage, 0});
+}
+
 void ChannelTableView::editCurrent()
 {
     const QModelIndex index = currentIndex();
@@ -468,6 +527,14 @@ void ChannelTableView::keyPressEvent(QKeyEvent* event)
     }
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Delete) {
         deleteSelected();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copySelected();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
         return;
     }
     if (state() != EditingState && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

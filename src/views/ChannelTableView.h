@@ -41,6 +41,14 @@ public:
     void moveSelected(int step);
     void sortChannels(ProfileEditor::SortKey key);
     void deleteSelected();
+    // The selected rows to the clipboard as tab-separated text with the channel plan's columns and
+    // its header line, as a spreadsheet program takes them.
+    void copySelected();
+    // Such text (from a spreadsheet program or another profile) into the selected rows, from the
+    // first selected, or after the last channel without a selection; each row through the rules,
+    // the refused ones listed, the whole one undo step.
+    void paste();
+    bool canPaste() const;
     // Edits the current cell in place (Enter, F2, Edit > Rename); a check box changes its state.
     void editCurrent();
     // The selected rows as a drop puts them: before row place (rowCount: after the last).

@@ -42,6 +42,7 @@ public:
         const ProductCatalog* catalog = nullptr;
         QString decimalSeparator = QStringLiteral(".");
         Prompter* prompter = nullptr; // messages and questions; message boxes in the window
+        QString installPath;          // the installation (its nominal power figures for channel plans)
     };
 
     // What the profile window offers the tree and the pages.
@@ -64,6 +65,7 @@ public:
     const ProductCatalog* catalog() const { return m_services.catalog; }
     const QString& decimalSeparator() const { return m_services.decimalSeparator; }
     Prompter& prompter() { return *m_services.prompter; }
+    const QString& installPath() const { return m_services.installPath; }
     QUndoStack* undoStack() const { return m_undo; }
 
     void setHost(Host* host) { m_host = host; }

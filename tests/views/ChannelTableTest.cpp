@@ -7,6 +7,8 @@
 #include "views/PageKind.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -55,7 +57,8 @@ QModelIndex cell(ChannelTableView* table, int row, int column) { return table->m
 void goTo(ChannelTableView* table, int row, int column)
 {
     table->setFocus();
-    table->selectionModel()->setCurrentIndex(cell(table, row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->clearSelection();
+    table->setCurrentIndex(cell(table, row, column)); // the anchor of a Shift selection too
 }
 
 // Rows from one to another selected by Shift+Down or Shift+Up, the current cell in column of the last.
@@ -328,4 +331,44 @@ TEST(ChannelTable, DeleteKeepsTheTreesChecks)
     EXPECT_EQ(rig.value("setting", "numberChannels"), "2");
     undo(rig);
     EXPECT_EQ(rig.value("setting", "numberChannels"), "6");
+}
+
+// Copy gives tab-separated text with the channel plan's header; such text from a spreadsheet goes
+// into the selected rows through the rules, a refused row listed, the whole one step.
+TEST(ChannelTable, PastesSpreadsheetTextWithARefusedRow)
+{
+    ViewRig rig(kDisplay19);
+    ChannelTableView* table = open(rig);
+    selectRows(table, 0, 1, T::Name);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Location\tName\tFrequency\t"))) << lines[0].toStdString();
+    ASSERT_TRUE(lines[1].contains(QStringLiteral("\tCHAN 1\t")));
+    // as a spreadsheet program gives them back: one renamed, one on a frequency outside the band
+    lines[1].replace(QStringLiteral("\tCHAN 1\t"), QStringLiteral("\tDOCK\t"));
+    lines[2].replace(QStringLiteral("446.018750"), QStringLiteral("480.000000"));
+    lines[2].replace(QStringLiteral("\tCHAN 2\t"), QStringLiteral("\tFAR\t"));
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    selectRows(table, 3, 4, T::Name);
+    ASSERT_EQ(table->selectedRowList(), QList<int>({3, 4}));
+    const int steps = rig.session->undoStack()->count();
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(rig.value("channel[4]", "name"), "DOCK");
+    EXPECT_EQ(rig.value("channel[5]", "name"), "CHAN 5");
+    EXPECT_EQ(treeText(rig, 3), "DOCK");
+    ASSERT_EQ(rig.prompter.shown.size(), 1);
+    EXPECT_EQ(rig.prompter.shown[0].number, int(Msg::ChannelsNotChanged));
+    EXPECT_TRUE(rig.prompter.shown[0].text.contains(QStringLiteral("line 3"))) << rig.prompter.shown[0].text.toStdString();
+    EXPECT_FALSE(rig.prompter.shown[0].text.contains(QStringLiteral("line 2"))) << rig.prompter.shown[0].text.toStdString();
+    EXPECT_EQ(rig.session->undoStack()->count(), steps + 1);
+
+    undo(rig);
+    EXPECT_EQ(rig.value("channel[4]", "name"), "CHAN 4");
+    EXPECT_EQ(treeText(rig, 3), "CHAN 4");
+    redo(rig);
+    EXPECT_EQ(rig.value("channel[4]", "name"), "DOCK");
+    EXPECT_EQ(shown(tableOf(rig), 3, T::Name), "DOCK");
 }

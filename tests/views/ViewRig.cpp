@@ -86,6 +86,7 @@ ViewRig::ViewRig(const QString& templateName, const Options& options)
     services.catalog = &data.app->catalog();
     services.decimalSeparator = options.decimalSeparator;
     services.prompter = &prompter;
+    services.installPath = data.app->installPath();
     session = std::make_unique<ProfileEditSession>(*doc, services);
     session->setHost(this);
 
