@@ -312,7 +312,7 @@ QSize ChannelTableView::contentSize() const
 QSize ChannelTableView::sizeHint() const
 {
     const QSize content = contentSize();
-    constexpr int MaxWidth = 860;
+    constexpr int MaxWidth = 800;
     if (content.width() <= MaxWidth)
         return content;
     return {MaxWidth, content.height() + horizontalScrollBar()->sizeHint().height()};
