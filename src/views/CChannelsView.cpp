@@ -148,6 +148,14 @@ void CChannelsView::updateAddButton()
     }
 }
 
+// The table takes the page's width less its margins; a wider one scrolls sideways on its own.
+void CChannelsView::resizeEvent(QResizeEvent* event)
+{
+    CBaseView::resizeEvent(event);
+    constexpr int PageMargins = 66;
+    m_table->setMaximumTableWidth(viewport()->width() - PageMargins);
+}
+
 // A click on the page background leaves the tree's commands to the tree.
 bool CChannelsView::eventFilter(QObject* watched, QEvent* event)
 {

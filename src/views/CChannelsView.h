@@ -27,6 +27,7 @@ protected:
     void LoadRes() override;
     void LoadData() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void channelsChanged();

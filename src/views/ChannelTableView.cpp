@@ -312,10 +312,18 @@ QSize ChannelTableView::contentSize() const
 QSize ChannelTableView::sizeHint() const
 {
     const QSize content = contentSize();
-    constexpr int MaxWidth = 800;
-    if (content.width() <= MaxWidth)
+    if (content.width() <= m_maxWidth)
         return content;
-    return {MaxWidth, content.height() + horizontalScrollBar()->sizeHint().height()};
+    return {m_maxWidth, content.height() + horizontalScrollBar()->sizeHint().height()};
+}
+
+void ChannelTableView::setMaximumTableWidth(int width)
+{
+    width = std::max(width, 300);
+    if (width == m_maxWidth)
+        return;
+    m_maxWidth = width;
+    fitToContent();
 }
 
 void ChannelTableView::fitToContent()

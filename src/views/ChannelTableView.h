@@ -56,9 +56,10 @@ public:
 
     // The width and height that show every row and column without scrolling.
     QSize contentSize() const;
-    // Every row, and every column up to a width that leaves the page beside the tree unscrolled;
-    // wider tables scroll sideways.
+    // Every row, and every column up to the width the page gives it (setMaximumTableWidth); wider
+    // tables scroll sideways.
     QSize sizeHint() const override;
+    void setMaximumTableWidth(int width);
     void fitToContent();
 
 signals:
@@ -89,6 +90,7 @@ private:
     Model* m_model;
     std::function<bool(int)> m_hiddenByRules;
     QList<int> m_editRows; // the rows an open editor's choice goes to
+    int m_maxWidth = 800;
 };
 
 } // namespace kivo
