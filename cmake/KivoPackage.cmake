@@ -18,6 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-email sends reports; Qt's own Wayland platform and its translated dialogs are better than
 # the X11 fallback and English dialogs, but the program runs without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
+# The programming log is an SQLite file through Qt's driver plugin, which no library links; the
+# PostgreSQL driver is needed only for a shared log on a server.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary above is the synopsis; this is the extended description under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -22,6 +22,7 @@
 #include "radio/CableAccess.h"
 #include "radio/CableMonitor.h"
 #include "radio/CableSharing.h"
+#include "log/ProgrammingLog.h"
 #include "radio/Transport.h"
 #include "transfer/BackupStore.h"
 #include "transfer/DemoRadio.h"
@@ -167,6 +168,22 @@ void CMainFrame::startCableMonitor(const QString& cableSpec)
     createTransfer(cableSpec);
 }
 
+ProgrammingLog* CMainFrame::openLog()
+{
+    if (m_log)
+        return m_log.get();
+    m_log = std::make_unique<ProgrammingLog>(ProgrammingLog::Options{
+        .server = ProgrammingLog::storedServer(m_app.environment().userHive()), .sendInBackground = true});
+    // The sender thread's notices arrive queued.
+    connect(m_log.get(), &ProgrammingLog::notice, this, [this](int number, const QString& text) { m_app.prompter().showNotice(number, text); },
+            Qt::QueuedConnection);
+    if (QString error; !m_log->open(&error)) {
+        m_app.prompter().showMessage(Msg::LogCannotOpen, error, Prompter::Warning);
+        m_log.reset();
+    }
+    return m_log.get();
+}
+
 void CMainFrame::createTransfer(const QString& cableSpec)
 {
     const AppEnvironment& env = m_app.environment();
@@ -178,6 +195,7 @@ void CMainFrame::createTransfer(const QString& cableSpec)
     setup.cableSpec = cableSpec;
     m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = m_backups.get();
+    setup.recorder = openLog();
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment()); };
     setup.confirmByUser = true;
     // The monitor and its poller watch the real cable; a demo radio's transfer pauses neither.

@@ -19,6 +19,7 @@ class QUndoStack;
 
 namespace kivo {
 class BackupStore;
+class ProgrammingLog;
 class CableMonitor;
 struct CableSharing;
 class TransferController;
@@ -134,6 +135,7 @@ private:
     void helpContents();
     void about();
     void report();
+    ProgrammingLog* openLog();
     void createTransfer(const QString& cableSpec);
     void chooseDemoRadio();
     void showCableStatus();
@@ -165,6 +167,7 @@ private:
     std::shared_ptr<CableSharing> m_sharing;
     std::unique_ptr<CableMonitor> m_monitor;
     std::unique_ptr<BackupStore> m_backups;
+    std::unique_ptr<ProgrammingLog> m_log; // every transfer of the window; outlives the controller
     std::unique_ptr<TransferController> m_transfer;
     QPointer<CReadWriteDialog> m_progress;
     QPointer<HelpViewer> m_helpViewer;

@@ -4,6 +4,8 @@
 #include "cli/CliContext.h"
 
 #include "platform/CheckedFileReader.h"
+#include "platform/Hive.h"
+#include "platform/HiveLocations.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "settings/AppEnvironment.h"
@@ -76,11 +78,31 @@ bool TransferCommandLine::takeOptions(QStringList& args, QString* error)
     return true;
 }
 
-bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec)
+TransferRecorder* TransferCommandLine::openLog(const AppEnvironment* app)
+{
+    const Hive* user = app ? &app->userHive() : nullptr;
+    std::unique_ptr<Hive> own;
+    if (!user) { // the radio alone: the user's settings all the same
+        own = std::make_unique<Hive>(HiveLocations::resolve().userHive, Hive::Access::ReadOnly);
+        user = own.get();
+    }
+    m_log = std::make_unique<ProgrammingLog>(ProgrammingLog::Options{.server = ProgrammingLog::storedServer(*user)});
+    QObject::connect(m_log.get(), &ProgrammingLog::notice, [this](int, const QString& text) {
+        m_prompter.endBar();
+        m_err << text << Qt::endl;
+    });
+    if (QString error; !m_log->open(&error)) {
+        m_err << error << Qt::endl;
+        m_log.reset();
+    }
+    return m_log.get();
+}
+
+bool TransferCommandLine::makeSetup(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec,
+                                    TransferController::Setup& setup)
 {
     if (profile)
         m_profile = *profile;
-    TransferController::Setup setup;
     if (app) {
         setup.catalog = &app->catalog();
         setup.modelRegions = app->modelRegions();
@@ -102,6 +124,7 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
     m_prompter.tracing = !m_tracePath.isEmpty();
     m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = &m_backups;
+    setup.recorder = openLog(app);
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_profile); };
     if (!m_tracePath.isEmpty()) {
         auto trace = std::make_shared<TraceLog>();
@@ -112,6 +135,14 @@ bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironm
         }
         setup.trace = trace;
     }
+    return true;
+}
+
+bool TransferCommandLine::start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec)
+{
+    TransferController::Setup setup;
+    if (!makeSetup(app, profile, cableSpec, setup))
+        return false;
     m_controller = std::make_unique<TransferController>(std::move(setup));
     QObject::connect(m_controller.get(), &TransferController::commandProgress,
                      [this](int percent, const QString& step) { m_prompter.showProgress(percent, step); });

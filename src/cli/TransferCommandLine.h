@@ -3,6 +3,7 @@
 #include "profile/ProfileEnvironment.h"
 #include "transfer/BackupStore.h"
 #include "cli/CommandLinePrompter.h"
+#include "log/ProgrammingLog.h"
 #include "transfer/TransferController.h"
 
 #include <QStringList>
@@ -33,10 +34,16 @@ public:
     // reason CliContext::cableSpec() printed). Without an installation only Reset and
     // FactoryReset may run.
     bool start(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec);
+    // The same set-up for a controller of the caller's own (a series of radios); false as start().
+    bool makeSetup(const AppEnvironment* app, const ProfileEnvironment* profile, const QString& cableSpec,
+                   TransferController::Setup& setup);
 
     TransferController& controller() { return *m_controller; }
     CommandLinePrompter& prompter() { return m_prompter; }
     BackupStore& backups() { return m_backups; }
+    // The programming log every command of this line is recorded in; null when it cannot be
+    // opened (its message was printed and the command goes on unrecorded).
+    ProgrammingLog* log() { return m_log.get(); }
     // 0 success, 1 failure or refusal, 2 a question no option answered. A demo radio keeps what
     // the command left in it.
     int exitCode(TransferController::Result result);
@@ -44,12 +51,15 @@ public:
     int exitCode(TransferController::Result result, CliContext& ctx, const QString& done);
 
 private:
+    TransferRecorder* openLog(const AppEnvironment* app);
+
     QTextStream& m_err;
     CommandLinePrompter m_prompter;
     BackupStore m_backups;
     QString m_tracePath;
     QString m_demoCopy;
     ProfileEnvironment m_profile;
+    std::unique_ptr<ProgrammingLog> m_log;
     std::unique_ptr<TransferController> m_controller;
 };
 

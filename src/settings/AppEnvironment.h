@@ -34,6 +34,7 @@ public:
 
     const Hive& machineHive() const { return *m_machine; }
     Hive& userHive() { return *m_user; }
+    const Hive& userHive() const { return *m_user; }
     RegistryConfig& registry() { return *m_registry; }
     const QString& installPath() const { return m_installPath; }
     QString installedFile(const QString& folder, const QString& fileName) const;

@@ -6,6 +6,7 @@
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
 #include "codeplug/CustomCodeGroups.h"
+#include "log/TransferRecorder.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
@@ -21,6 +22,7 @@
 #include "transfer/TraceTransport.h"
 #include "transfer/WritePreparation.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 
 #include <cstring>
@@ -46,10 +48,61 @@ void showRepairs(Prompter& prompter, const CKivoCPSDoc& doc)
         prompter.showMessage(Msg::RadioValuesRepaired, SchemaRepair::describe(doc.repairedValues()), Prompter::Warning);
 }
 
+// The digest of a memory: every listed run as its 24-bit address and its bytes.
+QString memoryDigest(const MemoryMap& memory)
+{
+    if (memory.isEmpty())
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [at, bytes] : memory.runs()) {
+        const char address[3] = {char(at >> 16), char(at >> 8), char(at)};
+        hash.addData(QByteArrayView(address, 3));
+        hash.addData(bytes);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
+
+// Passes every call on, and keeps the last error or warning shown: the message of a record that
+// did not succeed. Passwords are asked through it, never kept.
+class TransferController::RecordingPrompter : public Prompter {
+public:
+    explicit RecordingPrompter(Prompter* inner) : m_inner(inner) {}
+    void showMessage(int number, const QString& text, Style style) override
+    {
+        if (style == Error || (style == Warning && lastStyle != Error)) {
+            lastNumber = number;
+            lastText = text;
+            lastStyle = style;
+        }
+        m_inner->showMessage(number, text, style);
+    }
+    Answer askYesNo(int number, const QString& text) override { return m_inner->askYesNo(number, text); }
+    Answer askYesNoCancel(int number, const QString& text) override { return m_inner->askYesNoCancel(number, text); }
+    std::optional<QString> askPassword(const QString& label) override { return m_inner->askPassword(label); }
+    void showNotice(int number, const QString& text) override { m_inner->showNotice(number, text); }
+    void clear()
+    {
+        lastNumber = 0;
+        lastText.clear();
+        lastStyle = Information;
+    }
+
+    int lastNumber = 0;
+    QString lastText;
+    Style lastStyle = Information;
+
+private:
+    Prompter* m_inner;
+};
 
 TransferController::TransferController(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup))
 {
+    if (m_setup.prompter) {
+        m_recordingPrompter = std::make_unique<RecordingPrompter>(m_setup.prompter);
+        m_setup.prompter = m_recordingPrompter.get();
+    }
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, [this] { finish(Succeeded); });
 }
@@ -65,13 +118,15 @@ std::unique_ptr<CKivoCPSDoc> TransferController::takeNewDocument() { return std:
 
 // ---- steps and jobs
 
-bool TransferController::startCommand(Operation operation, Step first)
+bool TransferController::startCommand(Operation operation, const QString& logName, Step first)
 {
     if (!idle())
         return false; // one transfer at a time: the commands stay disabled while one runs
     m_result = Running;
     m_mismatches.clear();
     m_operation = operation;
+    m_activeDocument = nullptr;
+    recordStart(logName);
     setState(State::Starting);
     post(std::move(first));
     return true;
@@ -313,8 +368,80 @@ void TransferController::finish(Result result)
     if (m_flags.transferBusyFlag)
         endTransfer();
     m_progress.reset();
+    recordEnd();
     setState(State::Idle);
     emit finished(m_result);
+}
+
+void TransferController::recordStart(const QString& logName)
+{
+    if (m_recordingPrompter)
+        m_recordingPrompter->clear();
+    m_identity = RadioIdentity{};
+    m_readMemory = RadioFile{};
+    m_written = RadioFile{};
+    m_serial.clear();
+    m_backupsBefore = m_backupsSaved.size();
+    m_recordTimer.start();
+    m_recordKey = 0;
+    if (!m_setup.recorder)
+        return;
+    m_record = TransferRecord{};
+    m_record.started = QDateTime::currentDateTimeUtc();
+    m_record.operation = logName;
+    m_record.cable = m_setup.cableSpec;
+    m_record.simulated = m_setup.cableSpec.startsWith(QLatin1String("sim:"));
+    m_recordKey = m_setup.recorder->begin(m_record);
+}
+
+int TransferController::lastMessageNumber() const { return m_recordingPrompter ? m_recordingPrompter->lastNumber : 0; }
+QString TransferController::lastMessageText() const { return m_recordingPrompter ? m_recordingPrompter->lastText : QString(); }
+
+void TransferController::noteSerial(const RadioFile& memory)
+{
+    if (!m_serial.isEmpty() || !memory.memory.isListed(address::FactoryBlock))
+        return;
+    m_serial = BackupStore::serialText(CodeplugMemory::readImage(memory).serial).trimmed();
+}
+
+void TransferController::recordEnd()
+{
+    if (!m_setup.recorder || !m_recordKey)
+        return;
+    TransferRecord& r = m_record;
+    static const TransferRecord::Result results[] = {TransferRecord::Result::NotFinished, TransferRecord::Result::Succeeded,
+                                                     TransferRecord::Result::Failed, TransferRecord::Result::Refused,
+                                                     TransferRecord::Result::Cancelled};
+    r.result = results[int(m_result)];
+    r.durationMs = m_recordTimer.elapsed();
+    if (m_result != Succeeded && m_recordingPrompter) {
+        r.messageNumber = m_recordingPrompter->lastNumber;
+        r.messageText = m_recordingPrompter->lastText;
+    }
+    if (m_identity.model[0]) {
+        r.model = m_identity.modelCode().text();
+        r.codeplugVersion = m_identity.codeplugPhase ? QString(QChar::fromLatin1(m_identity.codeplugPhase)) + QString::number(m_identity.codeplugVersion)
+                                                     : QString();
+        const char firmware[3] = {m_identity.firmwarePhase, m_identity.firmwareVersion, m_identity.firmwareRevision};
+        r.firmware = QString::fromLatin1(firmware, int(qstrnlen(firmware, 3)));
+    }
+    // What was written, else what was read.
+    static const RadioFile none;
+    const RadioFile& dumped = r.operation == QLatin1String("dump") ? m_dumped : none;
+    for (const RadioFile* memory : {static_cast<const RadioFile*>(&m_written), static_cast<const RadioFile*>(&m_readMemory), &dumped}) {
+        if (memory->memory.isEmpty())
+            continue;
+        if (r.imageSha256.isEmpty() && (memory == &m_written || m_result == Succeeded))
+            r.imageSha256 = memoryDigest(memory->memory);
+        noteSerial(*memory);
+    }
+    r.serial = m_serial;
+    if (m_activeDocument)
+        r.profile = m_activeDocument->GetPathName();
+    if (m_backupsSaved.size() > m_backupsBefore)
+        r.backup = m_backupsSaved.last();
+    m_setup.recorder->complete(m_recordKey, r);
+    m_recordKey = 0;
 }
 
 void TransferController::newEngine()
@@ -498,7 +625,7 @@ void TransferController::runQuiet(State state, Job job, Outcome then)
 
 bool TransferController::read(CKivoCPSDoc* activeDocument)
 {
-    return startCommand(ReadOperation, [this, activeDocument] {
+    return startCommand(ReadOperation, QStringLiteral("read"), [this, activeDocument] {
         m_activeDocument = activeDocument;
         begin(ReadOperation);
         identifyThen([this] { afterIdentification(); });
@@ -507,7 +634,7 @@ bool TransferController::read(CKivoCPSDoc* activeDocument)
 
 bool TransferController::write(CKivoCPSDoc* activeDocument, WriteOptions options)
 {
-    return startCommand(WriteOperation, [this, activeDocument, options] {
+    return startCommand(WriteOperation, QStringLiteral("write"), [this, activeDocument, options] {
         if (activeDocument && !CDataItem::AreChannelFrequenciesInBand(activeDocument->RootItem())) {
             m_setup.prompter->showNumbered(Msg::FrequencyOutOfRange, Prompter::Error);
             finish(Refused);
@@ -523,7 +650,7 @@ bool TransferController::write(CKivoCPSDoc* activeDocument, WriteOptions options
 
 bool TransferController::restore(const RadioFile& backup, WriteOptions options)
 {
-    return startCommand(WriteOperation, [this, backup, options] {
+    return startCommand(WriteOperation, QStringLiteral("restore"), [this, backup, options] {
         // Writing what a backup lacks would put zeros over channels, names and the password.
         for (const MemoryBlock& b : readSequenceBlocks(backup.memory)) {
             if (!holdsBlock(backup.memory, b)) {
@@ -546,7 +673,7 @@ bool TransferController::restore(const RadioFile& backup, WriteOptions options)
 
 bool TransferController::reset()
 {
-    return startCommand(ResetOperation, [this] {
+    return startCommand(ResetOperation, QStringLiteral("reset"), [this] {
         begin(ResetOperation);
         resetThen([this] { endAfterReset(); });
     });
@@ -554,7 +681,7 @@ bool TransferController::reset()
 
 bool TransferController::factoryReset(WriteOptions options)
 {
-    return startCommand(FactoryResetOperation, [this, options] {
+    return startCommand(FactoryResetOperation, QStringLiteral("factory-reset"), [this, options] {
         if (m_setup.prompter->askYesNo(Msg::FactoryResetQuestion, text(Msg::FactoryResetQuestion)) != Prompter::Yes) {
             finish(Cancelled);
             return;
@@ -565,17 +692,36 @@ bool TransferController::factoryReset(WriteOptions options)
     });
 }
 
-bool TransferController::identify()
+bool TransferController::identify(bool withSerial)
 {
-    return startCommand(IdentifyOperation, [this] {
+    return startCommand(IdentifyOperation, QStringLiteral("identify"), [this, withSerial] {
         begin(IdentifyOperation);
-        identifyThen([this] { finish(Succeeded); });
+        identifyThen([this, withSerial] {
+            if (!withSerial) {
+                finish(Succeeded);
+                return;
+            }
+            // The factory block holds the serial; read as the identification reads, no restart.
+            auto factory = std::make_shared<RadioFile>();
+            runQuiet(
+                State::Identifying,
+                [factory](RadioProgrammer& p) { p.dumpMemory({MemoryBlock{address::FactoryBlock, address::FactoryBlockLength, 0}}, *factory); },
+                [this, factory](const TransferStatus& outcome) {
+                    if (outcome.kind != TransferStatus::DoneReport) {
+                        showFailure(outcome);
+                        finish(Failed);
+                        return;
+                    }
+                    noteSerial(*factory);
+                    finish(Succeeded);
+                });
+        });
     });
 }
 
 bool TransferController::dump()
 {
-    return startCommand(DumpOperation, [this] {
+    return startCommand(DumpOperation, QStringLiteral("dump"), [this] {
         m_dumped = RadioFile{};
         begin(DumpOperation);
         identifyThen([this] { afterIdentification(); });
@@ -759,6 +905,7 @@ void TransferController::backUpThen(Step then)
         [this, dump, then = std::move(then)](const TransferStatus& outcome) {
             setState(State::Checking);
             QString reason;
+            noteSerial(*dump);
             if (outcome.kind != TransferStatus::DoneReport)
                 reason = failureText(outcome);
             else if (!saveBackup(*dump, QStringLiteral("before-write"), &reason) && reason.isEmpty())
@@ -1031,6 +1178,7 @@ void TransferController::restoreAfterChecks()
                 finish(Failed);
                 return;
             }
+            noteSerial(*present);
             const VirtualCP backup = CodeplugMemory::readImage(*m_restoreFrom);
             const VirtualCP radio = CodeplugMemory::readImage(*present);
             if (std::memcmp(radio.model, backup.model, 8) != 0 || std::memcmp(radio.serial, backup.serial, 10) != 0) {

@@ -3,11 +3,13 @@
 #include "codeplug/RadioFile.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
+#include "log/TransferRecord.h"
 #include "profile/CKivoCPSDoc.h"
 #include "radio/RadioProgrammer.h"
 #include "radio/TransferBusyMark.h"
 #include "transfer/TransferProgress.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QQueue>
@@ -24,6 +26,7 @@ struct CableSharing;
 class ProductCatalog;
 class Prompter;
 class TraceLog;
+class TransferRecorder;
 
 struct TransferWriteOptions {
     bool backup = true;  // read the radio's memory first and keep it
@@ -62,6 +65,9 @@ struct TransferWriteOptions {
 //     while this instance transfers instead of reporting the cable as not ready.
 //   - finished(result): the command has ended and its worker thread too; a Read that succeeded
 //     with a new profile has it ready in takeNewDocument().
+//   - Give a TransferRecorder (the programming log) in the Setup: each command is recorded when
+//     it starts (not finished) and completed with its outcome, the radio, the message of a
+//     failure, the digest of the memory written or read and the backup it kept.
 //   - Destroy the controller only while idle() (not from inside one of its prompts); the
 //     destructor waits for a worker that still runs.
 class TransferController : public QObject {
@@ -112,6 +118,7 @@ public:
         // A transfer on a real cable marks TransferBusy in the shared status block, so that every
         // poller pauses; one on a simulated radio leaves the other instances' cable status alone.
         bool markSharedBusy = true;
+        TransferRecorder* recorder = nullptr; // none: nothing is recorded
     };
     using WriteOptions = TransferWriteOptions;
 
@@ -128,8 +135,9 @@ public:
     bool reset();
     // Asks first; options.backup keeps the radio's memory first.
     bool factoryReset(WriteOptions options = {});
-    // The identification alone; identity() holds it afterwards.
-    bool identify();
+    // The identification alone; identity() holds it afterwards, and with withSerial serial()
+    // the radio's serial number (read from its factory block).
+    bool identify(bool withSerial = false);
     // Every block of the radio's memory map (after the password, as a read); dumped() holds it.
     bool dump();
 
@@ -150,9 +158,14 @@ public:
     const QStringList& mismatches() const { return m_mismatches; }
     const RadioFile& dumped() const { return m_dumped; }
     const RadioIdentity& identity() const { return m_identity; }
+    // The serial of the radio of the last command, once a memory that holds it was read; else empty.
+    const QString& serial() const { return m_serial; }
     const VirtualCP& image() const { return m_image; }
     int currentOperation() const { return m_operation; }
     const QString& rememberedPassword() const { return m_rememberedPassword; }
+    // The last error (else warning) the command showed, as its record in the log keeps it.
+    int lastMessageNumber() const;
+    QString lastMessageText() const;
     TransferFlags& flags() { return m_flags; }
 
 signals:
@@ -175,7 +188,7 @@ private:
     using Transfer = std::function<bool(RadioProgrammer&)>; // true when it ended with DoneReport
 
     // Steps and jobs.
-    bool startCommand(Operation operation, Step first);
+    bool startCommand(Operation operation, const QString& logName, Step first);
     void post(Step step);
     void runNextStep();
     void setState(State state);
@@ -188,6 +201,9 @@ private:
     void markBusy();
     void endTransfer();
     void finish(Result result);
+    void recordStart(const QString& logName);
+    void recordEnd();
+    void noteSerial(const RadioFile& memory);
     void newEngine();
     void identifyThen(Step then);
     void resetThen(Step then);
@@ -279,6 +295,15 @@ private:
     int m_stagePercent = 0;  // its own progress
     QList<Stage> m_jobStages; // the running job's steps, in the order the engine reports them
     int m_commandPercent = -1;
+
+    // The programming log's record of the command, and the last message it showed.
+    class RecordingPrompter;
+    std::unique_ptr<RecordingPrompter> m_recordingPrompter;
+    qint64 m_recordKey = 0;
+    TransferRecord m_record;
+    QElapsedTimer m_recordTimer;
+    qsizetype m_backupsBefore = 0;
+    QString m_serial;
 
     QQueue<Step> m_steps;
     bool m_inStep = false;
