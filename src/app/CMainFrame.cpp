@@ -6,7 +6,11 @@
 #include "app/CImportChannelsDlg.h"
 #include "app/CKivoCPSApp.h"
 #include "app/CNewProfileDlg.h"
+#include "app/CProgrammingLogDlg.h"
 #include "app/CReadWriteDialog.h"
+#include "app/CSeriesDlg.h"
+#include "codeplug/CDataAdaptor.h"
+#include "codeplug/CodeplugMemory.h"
 #include "app/CommandIds.h"
 #include "app/HelpFile.h"
 #include "app/HelpViewer.h"
@@ -184,10 +188,11 @@ ProgrammingLog* CMainFrame::openLog()
     return m_log.get();
 }
 
-void CMainFrame::createTransfer(const QString& cableSpec)
+TransferController::Setup CMainFrame::transferSetup(const QString& cableSpec)
 {
     const AppEnvironment& env = m_app.environment();
-    m_backups = std::make_unique<BackupStore>();
+    if (!m_backups)
+        m_backups = std::make_unique<BackupStore>();
     TransferController::Setup setup;
     setup.catalog = &env.catalog();
     setup.modelRegions = env.modelRegions();
@@ -202,7 +207,13 @@ void CMainFrame::createTransfer(const QString& cableSpec)
     const bool simulated = cableSpec.startsWith(QLatin1String("sim:"));
     setup.cableSharing = simulated ? nullptr : m_sharing;
     setup.markSharedBusy = !simulated;
-    m_transfer = std::make_unique<TransferController>(setup);
+    return setup;
+}
+
+void CMainFrame::createTransfer(const QString& cableSpec)
+{
+    m_cableSpec = cableSpec;
+    m_transfer = std::make_unique<TransferController>(transferSetup(cableSpec));
     connect(m_transfer.get(), &TransferController::busyChanged, this, &CMainFrame::updateCommands);
     connect(m_transfer.get(), &TransferController::progressStarted, this, [this](const QString& title, const QString& status) {
         if (!m_progress) {
@@ -426,6 +437,14 @@ void CMainFrame::createActions()
         else
             chooseDemoRadio();
     });
+    QAction* log = makeAction(IdProgrammingLog, Msg::MenuProgrammingLog);
+    log->setStatusTip(UiText::text(Msg::MenuProgrammingLogTip));
+    log->setToolTip(UiText::plain(log->text()));
+    connect(log, &QAction::triggered, this, &CMainFrame::programmingLog);
+    QAction* series = makeAction(IdProgramSeries, Msg::MenuProgramSeries);
+    series->setStatusTip(UiText::text(Msg::MenuProgramSeriesTip));
+    series->setToolTip(UiText::plain(series->text()));
+    connect(series, &QAction::triggered, this, &CMainFrame::programSeries);
     connect(makeAction(IdReport, MsgReport), &QAction::triggered, this, &CMainFrame::report);
     connect(makeAction(IdWindowCascade, 370), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(makeAction(IdWindowTile, 371), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
@@ -627,6 +646,10 @@ void CMainFrame::buildMenuBar()
     device->addSeparator();
     device->addAction(a(IdCable));
     device->addAction(a(IdUseDemoRadio));
+    device->addSeparator();
+    if (profile)
+        device->addAction(a(IdProgramSeries));
+    device->addAction(a(IdProgrammingLog));
 
     if (profile) {
         // The menu bar shows the command by its text alone, so it gets an action without the image.
@@ -792,6 +815,8 @@ void CMainFrame::updateCommands()
     set(IdReset, m_flags.resetAllowed && !busy);
     set(IdFactoryReset, m_flags.factoryResetAllowed && !busy);
     set(IdUseDemoRadio, !busy);
+    set(IdProgramSeries, profile && m_flags.readAllowed && !busy);
+    set(IdProgrammingLog, true);
     if (QAction* demo = m_actions.value(IdUseDemoRadio))
         demo->setChecked(demoRadioInUse());
     set(IdReport, profile);
@@ -1121,6 +1146,52 @@ void CMainFrame::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             m_app.OpenDocumentFile(url.toLocalFile());
     event->acceptProposedAction();
+}
+
+} // namespace kivo::app
+
+namespace kivo::app {
+
+void CMainFrame::programmingLog()
+{
+    CProgrammingLogDlg dialog({.server = ProgrammingLog::storedServer(m_app.environment().userHive())}, this);
+    connect(&dialog, &CProgrammingLogDlg::openBackup, this, &CMainFrame::openBackup);
+    dialog.exec();
+}
+
+// A backup as a new profile window, as a read of that radio would have made it.
+void CMainFrame::openBackup(const QString& path)
+{
+    RadioFile radio;
+    QString error;
+    if (!radio.load(path, &error)) {
+        QMessageBox::warning(this, UiText::text(Msg::LogWindowTitle), error);
+        return;
+    }
+    VirtualCP image = CodeplugMemory::readImage(radio);
+    QString text;
+    int failure = 0;
+    if (!CDataAdaptor::VirtualCP2XML(image, text, &failure)) {
+        m_app.showMessage(failure ? failure : int(Msg::UnknownError));
+        return;
+    }
+    auto doc = std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment());
+    if (doc->OnNewDocumentFromText(text))
+        m_app.adoptDocument(std::move(doc));
+}
+
+void CMainFrame::programSeries()
+{
+    CChildFrame* child = activeChild();
+    if (!child) {
+        QMessageBox::information(this, UiText::text(Msg::SeriesWindowTitle), UiText::text(Msg::SeriesNoProfile));
+        return;
+    }
+    if (transferRunning())
+        return;
+    CSeriesDlg dialog(transferSetup(m_cableSpec), child->document(), {}, this);
+    dialog.exec(); // the series' transfers share the cable monitor's flag as the window's do
+    updateCommands();
 }
 
 } // namespace kivo::app

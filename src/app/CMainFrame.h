@@ -5,6 +5,8 @@
 #include "app/HelpViewer.h"
 
 #include <QHash>
+#include "transfer/TransferController.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -136,6 +138,10 @@ private:
     void about();
     void report();
     ProgrammingLog* openLog();
+    TransferController::Setup transferSetup(const QString& cableSpec);
+    void programmingLog();
+    void openBackup(const QString& path);
+    void programSeries();
     void createTransfer(const QString& cableSpec);
     void chooseDemoRadio();
     void showCableStatus();
@@ -163,6 +169,7 @@ private:
     QString m_demoName;
     std::unique_ptr<Transport> m_demoProbe; // tells whether the demo radio is attached
     QString m_demoCopy; // the user's copy of a demo radio the transfers use, kept after each
+    QString m_cableSpec; // the transfers' cable
     QPointer<QWidget> m_trackedEdit;
     std::shared_ptr<CableSharing> m_sharing;
     std::unique_ptr<CableMonitor> m_monitor;

@@ -30,6 +30,8 @@ enum CommandId : int {
     IdReset = 32778,
     IdFactoryReset = 32804,
     IdUseDemoRadio = 32840,
+    IdProgrammingLog = 32870,
+    IdProgramSeries = 32871,
     IdCable = 32841,
     IdReport = 32779,
     IdWindowCascade = 57650,

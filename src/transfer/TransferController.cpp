@@ -642,6 +642,7 @@ bool TransferController::write(CKivoCPSDoc* activeDocument, WriteOptions options
         }
         m_activeDocument = activeDocument;
         m_writeOptions = options;
+        m_serial = options.serial;
         m_restoreFrom.reset();
         begin(WriteOperation);
         identifyThen([this] { afterIdentification(); });

@@ -31,6 +31,7 @@ class TransferRecorder;
 struct TransferWriteOptions {
     bool backup = true;  // read the radio's memory first and keep it
     bool verify = false; // read back and compare after the write
+    QString serial = {}; // the radio's serial when the caller read it already (a series), for the log
 };
 
 // The Read, Write, Restore, Reset, Factory Reset, Identify and Dump commands from start to end,
