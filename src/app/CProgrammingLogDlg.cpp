@@ -57,6 +57,8 @@ CProgrammingLogDlg::CProgrammingLogDlg(ProgrammingLog::Options log, QWidget* par
     m_since->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_since->setCalendarPopup(true);
     m_since->setEnabled(false);
+    // Room for the whole date and the calendar button in every style.
+    m_since->setMinimumWidth(m_since->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
     m_operation = new QComboBox(this);
     m_operation->setObjectName(QStringLiteral("operationFilter"));
     m_operation->addItem(UiText::text(Msg::LogAnyChoice), QString());
@@ -70,6 +72,7 @@ CProgrammingLogDlg::CProgrammingLogDlg(ProgrammingLog::Options log, QWidget* par
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(labelFor(m_serial, Msg::LogSerialLabel, this));
+    m_serial->setMinimumWidth(m_serial->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
     filters->addWidget(m_serial, 1);
     filters->addSpacing(12);
     filters->addWidget(m_sinceOn);

@@ -83,7 +83,7 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
     EXPECT_EQ(menuItems(menu(rig, "menuEdit")), (QStringList{"Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuLanguage")), languageMenuOfTheInstalledLanguages());
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar"}));
-    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio..."}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio...", "-", "Programming &Log..."}));
     EXPECT_EQ(menuItems(menu(rig, "menuHelp")), (QStringList{"&Content and Index...|F1", "-", "&About Q5 && Q7 CPS..."}));
 
     rig.modal.then([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
@@ -97,7 +97,8 @@ TEST(MainFrame, BothMenuBarsHoldTheirItemsInOrderWithTheirKeys)
               (QStringList{"&Undo|Ctrl+Z", "R&edo|Ctrl+Shift+Z", "-", "&Add|Ctrl+A", "-", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "-", "&Delete|Del", "&Rename|F2", "-",
                            "Dealer &Info", "&Language"}));
     EXPECT_EQ(menuItems(menu(rig, "menuView")), (QStringList{"&Toolbar", "&Status Bar", "-", "&Help Pane"}));
-    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio..."}));
+    EXPECT_EQ(menuItems(menu(rig, "menuDevice")), (QStringList{"&Read|Ctrl+R", "&Write|Ctrl+W", "R&eset|Ctrl+E", "-", "&Cable...", "Use &Demo Radio...", "-",
+                                                               "Program Se&veral Radios...", "Programming &Log..."}));
     EXPECT_EQ(menuItems(menu(rig, "menuWindow")), (QStringList{"&Cascade", "&Tile"}));
 
     // The last profile closed: the first bar again.
