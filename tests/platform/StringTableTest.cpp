@@ -171,7 +171,7 @@ TEST(StringTableTest, AccessKeysAreUniqueWithinEachMenuAndDialog)
         {"File menu", {350, 351, 352, 353, 354, 2327, 2328, 355}},
         {"Edit menu", {1800, 1801, 356, 357, 358, 359, 360, 361, 362, 321}},
         {"View menu", {363, 364, 399}},
-        {"Device menu", {365, 366, 367, 507, 2101, 2624}},
+        {"Device menu", {365, 366, 367, 507, 2624, 2101, 2595, 2594}},
         {"Window menu", {370, 371}},
         {"Help menu", {369, 368}},
         {"help window", {2001, 2002, 2003}},
