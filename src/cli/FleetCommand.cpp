@@ -137,7 +137,10 @@ int fleet(CliContext& ctx, const QStringList& arguments)
         return ExitFailure;
     if (transfer.log())
         transfer.log()->waitForSending();
-    return series.failed() == 0 && series.written() > 0 ? ExitOk : ExitFailure;
+    // As every transfer command ends: a demo radio keeps what was written, a question no option
+    // answered gives exit code 2.
+    return transfer.exitCode(series.failed() == 0 && series.written() > 0 ? TransferController::Succeeded
+                                                                         : TransferController::Failed);
 }
 
 CliCommandRegistrar registrar(
