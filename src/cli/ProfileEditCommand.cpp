@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliFiles.h"
 #include "cli/ProfileCommandSupport.h"
 #include "platform/CKivoCPSException.h"
 #include "platform/MessageNumbers.h"
@@ -11,6 +12,7 @@
 #include "profile/SaveCheck.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace kivo::cli {
 namespace {
@@ -289,6 +291,8 @@ private:
                                                         {QStringLiteral("channel"), QStringLiteral("channels")},
                                                         {QStringLiteral("frequency"), QStringLiteral("frequencies")}};
         if (!holders.contains(name)) {
+            if (ProfileFields::firstElement(root().element(), name).isNull())
+                throw UsageError{unknownElement(name)};
             const CDataItem item = child(root(), name);
             if (item.isNull() || (!n.isEmpty() && n != QLatin1String("1")))
                 throw UsageError{strings().Format(Msg::NoSuchElement, {name, n.isEmpty() ? QStringLiteral("1") : n, item.isNull() ? 0 : 1})};
@@ -296,6 +300,19 @@ private:
         }
         const QList<XmlNode> elements = elementsOf(child(root(), holders.value(name)).element(), name);
         return CDataItem(elements[positionIndex(elements, name, n.isEmpty() ? QStringLiteral("1") : n)], root().scriptObject());
+    }
+
+    // An element name the profile lacks: the names --set takes.
+    QString unknownElement(const QString& name) const
+    {
+        static const QHash<QString, QStringList> listed = {
+            {QStringLiteral("setting"), {QStringLiteral("setting"), QStringLiteral("preset[N]")}},
+            {QStringLiteral("channels"), {QStringLiteral("channel[N]")}},
+            {QStringLiteral("frequencies"), {QStringLiteral("frequency[N]")}}};
+        QStringList names;
+        for (const XmlNode& e : elementsOf(root().element(), QString()))
+            names << listed.value(e.baseName(), {e.baseName()});
+        return strings().Format(Msg::NoSuchElementName, {name, names.join(QStringLiteral(", "))});
     }
 
     // The frequency entry whose fields the values of --add-frequency are read as.
@@ -328,21 +345,28 @@ private:
 
     EditOutcome changed(const EditOutcome& o)
     {
-        if (!o.accepted())
-            return o;
+        if (o.accepted())
+            report(o.change);
+        return o;
+    }
+
+public:
+    // One line per field a change holds, whoever changed it (the operation, or a rule beside it).
+    void report(const ProfileChange& change, const QSet<QString>& skipped = {})
+    {
         const XmlNode top = root().element();
-        for (const ProfileChange::Value& v : o.change.values()) {
+        for (const ProfileChange::Value& v : change.values()) {
             const XmlNode element = ProfileChange::elementAt(top, v.element);
-            if (element.isNull())
+            if (element.isNull() || skipped.contains(v.element + u'@' + v.attribute))
                 continue;
             m_ctx.done(strings().Format(Msg::FieldChanged, {ProfileFields::label(element, v.attribute),
                                                              ProfileFields::quotedIfEmpty(m_fields.text(element, v.attribute, v.before)),
                                                              ProfileFields::quotedIfEmpty(m_fields.text(element, v.attribute))}));
             ++m_changes;
         }
-        return o;
     }
 
+private:
     EditOutcome added(const EditOutcome& o, const QString& list)
     {
         if (o.accepted()) {
@@ -394,15 +418,21 @@ private:
 int edit(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
-    const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});
+    const bool inPlace = takeFlag(args, {QStringLiteral("--in-place"), QStringLiteral("-i")});
+    const bool force = takeForce(args);
     const bool yes = takeFlag(args, {QStringLiteral("--yes")});
     const bool no = takeFlag(args, {QStringLiteral("--no")});
     const bool strict = takeFlag(args, {QStringLiteral("--strict")});
-    if (args.isEmpty() || out.isEmpty() || (yes && no)) {
-        ctx.error(QStringLiteral("usage: kivocps-cli edit FILE -o OUT [--yes|--no] [--strict] OPS..."));
+    if (args.isEmpty() || out.isEmpty() == !inPlace || (yes && no)) {
+        ctx.error(QStringLiteral("usage: kivocps-cli edit FILE (-o OUT [--force] | --in-place) [--yes|--no] [--strict] OPS..."));
         return ExitUsage;
     }
     const QString file = args.takeFirst();
+    if (inPlace)
+        out = file;
+    else if (!mayReplace(ctx, out, force))
+        return ExitFailure;
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
@@ -431,14 +461,14 @@ int edit(CliContext& ctx, const QStringList& arguments)
             const EditOutcome outcome = operations.run(args[i], value);
             i += withValue.contains(args[i]) ? 1 : 0;
             if (outcome.result == EditOutcome::Refused || outcome.result == EditOutcome::Declined) {
-                QString text = strings().Format(Msg::RuleRefused, {outcome.reasonNumber, outcome.reasonText()});
-                if (!operations.lastSet().isNull())
-                    text += QLatin1Char('\n') + fields.refusedValue(operations.lastElement(), operations.lastAttribute(),
-                                                                    operations.lastSet());
-                ctx.error(text);
+                ctx.error(operations.lastSet().isNull()
+                              ? strings().Format(Msg::RuleRefused, {outcome.reasonNumber, outcome.reasonText()})
+                              : fields.refusal(operations.lastElement(), operations.lastAttribute(), operations.lastSet(),
+                                               outcome.reasonNumber, outcome.reasonText()));
                 return ExitRefused;
             }
         }
+        const ProfileChange::State edited = ProfileChange::stateOf(doc->RootItem());
         const QStringList warnings = SaveCheck::warnings(*doc, operations.setFields(), fields);
         for (const QString& w : warnings)
             ctx.error(w);
@@ -446,6 +476,11 @@ int edit(CliContext& ctx, const QStringList& arguments)
             ctx.error(strings().LoadString(Msg::StrictNothingSaved));
             return ExitFailure;
         }
+        // What the save stores otherwise is a change too; a field set is named by its warning.
+        QSet<QString> set;
+        for (const SaveCheck::Field& f : operations.setFields())
+            set << f.path + u'@' + f.attribute;
+        operations.report(SaveCheck::savedChanges(*doc, edited), set);
     } catch (const Unanswered& u) {
         ctx.error(strings().Format(Msg::QuestionAsked, {u.question}) + QLatin1Char('\n') +
                   strings().LoadString(Msg::AnswerWithYesOrNo));
@@ -464,9 +499,11 @@ int edit(CliContext& ctx, const QStringList& arguments)
 }
 
 CliCommandRegistrar registrar(
-    {QStringLiteral("edit"), QStringLiteral("FILE -o OUT [--yes|--no] [--strict] OPS..."),
-     QStringLiteral("Apply changes to a profile under the installed rules and save it as OUT."),
-     QStringLiteral("Operations, applied in order, each through the rule script's hooks:\n"
+    {QStringLiteral("edit"), QStringLiteral("FILE (-o OUT [--force] | --in-place) [--yes|--no] [--strict] OPS..."),
+     QStringLiteral("Apply changes to a profile under the installed rules and save it as OUT, or as FILE itself."),
+     QStringLiteral("-o OUT        save the edited profile as OUT (an existing OUT only with --force)\n"
+                    "--in-place    save it over FILE\n"
+                    "Operations, applied in order, each through the rule script's hooks:\n"
                     "  --set ELEMENT[N]@FIELD=VALUE  write a field (N counts preset, channel and frequency from 1, a\n"
                     "                                channel may be named instead: channel[SHOP]; factory_setting,\n"
                     "                                limit and setting take no N)\n"
@@ -497,9 +534,12 @@ CliCommandRegistrar registrar(
                     "  preset@channel   a channel from 1, or its name;  flags: on or off (1 or 0)\n"
                     "  setting@PLcode124 to PLcode129   a customized PL tone in hertz (67.0)\n"
                     "  setting@PLcode214 to PLcode219   a customized DPL code, three octal digits (023 or D023)\n"
-                    "Each change prints one line (--quiet: none). --yes or --no answers the rules' questions; a\n"
+                    "Each changed field prints one line, also one a rule or the save changed beside it (--quiet:\n"
+                    "none), and the count at the end matches them. --yes or --no answers the rules' questions; a\n"
                     "question neither answers prints its text and exits 2. A refusal prints \"refused: NUMBER:\n"
-                    "text\" and what the field takes, writes nothing and exits 3. Before saving, every field\n"
+                    "text\" and what the field takes in this case (the values the window offers; a text too\n"
+                    "long for the field says so first), writes nothing and exits 3. An unknown element or\n"
+                    "field lists the names the profile has and exits 2. Before saving, every field\n"
                     "set is compared with what the saved file will hold (transmit follows receive on a model\n"
                     "without repeater; a field the profile's codeplug version does not keep): each difference is\n"
                     "a warning, and --strict then writes nothing and exits 1. Saving checks the channel\n"

@@ -34,6 +34,7 @@ enum : int {
 
     // profiles, templates and edits
     InvalidValue = 261,
+    EnterFourDigits = 212,  // a codeplug password of 1 to 3 characters
     FrequencyInUse = 288,
     NoTemplates = 296,
     UnsupportedProfileRegion = 310,
@@ -326,6 +327,8 @@ enum : int {
     MenuProgrammingLogTip = 2597,
     MenuProgramSeriesTip = 2598,
     LogRefresh = 2599,
+    // the project's own: what a new user of the command line meets (2200-2299)
+    NoSuchElementName = 2200,     // the name, the names the profile has
 
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,

@@ -632,6 +632,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {2351, u"line %d: %s"},
     {2352, u"it is no regular file"},
     {2353, u"it is larger than %d MB"},
+    {2200, u"The profile has no element \"%s\". Its elements: %s."},
     {2400, u"%s: refused: %d: %s"},
     {2401, u"%s, channel %d: %s"},
     {2402, u"No."},

@@ -6,6 +6,7 @@
 #include "profile/CKivoCPSDoc.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileOutline.h"
+#include "profile/SettingsForm.h"
 
 #include <QHash>
 #include <algorithm>
@@ -116,6 +117,11 @@ EditOutcome ProfileEditor::confirmed(const std::function<int(int confirm, int& a
 
 EditOutcome ProfileEditor::setAttribute(const CDataItem& element, const QString& attribute, const QVariant& value)
 {
+    // The password page's rule, for every front end (a radio's own shorter password is read and
+    // written back as it is: only a new one is checked).
+    if (attribute == QLatin1String("password") && element.element().baseName() == QLatin1String("setting"))
+        if (const int refusal = PasswordPair::refusal(value.toString()))
+            return outcome(EditOutcome::Refused, refusal);
     return recorded([&] {
         CDataItem item = element;
         return confirmed([&](int confirm, int& a, int& b) { return item.SetAttributeValue(attribute, value, a, confirm, b); },

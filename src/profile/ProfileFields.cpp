@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "profile/CodeLabel.h"
 #include "profile/CustomizedCodes.h"
+#include "profile/SettingsForm.h"
 #include "xml/XmlSchema.h"
 
 #include <QHash>
@@ -297,8 +298,50 @@ QJsonValue ProfileFields::json(const XmlNode& element, const QString& attribute)
     }
 }
 
+QStringList ProfileFields::offered(const XmlNode& element, const QString& attribute) const
+{
+    const QString name = element.baseName();
+    if (name == QLatin1String("channel")) {
+        // A channel side takes the options its frequency entry leaves selectable.
+        const bool receive = attribute == QLatin1String("rx_bw") || attribute == QLatin1String("talkaround_power");
+        const bool transmit = attribute == QLatin1String("tx_bw") || attribute == QLatin1String("repeater_power");
+        if (!receive && !transmit)
+            return {};
+        const bool bandwidth = attribute.endsWith(QLatin1String("_bw"));
+        const XmlNode entry = nthElement(child(QStringLiteral("frequencies")),
+                                         element.getAttribute(QLatin1String(receive ? "rx_freq_ndx" : "tx_freq_ndx")).toInt());
+        if (entry.isNull())
+            return {};
+        const int option = entry.getAttribute(QLatin1String(bandwidth ? "bandwidth" : "power_level")).toInt();
+        const Kind kind = bandwidth ? Kind::ChannelBandwidth : Kind::ChannelPower;
+        if (option == 2 || option == 3)
+            return {optionText(kind, 0), optionText(kind, 1)};
+        return {optionText(kind, option % 2)};
+    }
+    for (const SettingsForm* form : {&SettingsForm::general(), &SettingsForm::audio()}) {
+        for (const SettingsForm::Control& c : form->controls) {
+            if (c.kind != SettingsForm::List || name != QLatin1String(c.element))
+                continue;
+            const bool backlight = c.mapping == SettingsForm::Backlight;
+            if (attribute != QLatin1String(backlight ? "backlight_timeout" : c.attribute))
+                continue;
+            const QStringList texts = form->itemTexts(c);
+            QStringList values;
+            for (int p = 0; p < texts.size(); ++p) {
+                const int stored = SettingsForm::storedValue(c, p);
+                const QString number = QString::number(stored);
+                values << (texts[p] == number ? number : QStringLiteral("%1 (%2)").arg(number, texts[p]));
+            }
+            return values;
+        }
+    }
+    return {};
+}
+
 QString ProfileFields::accepted(const XmlNode& element, const QString& attribute) const
 {
+    if (const QStringList values = offered(element, attribute); !values.isEmpty())
+        return strings().Format(Msg::TakesOneOf, {values.join(QStringLiteral(", "))});
     const Kind kind = kindOfNode(m_root, element, attribute);
     switch (kind) {
     case Kind::Frequency: return strings().LoadString(Msg::TakesFrequency);
@@ -327,19 +370,21 @@ QString ProfileFields::accepted(const XmlNode& element, const QString& attribute
     return QString();
 }
 
-QString ProfileFields::refusedValue(const XmlNode& element, const QString& attribute, const QString& typed) const
+QString ProfileFields::refusal(const XmlNode& element, const QString& attribute, const QString& typed, int number,
+                               const QString& ruleText) const
 {
     const QString field = label(element, attribute);
+    const QString rule = strings().Format(Msg::RuleRefused, {number, ruleText});
     if (kindOfNode(m_root, element, attribute) == Kind::Plain) {
         const XmlSchemaFacets facets = declaration(m_root, element, attribute).facets();
         if (facets.maxLength >= 0 && typed.size() > facets.maxLength)
-            return strings().Format(Msg::FieldTooLong, {field, typed, facets.maxLength});
+            return strings().Format(Msg::FieldTooLong, {field, typed, facets.maxLength}) + u'\n' + rule;
         if (facets.maxLength >= 0)
-            return strings().Format(Msg::FieldRefused, {field, typed}); // the rule's message says why
+            return rule + u'\n' + strings().Format(Msg::FieldRefused, {field, typed}); // the rule's message says why
     }
     const QString takes = accepted(element, attribute);
-    return takes.isEmpty() ? strings().Format(Msg::FieldRefused, {field, typed})
-                           : strings().Format(Msg::FieldTakes, {field, typed, takes});
+    return rule + u'\n' +
+           (takes.isEmpty() ? strings().Format(Msg::FieldRefused, {field, typed}) : strings().Format(Msg::FieldTakes, {field, typed, takes}));
 }
 
 std::optional<QString> ProfileFields::parse(const XmlNode& element, const QString& attribute, const QString& typed,

@@ -49,8 +49,15 @@ public:
                                  QString* error) const;
     // What a field takes, in words: a range, the names, the length.
     QString accepted(const XmlNode& element, const QString& attribute) const;
-    // A refused value explained: too long, or what the field takes.
-    QString refusedValue(const XmlNode& element, const QString& attribute, const QString& typed) const;
+    // The values the window offers for this field of this profile, as a user types them: a settings
+    // list's stored numbers (with the list's text where it differs), a channel's bandwidth and power
+    // as its frequency entry allows. Empty where the window types the value instead.
+    QStringList offered(const XmlNode& element, const QString& attribute) const;
+    // A value the rules refused, in words, for every front end that sets fields by name: a text too
+    // long for the field first, then the rule's own message ("refused: NUMBER: text"), then what the
+    // field takes in this case.
+    QString refusal(const XmlNode& element, const QString& attribute, const QString& typed, int number,
+                    const QString& ruleText) const;
 
     // The element children of parent (of one name when given), and the first of them.
     static QList<XmlNode> elementsOf(const XmlNode& parent, const QString& name = QString());

@@ -58,4 +58,12 @@ QStringList SaveCheck::warnings(CKivoCPSDoc& document, const QList<Field>& field
     return warnings;
 }
 
+ProfileChange SaveCheck::savedChanges(CKivoCPSDoc& document, const ProfileChange::State& before)
+{
+    CRadioDataModel saved(document.DataModel().Environment());
+    if (!saved.LoadProfile(document.SavedProfileText(), false))
+        return {};
+    return ProfileChange::between(before, ProfileChange::stateOf(saved.RootItem()));
+}
+
 } // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/ProfileChange.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,10 @@ public:
     // One warning per field whose value the saved profile would not hold, naming the field, both
     // values and, where known, why. Raises CKivoCPSException.
     static QStringList warnings(CKivoCPSDoc& document, const QList<Field>& fields, const ProfileFields& units);
+    // Every value the saved file will hold otherwise than the document held before the storing steps
+    // (before: ProfileChange::stateOf taken then), as a change of the document; empty when the saved
+    // file would not load. Raises CKivoCPSException.
+    static ProfileChange savedChanges(CKivoCPSDoc& document, const ProfileChange::State& before);
 };
 
 } // namespace kivo

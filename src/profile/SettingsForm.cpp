@@ -1,5 +1,6 @@
 #include "profile/SettingsForm.h"
 
+#include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "profile/ProfileParts.h"
 
@@ -139,21 +140,27 @@ QString SettingsForm::text(const CDataItem& root, const Control& c) const
     return ProfileParts::text(elementOf(root, c), name(c.attribute));
 }
 
-bool SettingsForm::choose(const CDataItem& root, const Control& c, int position, EditFrontend& frontend)
+qint32 SettingsForm::storedValue(const Control& c, int position)
 {
     switch (c.mapping) {
     case Position:
-    case NonZero: return write(root, c, c.attribute, qint32(position), frontend);
-    case Values: return write(root, c, c.attribute, qint32(c.values.value(position)), frontend);
-    case Seconds: return write(root, c, c.attribute, qint32(60 * position + 60), frontend);
-    case Backlight: {
+    case NonZero: return position;
+    case Values: return c.values.value(position);
+    case Seconds: return 60 * position + 60;
+    case Backlight: return 5 * position;
+    }
+    return position;
+}
+
+bool SettingsForm::choose(const CDataItem& root, const Control& c, int position, EditFrontend& frontend)
+{
+    if (c.mapping == Backlight) {
         // each half on its own: a refused one does not stop the other
         const bool enabled = write(root, c, "backlight_enabled", qint32(position > 0 ? 1 : 0), frontend);
-        const bool timeout = write(root, c, "backlight_timeout", qint32(5 * position), frontend);
+        const bool timeout = write(root, c, "backlight_timeout", storedValue(c, position), frontend);
         return enabled && timeout;
     }
-    }
-    return false;
+    return write(root, c, c.attribute, storedValue(c, position), frontend);
 }
 
 bool SettingsForm::setChecked(const CDataItem& root, const Control& c, bool checked, EditFrontend& frontend)
@@ -168,11 +175,16 @@ bool SettingsForm::commitText(const CDataItem& root, const Control& c, const QSt
     return write(root, c, c.attribute, c.kind == Digits && number ? QVariant(n) : QVariant(text), frontend);
 }
 
+int PasswordPair::refusal(const QString& password)
+{
+    return password.size() >= 1 && password.size() < Length ? int(Msg::EnterFourDigits) : 0;
+}
+
 PasswordPair::Step PasswordPair::onLeave(const QString& left, const QString& other, bool toOther, bool leftEdited, bool edited)
 {
     if (left.isEmpty() && other.isEmpty())
         return edited ? Step::StoreEmpty : Step::None;
-    if (left.size() >= 1 && left.size() < Length)
+    if (refusal(left))
         return Step::TooShort;
     if (left != other) {
         if (toOther)
@@ -184,8 +196,7 @@ PasswordPair::Step PasswordPair::onLeave(const QString& left, const QString& oth
 
 PasswordPair::Step PasswordPair::onFinish(const QString& password, const QString& confirmation)
 {
-    const bool shortOne = (password.size() >= 1 && password.size() < Length) || (confirmation.size() >= 1 && confirmation.size() < Length);
-    if (shortOne)
+    if (refusal(password) || refusal(confirmation))
         return Step::TooShort;
     if (password != confirmation)
         return Step::Mismatch;

@@ -32,8 +32,8 @@ public:
         Kind kind = List;
         const char* element = "setting";
         const char* attribute = nullptr;
-        QList<int> items;  // list texts, by string number
-        QList<int> values; // Values
+        QList<int> items{};  // list texts, by string number
+        QList<int> values{}; // Values
         Mapping mapping = Position;
         int message = 261; // shown when the rules refuse a change
         int maxLength = 0; // typed fields
@@ -65,6 +65,9 @@ public:
     bool isChecked(const CDataItem& root, const Control& c) const;
     QString text(const CDataItem& root, const Control& c) const;
 
+    // What list position p stores (for the back light list: its timeout).
+    static qint32 storedValue(const Control& c, int position);
+
     // A choice of the user, written under the rules. A refusal shows the control's message and
     // leaves the profile as it was; false then, and the control shows the stored value again.
     static bool choose(const CDataItem& root, const Control& c, int position, EditFrontend& frontend);
@@ -84,6 +87,9 @@ struct PasswordPair {
         TooShort,   // message 212, and the left field again
         Mismatch,   // message 228, both fields emptied, and the password field again
     };
+    // The rule every front end applies to a codeplug password typed or set: empty (none) or
+    // Length characters. The message that refuses it (212), or 0 when it is taken.
+    static int refusal(const QString& password);
     // left: the field being left; toOther: the focus went to the other field; leftEdited: the
     // left field was typed in; edited: either was. A mismatch empties the fields without an edit,
     // so leaving them afterwards keeps the stored password.

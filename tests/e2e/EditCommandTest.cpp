@@ -96,3 +96,79 @@ TEST(EditCommand, ChannelRangesMovesAndSorts)
             EXPECT_TRUE(table.contains(row)) << row.toStdString() << "\n" << table.toStdString();
     }
 }
+// A refusal or a typo says what this profile takes: the window's values, the real reason first, the
+// element names the profile has. Each leaves no file behind.
+TEST(EditCommand, RefusalsNameWhatThisProfileTakes)
+{
+    test::TestInstallation install;
+    const QString profile = install.file(QStringLiteral("profiletemplate/Q5 UHF Display 19 Channels.rc9"));
+    struct Case {
+        QString op;
+        int code;
+        QString first; // the first line of stderr
+        QString says;
+    };
+    const Case cases[] = {
+        {"setting@password=12", 3, "refused: 212: ", "setting password: \"12\" was not accepted."},
+        {"setting@password=123", 3, "refused: 212: ", ""},
+        {"chanel[1]@name=X", 2, "The profile has no element \"chanel\".", "channel[N], frequency[N]"},
+        {"settings@timeoutTimer=30", 2, "The profile has no element \"settings\".", "setting, preset[N]"},
+        {"setting@timeoutTimer=30", 3, "refused: 261: ", "takes one of 60, 120, 180."},
+        {"setting@vox_level=9", 3, "refused: ", "takes one of 0 (Low), 1 (Medium), 2 (High), 3 (OFF)."},
+        {"channel[2]@rx_bw=25", 3, "refused: 285: ", "takes one of 12.5."},
+        {"channel[2]@name=SHOPFRONT", 3, "channel 2 \"CHAN 2\" name: \"SHOPFRONT\" is too long", "refused: 222: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op.toStdString());
+        const QString out = install.file(QStringLiteral("out.rc9"));
+        const test::CliRun r = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--set"), c.op});
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.first)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("0 to 255"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    // An empty password stays allowed, four digits too.
+    for (const char* password : {"", "1234"}) {
+        const QString out = install.file(QStringLiteral("password.rc9"));
+        const test::CliRun r = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--force"),
+                                             QStringLiteral("--set"), QStringLiteral("setting@password=%1").arg(QLatin1String(password))});
+        EXPECT_EQ(r.code, 0) << password << r.err.toStdString();
+    }
+}
+
+// edit replaces a file only when told (--force, or --in-place for FILE itself), and lists every field
+// that changes, the rules' and the save's own too, with the count to match.
+TEST(EditCommand, ReplacesOnlyWhenToldAndReportsEveryChange)
+{
+    test::TestInstallation install;
+    const QString profile = install.file(QStringLiteral("shop.rc9"));
+    ASSERT_TRUE(QFile::copy(install.file(QStringLiteral("profiletemplate/Q5 UHF Display 19 Channels.rc9")), profile));
+    const QString out = install.file(QStringLiteral("out.rc9"));
+    install.writeFile(QStringLiteral("out.rc9"), "keep");
+    const QStringList set = {QStringLiteral("--set"), QStringLiteral("channel[1]@rx_code=79.7")};
+
+    const test::CliRun refused = cli(install, QStringList{QStringLiteral("edit"), profile, QStringLiteral("-o"), out} + set);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("give --force"))) << refused.err.toStdString();
+    QFile kept(out);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    kept.close();
+
+    const test::CliRun forced = cli(install, QStringList{QStringLiteral("edit"), profile, QStringLiteral("-o"), out, QStringLiteral("--force")} + set);
+    EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains(QStringLiteral("channel 1 \"CHAN 1\" rx_code: none → 79.7"))) << forced.out.toStdString();
+    EXPECT_TRUE(forced.out.contains(QStringLiteral("channel 1 \"CHAN 1\" tx_code: none → 79.7"))) << forced.out.toStdString();
+    EXPECT_TRUE(forced.out.contains(QStringLiteral("(changes: 2)"))) << forced.out.toStdString();
+    const test::CliRun diff = cli(install, {QStringLiteral("diff"), profile, out});
+    EXPECT_EQ(diff.out.count(u'\n'), 2) << diff.out.toStdString();
+
+    const test::CliRun inPlace = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("--in-place"), QStringLiteral("--set"),
+                                               QStringLiteral("channel[2]@name=DOCK")});
+    EXPECT_EQ(inPlace.code, 0) << inPlace.err.toStdString();
+    EXPECT_TRUE(cli(install, {QStringLiteral("show"), profile}).out.contains(QStringLiteral("name=\"DOCK\"")));
+    const test::CliRun both = cli(install, {QStringLiteral("edit"), profile, QStringLiteral("--in-place"), QStringLiteral("-o"), out,
+                                            QStringLiteral("--add-channel")});
+    EXPECT_EQ(both.code, 2);
+}
