@@ -111,7 +111,7 @@ TEST_F(CliMessagesTest, RefusalsNameTheFieldTheValueAndWhatAnswers)
         {{"--set", "channel[1]@name=ABCDEFGHIJK"}, 3,
          {"refused: 222: ", "channel 1 \"CHAN 1\" name: \"ABCDEFGHIJK\" is too long; it holds at most 8 characters."}},
         {{"--set", "setting@vox_level=12"}, 3,
-         {"refused: 261: Invalid Value.", "setting vox_level: \"12\" was not accepted; the field takes 0 to 3."}},
+         {"refused: 261: Invalid Value.", "setting vox_level: \"12\" was not accepted; the field takes one of 0 (Low), 1 (Medium), 2 (High), 3 (OFF)."}},
         {{"--set", "setting@side1_but=mon"}, 3,
          {"refused: 281: One feature can not be assigned to multiple buttons.", "setting side1_but: \"mon\""}},
         {{"--set", "channel[1]@colour=red"}, 2, {"channel 1 \"CHAN 1\" has no field \"colour\". Its fields: rx_freq_ndx, rx_code,"}},

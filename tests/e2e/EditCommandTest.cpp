@@ -114,7 +114,6 @@ TEST(EditCommand, RefusalsNameWhatThisProfileTakes)
         {"chanel[1]@name=X", 2, "The profile has no element \"chanel\".", "channel[N], frequency[N]"},
         {"settings@timeoutTimer=30", 2, "The profile has no element \"settings\".", "setting, preset[N]"},
         {"setting@timeoutTimer=30", 3, "refused: 261: ", "takes one of 60, 120, 180."},
-        {"setting@vox_level=9", 3, "refused: ", "takes one of 0 (Low), 1 (Medium), 2 (High), 3 (OFF)."},
         {"channel[2]@rx_bw=25", 3, "refused: 285: ", "takes one of 12.5."},
         {"channel[2]@name=SHOPFRONT", 3, "channel 2 \"CHAN 2\" name: \"SHOPFRONT\" is too long", "refused: 222: "},
     };

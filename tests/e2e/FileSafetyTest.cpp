@@ -64,7 +64,7 @@ QList<QStringList> writers(const QString& out, const QString& profile)
         {"report", kProfile, "--kind", "detailed", "-o", out, "--force"},
         {"scramble", kProfile, out},
         {"new", kTemplate, "-o", out, "--force"},
-        {"edit", profile, "-o", out, "--set", "channel[1]@name=SAFE"},
+        {"edit", profile, "-o", out, "--force", "--set", "channel[1]@name=SAFE"},
         {"--cable", kSim, "dump", "-o", out, "--force"},
         {"--cable", QStringLiteral("sim:") + kRadios + "uhf122.radio", "read", "-o", out, "--password", "99", "--force"},
     };
