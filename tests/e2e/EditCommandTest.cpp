@@ -56,7 +56,8 @@ TEST(EditCommand, ChannelRangesMovesAndSorts)
     const QString refused298 = QStringLiteral("name: refused: 298: ");
     const Case cases[] = {
         {{"--set", "channel[1-5]@rx_code=D023"}, 0,
-         {"channel 1 \"CHAN 1\" rx_code: none → D023N", "channel 5 \"CHAN 5\" rx_code: none → D023N", "(changes: 5)"},
+         {"channel 1 \"CHAN 1\" rx_code: none → D023N", "channel 5 \"CHAN 5\" rx_code: none → D023N",
+          "channel 5 \"CHAN 5\" tx_code: none → D023N", "(changes: 10)"}, // transmit follows on this model
          {"5  CHAN 5  446.056250  D023N", "6  CHAN 6  446.068750  none"}},
         {{"--set", "channel[2,4-5]@autoScan=on"}, 0, {"channel 2 \"CHAN 2\" autoScan: off → on", "(changes: 3)"}, {}},
         {{"--set", "channel[1-3]@name=SAME"}, 3,
