@@ -51,7 +51,6 @@ void CommandLinePrompter::endBar()
 
 void CommandLinePrompter::showMessage(int number, const QString& text, Style style)
 {
-    Q_UNUSED(number);
     endBar();
     QString prefix = QString::fromLatin1(style == Error ? "error: " : style == Warning ? "warning: " : "");
     if (text.startsWith(prefix, Qt::CaseInsensitive))
@@ -59,6 +58,8 @@ void CommandLinePrompter::showMessage(int number, const QString& text, Style sty
     m_err << prefix << text << Qt::endl;
     if (number == Msg::CommunicationError && !tracing)
         m_err << StringTable::Process().LoadString(Msg::NoAnswerNoTrace) << Qt::endl;
+    if (number == Msg::CableCannotOpen && !noCableHint.isEmpty())
+        m_err << noCableHint << Qt::endl;
 }
 
 std::optional<Prompter::Answer> CommandLinePrompter::ask(int number, const QString& text, bool withCancel)
@@ -110,8 +111,11 @@ std::optional<QString> CommandLinePrompter::askPassword(const QString& label)
     if (password) {
         const QString p = *password;
         password.reset(); // a wrong --password is not offered again
+        m_passwordGiven = true;
         return p;
     }
+    if (m_passwordGiven && !interactive)
+        return std::nullopt; // the radio said it is wrong; that message stands alone
     endBar();
     if (!interactive) {
         m_err << "question: " << label << Qt::endl << "(not answered; give --password)" << Qt::endl;

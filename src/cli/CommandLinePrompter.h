@@ -21,6 +21,7 @@ public:
     bool interactive = false;          // may ask on the terminal
     bool progressBar = false;          // draw a bar (a terminal is attached)
     bool tracing = false;              // --trace was given: the failure names the trace file
+    QString noCableHint;               // said after a cable that cannot be opened
 
     void showMessage(int number, const QString& text, Style style) override;
     Answer askYesNo(int number, const QString& text) override;
@@ -41,6 +42,7 @@ private:
 
     QTextStream& m_err;
     bool m_unanswered = false;
+    bool m_passwordGiven = false; // a wrong given password is the answer: no question follows
     bool m_barShown = false;
     int m_barWidth = 0;
     QString m_bar; // the bar drawn last

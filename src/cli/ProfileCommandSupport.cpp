@@ -8,6 +8,7 @@
 #include "settings/SettingFileReader.h"
 #include "profile/CodeLabel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kivo::cli {
@@ -50,14 +51,32 @@ QString fieldNamesHelp(CliContext& ctx)
     return lines.join(u'\n');
 }
 
-QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath)
+QStringList templateNames(const ProfileEnvironment& env)
 {
-    const QString installed = env.profileTemplateFile(nameOrPath);
-    if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed))
-        return installed;
-    if (!nameOrPath.contains(QLatin1Char('/')) && QFileInfo::exists(installed + CKivoCPSDoc::FileExtension))
-        return installed + CKivoCPSDoc::FileExtension;
-    return nameOrPath;
+    QStringList names = QDir(env.profileTemplateFile(QString()))
+                            .entryList({QStringLiteral("*") + CKivoCPSDoc::FileExtension}, QDir::Files, QDir::Name);
+    for (QString& name : names)
+        name.chop(CKivoCPSDoc::FileExtension.size());
+    return names;
+}
+
+QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath, QString* error)
+{
+    // A name is any case, with or without the extension; a file that is there is taken as given.
+    if (nameOrPath.contains(QLatin1Char('/')))
+        return nameOrPath;
+    QString name = nameOrPath.trimmed();
+    if (name.endsWith(CKivoCPSDoc::FileExtension, Qt::CaseInsensitive))
+        name.chop(CKivoCPSDoc::FileExtension.size());
+    const QStringList names = templateNames(env);
+    for (const QString& known : names)
+        if (known.compare(name, Qt::CaseInsensitive) == 0)
+            return env.profileTemplateFile(known + CKivoCPSDoc::FileExtension);
+    if (QFileInfo::exists(nameOrPath))
+        return nameOrPath;
+    if (error)
+        *error = StringTable::Process().Format(Msg::UnknownTemplate, {nameOrPath, names.join(QStringLiteral(", "))});
+    return {};
 }
 
 bool acceptProfile(const ProfileEnvironment& env, const QString& path)
@@ -87,7 +106,12 @@ std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QS
 
 std::unique_ptr<CKivoCPSDoc> newFromTemplate(const ProfileEnvironment& env, const QString& nameOrPath)
 {
-    const QString path = templatePath(env, nameOrPath);
+    QString error;
+    const QString path = templatePath(env, nameOrPath, &error);
+    if (path.isEmpty()) {
+        env.showMessage(0, error);
+        return nullptr;
+    }
     if (!acceptProfile(env, path))
         return nullptr;
     auto doc = std::make_unique<CKivoCPSDoc>(env);

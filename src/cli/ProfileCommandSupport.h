@@ -22,8 +22,11 @@ ButtonFeatures buttonFeatures(CliContext& ctx);
 // features), for "help edit".
 QString fieldNamesHelp(CliContext& ctx);
 
-// A template name in the template folder, or a path as given.
-QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath);
+// The installed model templates, by name (without the extension).
+QStringList templateNames(const ProfileEnvironment& env);
+// A path as given when it names a file; otherwise the installed template of that name, in any
+// case and with or without the extension. Empty with error listing the templates when none is.
+QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath, QString* error);
 
 // The acceptance check of a profile file or template; false after the message was printed.
 bool acceptProfile(const ProfileEnvironment& env, const QString& path);

@@ -440,6 +440,8 @@ int edit(CliContext& ctx, const QStringList& arguments)
     if (!doc)
         return ExitFailure;
 
+    // A profile read with channels out of the band may be corrected a step at a time.
+    const bool cameInBand = CDataItem::AreChannelFrequenciesInBand(doc->RootItem());
     ProfileFields fields(doc->RootItem(), buttonFeatures(ctx));
     std::optional<bool> answer;
     if (yes || no)
@@ -492,8 +494,13 @@ int edit(CliContext& ctx, const QStringList& arguments)
         ctx.error(e.messageText());
         return ExitFailure;
     }
-    if (!doc->DoSave(out))
+    if (!cameInBand && !CDataItem::AreChannelFrequenciesInBand(doc->RootItem())) {
+        ctx.error(strings().Format(Msg::StillOutOfBand, {strings().LoadString(Msg::FrequencyOutOfRange), file}));
+        if (!doc->SaveWithChannelsOutOfBand(out))
+            return ExitFailure;
+    } else if (!doc->DoSave(out)) {
         return ExitFailure;
+    }
     ctx.done(strings().Format(Msg::ProfileSaved, {out, operations.changes()}));
     return operations.refusedRows() ? ExitRefused : ExitOk;
 }
@@ -543,7 +550,8 @@ CliCommandRegistrar registrar(
                     "set is compared with what the saved file will hold (transmit follows receive on a model\n"
                     "without repeater; a field the profile's codeplug version does not keep): each difference is\n"
                     "a warning, and --strict then writes nothing and exits 1. Saving checks the channel\n"
-                    "frequencies (message 511)."),
+                    "frequencies (message 511); a FILE whose channels were out of the band already (a read of a\n"
+                    "radio programmed elsewhere) is saved with that warning, so it can be corrected step by step."),
      edit, {}, fieldNamesHelp});
 
 } // namespace

@@ -31,7 +31,8 @@ int newProfile(CliContext& ctx, const QStringList& arguments)
 
 CliCommandRegistrar registrar({QStringLiteral("new"), QStringLiteral("TEMPLATE -o FILE [--force]"),
                                QStringLiteral("Create a profile file from a model template."),
-                               QStringLiteral("TEMPLATE is a name listed by 'templates' or a path. The template passes "
+                               QStringLiteral("TEMPLATE is a name listed by 'templates' (in any case, with or without \".rc9\"; an unknown "
+                                              "name lists them) or a path. The template passes "
                                               "the acceptance check, is loaded under the installed schema and rules "
                                               "(with the fields of the installation's codeplug version) and saved "
                                               "to FILE as a profile file. An existing FILE is replaced only with "

@@ -4,8 +4,6 @@
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 
-#include <QDir>
-
 namespace kivo::cli {
 namespace {
 
@@ -19,21 +17,20 @@ int templates(CliContext& ctx, const QStringList& args)
     const auto env = profileEnvironment(ctx);
     if (!env)
         return ExitFailure;
-    const QDir folder(env->profileTemplateFile(QString()));
-    const QStringList names = folder.entryList({QStringLiteral("*") + CKivoCPSDoc::FileExtension}, QDir::Files, QDir::Name);
+    const QStringList names = templateNames(*env);
     if (names.isEmpty()) {
         ctx.error(StringTable::Process().LoadString(Msg::NoTemplates));
         return ExitFailure;
     }
     for (const QString& name : names)
-        ctx.out() << name << Qt::endl;
+        ctx.out() << name << CKivoCPSDoc::FileExtension << Qt::endl;
     return ExitOk;
 }
 
 CliCommandRegistrar registrar({QStringLiteral("templates"), QString(),
                                QStringLiteral("List the installed model templates."),
                                QStringLiteral("One file name of the \"profiletemplate\" folder per line; 'new' takes "
-                                              "such a name. No template prints message 296 and exits 1."),
+                                              "such a name, in any case and with or without \".rc9\". No template prints message 296 and exits 1."),
                                templates});
 
 } // namespace

@@ -9,6 +9,17 @@
 namespace kivo::cli {
 namespace {
 
+// What a read made is saved even with channels out of the band (a radio programmed elsewhere):
+// edit can correct them, and write refuses the profile until then.
+bool keepRead(CliContext& ctx, CKivoCPSDoc& doc, const QString& path)
+{
+    if (!CDataItem::AreChannelFrequenciesInBand(doc.RootItem())) {
+        ctx.error(StringTable::Process().Format(Msg::ReadOutOfBand, {StringTable::Process().LoadString(Msg::FrequencyOutOfRange), path}));
+        return doc.SaveWithChannelsOutOfBand(path);
+    }
+    return doc.DoSave(path);
+}
+
 int read(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
@@ -39,9 +50,9 @@ int read(CliContext& ctx, const QStringList& arguments)
     if (const int code = transfer.exitCode(result); code != ExitOk)
         return code;
     if (open)
-        return open->DoFileSave() ? ExitOk : ExitFailure;
+        return keepRead(ctx, *open, open->GetPathName()) ? ExitOk : ExitFailure;
     std::unique_ptr<CKivoCPSDoc> made = transfer.controller().takeNewDocument();
-    if (!made || !made->DoSave(out))
+    if (!made || !keepRead(ctx, *made, out))
         return ExitFailure;
     ctx.done(StringTable::Process().Format(Msg::ProfileRead, {out}));
     return ExitOk;
@@ -54,7 +65,10 @@ CliCommandRegistrar registrar(
                     "--into FILE   replace the content of an existing profile file by the radio's\n") +
          QString::fromLatin1(TransferCommandLine::OptionHelp) +
          QStringLiteral("\nThe radio's region and codeplug version are checked first. Every completed read is also "
-                        "kept as a radio file in the backup folder (see 'backups')."),
+                        "kept as a radio file in the backup folder (see 'backups'). Values no profile may hold are "
+                        "repaired and listed. Channels whose frequencies lie outside the radio's band (message "
+                        "511) are kept: the profile is saved with that warning, and 'write' refuses it until "
+                        "'edit' has corrected them."),
      read});
 
 } // namespace

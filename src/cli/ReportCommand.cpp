@@ -88,7 +88,7 @@ int report(CliContext& ctx, QStringList args)
             ctx.error(StringTable::Process().Format(Msg::CannotWrite, {htmlPath, reason}));
             return ExitFailure;
         }
-        ctx.out() << htmlPath << Qt::endl;
+        ctx.done(htmlPath);
     }
     if (!pdfPath.isEmpty()) {
         const QPageSize pageSize(paper == QLatin1String("letter") ? QPageSize::Letter : QPageSize::A4);
@@ -96,7 +96,7 @@ int report(CliContext& ctx, QStringList args)
         // The pictures are the installation's; the PDF holds its own copies.
         if (!writePdf(ctx, pdfPath, *text, generator.reportFolder(), pageSize, title))
             return ExitFailure;
-        ctx.out() << pdfPath << Qt::endl;
+        ctx.done(pdfPath);
     }
     return ExitOk;
 }
@@ -108,7 +108,7 @@ CliCommandRegistrar registrar(
                     "--force (replace an existing OUT or PDF).\n"
                     "FILE is a profile file or model template; one that does not load says why. The report is "
                     "written as UTF-16LE HTML with a byte-order mark, in the user's language, and its path is "
-                    "printed. A handout written with -o takes its pictures along into the folder "
+                    "printed (not with --quiet). A handout written with -o takes its pictures along into the folder "
                     "\"OUT-NAME_files\" beside it. Without -o and --pdf it goes to $XDG_CACHE_HOME/kivocps/Report "
                     "(~/.cache/kivocps/Report), never into the installation.\n"
                     "--pdf PDF prints the report to a PDF file as the report window prints it (the report's "

@@ -122,6 +122,9 @@ bool TransferCommandLine::makeSetup(const AppEnvironment* app, const ProfileEnvi
             m_err << "warning: " << warning << Qt::endl;
     }
     m_prompter.tracing = !m_tracePath.isEmpty();
+    if (app && !cableSpec.startsWith(QLatin1String("sim:")))
+        if (const QStringList demos = DemoRadios(*app).names(); !demos.isEmpty())
+            m_prompter.noCableHint = StringTable::Process().Format(Msg::TryDemoRadio, {demos.first(), demos.join(QStringLiteral(", "))});
     m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = &m_backups;
     setup.recorder = openLog(app);

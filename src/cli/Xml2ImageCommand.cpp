@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
+#include "cli/ProfileCommandSupport.h"
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugBlocks.h"
 #include "codeplug/CodeplugMemory.h"
@@ -29,6 +30,10 @@ int xml2image(CliContext& ctx, QStringList args)
                       .arg(radio.fault));
         return ExitFailure;
     }
+    // What check and write refuse is no image either.
+    const auto env = profileEnvironment(ctx);
+    if (!env || !acceptProfile(*env, args.first()))
+        return ExitFailure;
     QString text;
     if (!readTextFile(ctx, args.first(), text))
         return ExitFailure;
@@ -48,7 +53,8 @@ int xml2image(CliContext& ctx, QStringList args)
 
 CliCommandRegistrar registrar({QStringLiteral("xml2image"), QStringLiteral("PROFILE --radio RADIOFILE -o OUT"),
                                QStringLiteral("Dry run of a write: the radio file of what the radio would hold afterwards."),
-                               QStringLiteral("Fills a cleared image from PROFILE (a profile file or plain XML), adapts "
+                               QStringLiteral("PROFILE (a profile file or plain XML) must pass the acceptance check of "
+                                              "'check' and 'write'. Fills a cleared image from it, adapts "
                                               "firmware, model and code count to the radio of RADIOFILE, packs the settings "
                                               "block and frequency table as a write sends them and writes the radio's memory "
                                               "to OUT. The firmware patch step is not part of it."),

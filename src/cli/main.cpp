@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace kivo::cli;
@@ -60,6 +63,13 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
     if (command && command->paints && command->paints(args.mid(1))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a runtime folder (a cron job, su, a container) the platform would warn about it:
+        // it gets a private one for this run instead.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/kivocps-cli-runtime-XXXXXX"));
+            if (runtime.isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        }
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);

@@ -329,6 +329,15 @@ enum : int {
     LogRefresh = 2599,
     // the project's own: what a new user of the command line meets (2200-2299)
     NoSuchElementName = 2200,     // the name, the names the profile has
+    UnknownTemplate = 2201,       // the name, the templates installed
+    TryDemoRadio = 2202,          // a demo radio, the demo radios installed
+    ReadOutOfBand = 2203,         // message 511, the profile saved
+    StillOutOfBand = 2204,        // message 511, the profile edited
+    CheckFailed = 2205,           // the check, the radio's value, the profile's
+    CheckModelRegion = 2206,
+    CheckCloneClass = 2207,
+    CheckBand = 2208,
+    CheckHighestCode = 2209,
 
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,

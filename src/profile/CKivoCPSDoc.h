@@ -42,6 +42,9 @@ public:
     bool DoFileSave();
     // Save As when path is empty; replace makes the path the document's.
     bool DoSave(const QString& path, bool replace = true);
+    // Saves to path with channels out of the band as they are (a read of a radio programmed
+    // elsewhere, kept so that it can be corrected); a write refuses such a profile.
+    bool SaveWithChannelsOutOfBand(const QString& path) { return OnSaveDocument(path); }
     // Closing: false keeps the window.
     bool SaveModified();
     // The storing steps, writing path atomically. Raises CKivoCPSException (533 for a failed write).

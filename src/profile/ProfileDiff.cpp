@@ -54,6 +54,10 @@ public:
         }
     }
 
+    // A marker element (no fields, no children; a template's voice_announcement) that one side
+    // lacks holds no setting: the radio reads back without it.
+    static bool holdsNothing(const XmlNode& e) { return e.attributes().length() == 0 && elements(e).isEmpty(); }
+
     // Elements matched by name and position, below two parents, their children too.
     void tree(const XmlNode& a, const XmlNode& b)
     {
@@ -70,9 +74,9 @@ public:
             for (qsizetype i = 0; i < qMax(inA.size(), inB.size()); ++i) {
                 if (i < inA.size() && i < inB.size())
                     tree(inA[i], inB[i]);
-                else if (i < inA.size())
+                else if (i < inA.size() && !holdsNothing(inA[i]))
                     lines << strings().Format(Msg::ElementOnlyIn, {ProfileFields::label(inA[i]), m_nameA});
-                else
+                else if (i >= inA.size() && !holdsNothing(inB[i]))
                     lines << strings().Format(Msg::ElementOnlyIn, {ProfileFields::label(inB[i]), m_nameB});
             }
         }

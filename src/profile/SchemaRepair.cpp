@@ -6,6 +6,7 @@
 #include "xml/XmlSchema.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 
 namespace kivo {
@@ -99,12 +100,57 @@ void repairBelow(const XmlNode& parent, const XmlSchema& schema, QList<SchemaRep
     }
 }
 
+XmlNode firstChildNamed(const XmlNode& parent, const QString& name)
+{
+    for (XmlNode c = parent.firstChild(); c; c = c.nextSibling())
+        if (c.nodeType() == XmlNodeType::Element && c.baseName() == name)
+            return c;
+    return {};
+}
+
+// A preset selects an enabled channel in use, as the rules have it; the schema's range alone lets
+// an 8-channel radio's preset name channel 19. One outside goes to the first enabled channel, the
+// one the rules give a preset whose channel is deleted.
+void repairPresets(const XmlNode& root, QList<SchemaRepair::Repaired>& repaired)
+{
+    XmlNode setting = firstChildNamed(root, QStringLiteral("setting"));
+    QList<XmlNode> channels;
+    for (XmlNode c = firstChildNamed(root, QStringLiteral("channels")).firstChild(); c; c = c.nextSibling())
+        if (c.nodeType() == XmlNodeType::Element)
+            channels << c;
+    const int inUse = int(qMin<qsizetype>(setting.getAttribute(QStringLiteral("numberChannels")).toInt(), channels.size()));
+    const auto enabled = [&](int i) { return channels[i].getAttribute(QStringLiteral("disable_channel")).toInt() != 1; };
+    int first = 0;
+    while (first < inUse - 1 && !enabled(first))
+        ++first;
+    for (XmlNode preset = setting.firstChild(); preset; preset = preset.nextSibling()) {
+        if (preset.nodeType() != XmlNodeType::Element || preset.baseName() != QLatin1String("preset"))
+            continue;
+        const QString before = preset.getAttribute(QStringLiteral("channel"));
+        bool whole = false;
+        const int index = before.toInt(&whole);
+        if (inUse < 1 || (whole && index >= 0 && index < inUse && enabled(index)))
+            continue;
+        const QString after = QString::number(first);
+        preset.setAttribute(QStringLiteral("channel"), after);
+        const QString name = userName(preset);
+        auto same = std::find_if(repaired.begin(), repaired.end(), [&](const SchemaRepair::Repaired& r) {
+            return r.element == name && r.attribute == QLatin1String("channel");
+        });
+        if (same != repaired.end())
+            same->after = after; // the schema's repair went only half the way
+        else
+            repaired.append({name, QStringLiteral("channel"), before, after});
+    }
+}
+
 } // namespace
 
 QList<SchemaRepair::Repaired> SchemaRepair::repair(XmlDocument& profile, const XmlSchema& schema)
 {
     QList<Repaired> repaired;
     repairBelow(profile.asNode(), schema, repaired);
+    repairPresets(profile.documentElement(), repaired);
     return repaired;
 }
 

@@ -1014,21 +1014,32 @@ bool TransferController::prepareImageFromDocument()
     CKivoCPSDoc& doc = *m_activeDocument;
     const ProfileFacts profile = ProfileFacts::of(doc);
     const ModelCode radioModel = m_identity.modelCode();
+    // A refusal names the check and what radio and profile hold, so that the dealer sees which.
+    const auto refuseBecause = [this](int number, int check, const QString& radio, const QString& inProfile) {
+        refuse(number, text(number) + QLatin1Char(' ') + text(Msg::CheckFailed, {text(check), radio, inProfile}));
+    };
+    const auto withModel = [](const QString& value, const ModelCode& model) {
+        return QStringLiteral("%1 (%2)").arg(value, model.text());
+    };
     if (profile.model.regionCode() != radioModel.regionCode()) {
-        refuse(Msg::ModelMismatch);
+        refuseBecause(Msg::ModelMismatch, Msg::CheckModelRegion, withModel(radioModel.regionCode(), radioModel),
+                      withModel(profile.model.regionCode(), profile.model));
         return false;
     }
     if (profile.cloneClass != m_identity.cloneClass) {
-        refuse(Msg::ProfileNotCompatible);
+        refuseBecause(Msg::ProfileNotCompatible, Msg::CheckCloneClass, QString::number(m_identity.cloneClass),
+                      QString::number(profile.cloneClass));
         return false;
     }
     if (profile.model.bandLetter().isNull() || profile.model.bandLetter() != radioModel.bandLetter()) {
-        refuse(Msg::FrequencyNotSupported);
+        refuseBecause(Msg::FrequencyNotSupported, Msg::CheckBand, withModel(QString(radioModel.bandLetter()), radioModel),
+                      withModel(QString(profile.model.bandLetter()), profile.model));
         return false;
     }
     for (quint32 limit : {CustomCodeGroups::HighestCodeWithoutPl, CustomCodeGroups::HighestCodeWithoutDpl}) {
         if (profile.maxCodes > limit && m_identity.maxCodes == limit && !CDataItem::AreChannelCodesWithin(doc.RootItem(), limit)) {
-            refuse(Msg::CodesNotSupported);
+            refuseBecause(Msg::CodesNotSupported, Msg::CheckHighestCode, QString::number(m_identity.maxCodes),
+                          QString::number(profile.maxCodes));
             return false;
         }
     }

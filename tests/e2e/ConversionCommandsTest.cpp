@@ -1,6 +1,8 @@
 #include "CliRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -28,16 +30,22 @@ TEST(CliConversions, Xml2ImageOfTheDecodedProfileLeavesEveryRadioAsItWas)
 {
     test::TestInstallation install;
     test::TempFolder tmp;
-    for (const char* radio : {"uhf19", "vhf3", "uhf122", "repeater"}) {
-        const QString source = kRadios + radio + ".radio";
+    // the radios of every model this installation takes (a profile of another region is refused,
+    // as check and write refuse it)
+    QStringList radios = {kRadios + "uhf122.radio"};
+    for (const QString& name : QDir(install.file("demo")).entryList({"*.radio"}, QDir::Files))
+        radios << install.file("demo/" + name);
+    ASSERT_GE(radios.size(), 7);
+    for (const QString& source : radios) {
+        const QString radio = QFileInfo(source).completeBaseName();
         const QString xml = tmp.file(QString("%1.xml").arg(radio));
         const QString written = tmp.file(QString("%1-written.radio").arg(radio));
-        ASSERT_EQ(test::runCli(install, {"image2xml", source, "-o", xml}).code, 0) << radio;
+        ASSERT_EQ(test::runCli(install, {"image2xml", source, "-o", xml}).code, 0) << radio.toStdString();
         const test::CliRun dry = test::runCli(install, {"xml2image", xml, "--radio", source, "-o", written});
-        ASSERT_EQ(dry.code, 0) << radio << dry.err.toStdString();
+        ASSERT_EQ(dry.code, 0) << radio.toStdString() << dry.err.toStdString();
         // what the radio would hold after the write reads back as the same profile
         const test::CliRun again = test::runCli(install, {"image2xml", written});
-        EXPECT_EQ(again.out.toUtf8(), test::readAll(xml)) << radio;
+        EXPECT_EQ(again.out.toUtf8(), test::readAll(xml)) << radio.toStdString();
     }
 }
 

@@ -60,7 +60,7 @@ QList<QStringList> writers(const QString& out, const QString& profile)
 {
     return {
         {"image2xml", kRadios + "uhf19.radio", "-o", out, "--force"},
-        {"xml2image", kRadios + "uhf19.xml", "--radio", kRadios + "uhf19.radio", "-o", out, "--force"},
+        {"xml2image", profile, "--radio", kRadios + "uhf122.radio", "-o", out, "--force"},
         {"report", kProfile, "--kind", "detailed", "-o", out, "--force"},
         {"scramble", kProfile, out},
         {"new", kTemplate, "-o", out, "--force"},

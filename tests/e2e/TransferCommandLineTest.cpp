@@ -154,5 +154,52 @@ TEST_F(TransferCli, VerifyCatchesARadioThatSilentlyLosesAWrite)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Verified"))) << r.err.toStdString();
 }
 
+// A wrong --password is one error: the radio's message, exit 1, no question after it.
+TEST_F(TransferCli, AWrongPasswordIsOneError)
+{
+    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
+    const CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("12")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("The password is not correct")), 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("question"), Qt::CaseInsensitive)) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A radio whose channel names no valid frequency (programmed elsewhere) reads into a profile all the
+// same, with message 511 as a warning; write refuses it until edit has corrected the channel.
+TEST_F(TransferCli, AReadKeepsChannelsOutOfTheBandForEditToCorrect)
+{
+    VirtualCP image = rig.radioImage();
+    image.channels[0].rx_freq_ndx = 40;
+    image.channels[0].tx_freq_ndx = 40;
+    const QString radio = rig.temp.file(QStringLiteral("elsewhere.radio"));
+    QString error;
+    ASSERT_TRUE(TransferRig::radioFor(image).save(radio, &error)) << error.toStdString();
+    const QString cable = QStringLiteral("sim:") + radio;
+    const QStringList password = {QStringLiteral("--password"), QStringLiteral("99")};
+
+    const QString out = rig.temp.file(QStringLiteral("read.rc9"));
+    CliRun r = cli(cable, QStringList{QStringLiteral("read"), QStringLiteral("-o"), out} + password);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Warning: At least one channel frequency is out of the valid frequency range."))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"write\" refuses it until \"edit\" has corrected the channels"))) << r.err.toStdString();
+    ASSERT_TRUE(QFileInfo(out).isFile());
+
+    const QString into = rig.temp.file(QStringLiteral("into.rc9"));
+    ASSERT_EQ(cli(cable, {QStringLiteral("new"), QStringLiteral("Q5 Lite UHF 8 Channels"), QStringLiteral("-o"), into}).code, 0);
+    r = cli(cable, QStringList{QStringLiteral("read"), QStringLiteral("--into"), into} + password);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("out of the valid frequency range"))) << r.err.toStdString();
+
+    r = cli(cable, QStringList{QStringLiteral("write"), out} + password);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("out of the valid frequency range"))) << r.err.toStdString();
+    r = cli(cable, {QStringLiteral("edit"), out, QStringLiteral("--in-place"), QStringLiteral("--set"), QStringLiteral("channel[1]@rx_freq_ndx=1"),
+                    QStringLiteral("--set"), QStringLiteral("channel[1]@tx_freq_ndx=1")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli(cable, QStringList{QStringLiteral("write"), out} + password);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
 } // namespace
 } // namespace kivo::test
