@@ -338,6 +338,7 @@ enum : int {
     CheckCloneClass = 2207,
     CheckBand = 2208,
     CheckHighestCode = 2209,
+    TextHoldsControlCharacter = 2210, // field, the character's code
 
     // the project's own: the report viewer (1600-1649)
     ReportSaveFailed = 1600,

@@ -642,6 +642,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {2207, u"clone class"},
     {2208, u"frequency band"},
     {2209, u"highest code"},
+    {2210, u"%s: the text holds the control character U+%s, which no profile can keep."},
     {2400, u"%s: refused: %d: %s"},
     {2401, u"%s, channel %d: %s"},
     {2402, u"No."},

@@ -409,8 +409,14 @@ std::optional<QString> ProfileFields::parse(const XmlNode& element, const QStrin
     switch (kind) {
     case Kind::Plain: {
         const QString base = declaration(m_root, element, attribute).baseTypeName();
-        if (base == QLatin1String("string") || base.isEmpty())
+        if (base == QLatin1String("string") || base.isEmpty()) {
+            // A saved profile is XML: a character it cannot hold would make the file unreadable.
+            for (const QChar c : typed)
+                if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+                    return fail(strings().Format(Msg::TextHoldsControlCharacter,
+                                                 {label(element, attribute), QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()}));
             return typed;
+        }
         if (!isNumber(typed))
             return notAValue();
         return typed.trimmed();

@@ -108,9 +108,9 @@ XmlNode firstChildNamed(const XmlNode& parent, const QString& name)
     return {};
 }
 
-// A preset selects an enabled channel in use, as the rules have it; the schema's range alone lets
-// an 8-channel radio's preset name channel 19. One outside goes to the first enabled channel, the
-// one the rules give a preset whose channel is deleted.
+// A preset names one of the radio's channels; the schema's range alone lets an 8-channel radio's
+// preset name channel 19. One past them goes to the first enabled channel in use, the one the rules
+// give a preset whose channel is deleted.
 void repairPresets(const XmlNode& root, QList<SchemaRepair::Repaired>& repaired)
 {
     XmlNode setting = firstChildNamed(root, QStringLiteral("setting"));
@@ -118,7 +118,10 @@ void repairPresets(const XmlNode& root, QList<SchemaRepair::Repaired>& repaired)
     for (XmlNode c = firstChildNamed(root, QStringLiteral("channels")).firstChild(); c; c = c.nextSibling())
         if (c.nodeType() == XmlNodeType::Element)
             channels << c;
-    const int inUse = int(qMin<qsizetype>(setting.getAttribute(QStringLiteral("numberChannels")).toInt(), channels.size()));
+    bool known = false;
+    const int radioChannels = firstChildNamed(root, QStringLiteral("limit")).getAttribute(QStringLiteral("maxChannels")).toInt(&known);
+    const int count = int(known ? qMin<qsizetype>(radioChannels, channels.size()) : channels.size());
+    const int inUse = int(qMin<qsizetype>(setting.getAttribute(QStringLiteral("numberChannels")).toInt(), count));
     const auto enabled = [&](int i) { return channels[i].getAttribute(QStringLiteral("disable_channel")).toInt() != 1; };
     int first = 0;
     while (first < inUse - 1 && !enabled(first))
@@ -129,7 +132,7 @@ void repairPresets(const XmlNode& root, QList<SchemaRepair::Repaired>& repaired)
         const QString before = preset.getAttribute(QStringLiteral("channel"));
         bool whole = false;
         const int index = before.toInt(&whole);
-        if (inUse < 1 || (whole && index >= 0 && index < inUse && enabled(index)))
+        if (inUse < 1 || (whole && index >= 0 && index < count))
             continue;
         const QString after = QString::number(first);
         preset.setAttribute(QStringLiteral("channel"), after);

@@ -12,7 +12,7 @@ class XmlSchema;
 // range, a firmware digit that is no hexadecimal digit). The profile made from it is repaired
 // before it is validated: each value the schema refuses becomes the nearest one it accepts, so the
 // radio still opens, and the list of repairs tells the user what changed. A preset that names no
-// enabled channel in use of this radio selects its first enabled channel, as the rules would.
+// channel of this radio selects its first enabled channel, as the rules would.
 class SchemaRepair {
 public:
     struct Repaired {

@@ -83,9 +83,12 @@ TEST_F(TransferCli, UnansweredQuestionsStopWithTheirText)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Please enter the password:"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 
+    // A wrong --password is one error and no question: the radio's message, exit 1.
     r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("11")});
-    EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("The password is not correct. Please check it!"))) << r.err.toStdString();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count(QStringLiteral("The password is not correct. Please check it!")), 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("question"), Qt::CaseInsensitive)) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
 
     r = cli(sim(), {QStringLiteral("factory-reset")});
     EXPECT_EQ(r.code, 2);
@@ -152,17 +155,6 @@ TEST_F(TransferCli, VerifyCatchesARadioThatSilentlyLosesAWrite)
     r = cli(sim(), write);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Verified"))) << r.err.toStdString();
-}
-
-// A wrong --password is one error: the radio's message, exit 1, no question after it.
-TEST_F(TransferCli, AWrongPasswordIsOneError)
-{
-    const QString out = rig.temp.file(QStringLiteral("radio.rc9"));
-    const CliRun r = cli(sim(), {QStringLiteral("read"), QStringLiteral("-o"), out, QStringLiteral("--password"), QStringLiteral("12")});
-    EXPECT_EQ(r.code, 1) << r.err.toStdString();
-    EXPECT_EQ(r.err.count(QStringLiteral("The password is not correct")), 1) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QStringLiteral("question"), Qt::CaseInsensitive)) << r.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 // A radio whose channel names no valid frequency (programmed elsewhere) reads into a profile all the

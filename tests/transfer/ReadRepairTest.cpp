@@ -57,6 +57,7 @@ TEST(TransferRead, APresetPastTheRadiosChannelsSelectsItsFirstChannel)
 {
     TransferRig rig;
     VirtualCP image = rig.radioImage();
+    image.maxChannels = 8;
     image.numberChannels = 8;
     image.preset[0] = 65;
     image.preset[1] = 3;
