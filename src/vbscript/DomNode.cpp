@@ -128,14 +128,22 @@ qint64 subtreeNodes(const XmlNode& top)
     }
 }
 
-// Whatever text a call stores or returns, and the nodes it makes, count against the budget.
-void spendOnCall(std::span<const Variant> args)
+// Whatever text a call stores or returns, and the nodes it makes, count against the budget; what a
+// call that makes nodes or stores text adds stays in the document.
+void spendOnCall(M member, std::span<const Variant> args)
 {
     qint64 bytes = NodeBytes;
     for (const Variant& a : args)
         if (a.isString())
             bytes += qint64(a.stringValue().size()) * 2;
-    spendMemory(bytes);
+    switch (member) {
+    case M::SetAttribute: case M::SetAttributeNode: case M::CloneNode: case M::CreateNode: case M::CreateElement:
+    case M::CreateAttribute: case M::CreateTextNode:
+        spendKeptMemory(bytes);
+        return;
+    default:
+        spendMemory(bytes);
+    }
 }
 
 } // namespace
@@ -148,9 +156,9 @@ Variant DomNode::get(const QString& member, std::span<const Variant> args)
     XmlNode n = m_node;
     const XmlNodeType type = n.nodeType();
     const bool isDocument = type == XmlNodeType::Document;
-    spendOnCall(args);
+    spendOnCall(*it, args);
     if (*it == M::CloneNode && args.size() == 1 && toBool(args[0]))
-        spendMemory(subtreeNodes(n) * NodeBytes);
+        spendKeptMemory(subtreeNodes(n) * NodeBytes);
     Variant result = domCall([&]() -> Variant {
         switch (*it) {
         case M::NodeName: argCount(args, 0); return Variant::string(n.nodeName());
@@ -253,7 +261,7 @@ void DomNode::put(const QString& member, std::span<const Variant> args, const Va
     if (!args.empty() || isSet)
         raise(ErrWrongArgCount);
     const QString text = value.isNull() ? QString() : toString(value);
-    spendMemory(NodeBytes + qint64(text.size()) * 2);
+    spendKeptMemory(NodeBytes + qint64(text.size()) * 2);
     domCall([&] {
         switch (*it) {
         case M::NodeValue:

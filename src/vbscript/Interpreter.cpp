@@ -5,6 +5,7 @@
 #include "vbscript/VariantOps.h"
 
 #include <new>
+#include <unordered_set>
 
 namespace kivo::vbs {
 
@@ -76,10 +77,59 @@ struct Interpreter::Entry {
 
 void spendMemory(qint64 bytes)
 {
+    if (running)
+        running->chargeMemory(bytes);
+}
+
+void spendKeptMemory(qint64 bytes)
+{
     if (!running)
         return;
-    running->m_memoryLeft -= bytes;
-    if (running->m_memoryLeft < 0)
+    running->m_keptBytes += bytes;
+    running->chargeMemory(bytes);
+}
+
+namespace {
+
+qint64 heldBytes(const Variant& v, std::unordered_set<const VBArray*>& seen)
+{
+    if (v.isString())
+        return qint64(v.stringValue().size()) * 2;
+    if (!v.isArray() || !v.arrayValue())
+        return 0;
+    const VBArray* a = v.arrayValue().get();
+    if (!seen.insert(a).second)
+        return 0; // copies share storage until written
+    qint64 bytes = qint64(a->data.size()) * qint64(sizeof(Variant));
+    for (const Variant& e : a->data)
+        bytes += heldBytes(e, seen);
+    return bytes;
+}
+
+} // namespace
+
+qint64 Interpreter::liveBytes() const
+{
+    std::unordered_set<const VBArray*> seen;
+    qint64 bytes = 0;
+    for (const Variant& v : m_globals)
+        bytes += heldBytes(v, seen);
+    for (const std::vector<Variant>* locals : m_frames)
+        for (const Variant& v : *locals)
+            bytes += heldBytes(v, seen);
+    return bytes;
+}
+
+// Spending runs down an allowance; when it is used up, what the script still holds is counted, and
+// only more than the budget holds is "Out of memory". The count is as costly as the variables are
+// many, and comes once per allowance, so a loop that churns strings pays little for it.
+void Interpreter::chargeMemory(qint64 bytes)
+{
+    m_memoryLeft -= bytes;
+    if (m_memoryLeft >= 0)
+        return;
+    m_memoryLeft = m_budget.memory - m_keptBytes - liveBytes() - bytes;
+    if (m_memoryLeft < 0)
         raise(ErrOutOfMemory);
 }
 
@@ -89,6 +139,7 @@ void Interpreter::startBudget()
     m_countdown = int(std::min<qint64>(ClockEvery, std::max<qint64>(m_budget.steps, 0)));
     m_stepsLeft = std::max<qint64>(m_budget.steps, 0) - m_countdown;
     m_memoryLeft = m_budget.memory;
+    m_keptBytes = 0;
 }
 
 void Interpreter::spend()
@@ -154,6 +205,11 @@ Variant Interpreter::call(const Function& fn, std::span<Variant* const> args)
 
     const size_t n = size_t(fn.slotCount);
     std::vector<Variant> storage(n);
+    m_frames.push_back(&storage);
+    struct Drop {
+        std::vector<const std::vector<Variant>*>& frames;
+        ~Drop() { frames.pop_back(); }
+    } drop{m_frames};
     std::vector<Variant*> vars(n);
     for (size_t i = 0; i < n; ++i)
         vars[i] = &storage[i];

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace kivo::vbs {
 
@@ -75,6 +76,10 @@ private:
     void startBudget();
     void spend();
     friend void spendMemory(qint64 bytes);
+    friend void spendKeptMemory(qint64 bytes);
+    // What the variables of the global code and of the running calls hold, in bytes.
+    qint64 liveBytes() const;
+    void chargeMemory(qint64 bytes);
 
     GlobalScope m_scope;
     std::deque<Variant> m_globals;
@@ -87,7 +92,9 @@ private:
     qint64 m_stepsLeft = 0; // beyond the countdown
     int m_countdown = 0;    // steps until the next check
     std::chrono::steady_clock::time_point m_deadline;
-    qint64 m_memoryLeft = 0;
+    qint64 m_memoryLeft = 0; // until the next count of what is held
+    qint64 m_keptBytes = 0;  // made for good in this entry (document nodes)
+    std::vector<const std::vector<Variant>*> m_frames; // the locals of the running calls
     Interpreter* m_outerRunning = nullptr; // the interpreter that ran before this one's entry
 };
 

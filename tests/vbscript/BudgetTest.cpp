@@ -106,3 +106,18 @@ TEST(VBScriptBudget, WhatACallMakesIsBoundedToo)
     EXPECT_EQ(f.errors[0].number, vbs::ErrOutOfMemory);
     EXPECT_EQ(f.errors[0].line, 4);
 }
+
+// The memory budget is what the script holds: strings made and dropped again, in global code or in
+// calls, however many, do not use it up; what variables keep past it still does.
+TEST(VBScriptBudget, StringsMadeAndDroppedDoNotUseUpTheMemory)
+{
+    BudgetFixture f(std::numeric_limits<qint64>::max(), 60s, qint64(1) << 20); // 1 MB against 200 MB made
+    ASSERT_TRUE(f.load(QStringLiteral("Dim g\n"
+                                      "Function Piece(i)\n Dim s\n s = Space(5000) & i\n Piece = Mid(s, 4990)\nEnd Function\n"
+                                      "Function Churn()\n Dim i, s\n For i = 1 To 20000\n  s = Piece(i)\n  g = Space(5000)\n Next\n"
+                                      " Churn = Len(s) + Len(g)\nEnd Function\n"
+                                      "Function Hold()\n Dim a(), i\n ReDim a(400)\n For i = 0 To 400\n  a(i) = Space(2000) & i\n Next\n"
+                                      "End Function\n")));
+    EXPECT_EQ(f.run(QStringLiteral("Churn")), QStringLiteral("Long 5016"));
+    EXPECT_EQ(f.run(QStringLiteral("Hold")), QStringLiteral("error 7 line 19"));
+}
