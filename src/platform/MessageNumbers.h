@@ -464,6 +464,8 @@ enum : int {
     ChannelsNotChanged = 2411,
     ChannelNotChanged = 2412,     // number, name, reason
     MoveChannels = 2413,
+    // the project's own: test and safety hardening (2150-2199)
+    StatusBlockNotOwn = 2150, // the block's path, its owner's id, its mode (octal)
 };
 } // namespace Msg
 

@@ -786,6 +786,7 @@ const StringTable::Entry StringTable::kEnglish[] = {
     {2641, u"Kind"},
     {2642, u"USB cable"},
     {2643, u"Serial port"},
+    {2150, u"The shared status block \"%s\" is not this user's own (owner %d, mode %s), so it is not used: the cable state is not shared with other instances. Remove it when no instance of another account runs."},
     {32771, u"Add a tree item\nAdd"},
     {32772, u"Delete a tree item\nDelete"},
     {32773, u"Change the name of a tree item"},

@@ -2,10 +2,15 @@
 
 #include "radio/NamedLock.h"
 
+#include "platform/MessageNumbers.h"
+#include "platform/StringTable.h"
+
 #include <QFile>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,7 +77,11 @@ bool SharedStatusBlock::open(bool create, bool* created)
         made = fd >= 0;
     }
     if (fd < 0 && (!create || errno == EEXIST))
-        fd = shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0600);
+        fd = shm_open(m_name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 && !made && !isOwnBlock(fd)) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0 || !map(fd)) {
         ::close(holder);
         return false;
@@ -85,6 +94,22 @@ bool SharedStatusBlock::open(bool create, bool* created)
     if (created)
         *created = made;
     return true;
+}
+
+// A block of this name that another account made first (it cannot be removed, /dev/shm is sticky),
+// or one others may write, would let them watch the transfers and set the state the window trusts.
+bool SharedStatusBlock::isOwnBlock(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+        return true;
+    m_refusal = StringTable::Process().Format(Msg::StatusBlockNotOwn,
+                                              {QStringLiteral("/dev/shm") + QString::fromUtf8(m_name), int(st.st_uid),
+                                               QString::number(st.st_mode & 07777, 8)});
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "%s\n", m_refusal.toLocal8Bit().constData());
+    return false;
 }
 
 bool SharedStatusBlock::openExisting() { return open(false, nullptr); }

@@ -12,7 +12,8 @@ namespace kivo {
 // shared lock on a file that dies with its process), the last holder to close removes the block, and
 // a block that no live holder has (its instances were killed) is dropped before anyone reads it, so a
 // new instance never sees the cable state of one that has ended. Its name carries the user's id, so
-// another account's block (one left by sudo, say) is never this user's.
+// another account's block (one left by sudo, say) is never this user's; it is made only with mode
+// 0600, and one of that name that is not the user's own, or that others may use, is refused.
 class SharedStatusBlock {
 public:
     enum Field { PollerActive = 0, CableConnected = 1, TransferBusy = 2, DeviceCount = 3 };
@@ -41,17 +42,21 @@ public:
     static bool writeField(Field f, qint32 value, const QString& name = QString::fromLatin1(Name));
     // Removes the block's name; instances that have it mapped keep their mapping.
     static void remove(const QString& name = QString::fromLatin1(Name));
+    // Why the last open refused the block: it is another account's or others may use it (empty when not).
+    const QString& refusal() const { return m_refusal; }
     // The name of the shared memory object ("/PREFIXKivoCPSFileMap-UID").
     const QByteArray& objectName() const { return m_name; }
 
 private:
     bool open(bool create, bool* created);
     bool map(int fd);
+    bool isOwnBlock(int fd);
 
     QByteArray m_name;
     QString m_holderLock;
     int m_holderFd = -1;
     void* m_data = nullptr;
+    QString m_refusal;
 };
 
 } // namespace kivo

@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -323,6 +326,45 @@ TEST_F(CableSharingTest, EveryUserHasABlockOfItsOwn)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(roots.field(SharedStatusBlock::DeviceCount), 0);
+}
+
+// A block of the user's name that others may write (or that another account made first, so that
+// it cannot be removed) would let them watch the transfers and set the cable state: it is refused.
+TEST_F(CableSharingTest, ABlockThatIsNotTheUsersOwnIsRefused)
+{
+    const auto openWithMode = [](const QByteArray& name, mode_t mode) {
+        const int fd = shm_open(name.constData(), O_RDWR | O_CREAT, 0600);
+        const bool ok = fd >= 0 && fchmod(fd, mode) == 0 && ftruncate(fd, SharedStatusBlock::Size) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    SharedStatusBlock held;
+    ASSERT_TRUE(held.openOrCreate());
+    ASSERT_TRUE(openWithMode(held.objectName(), 0666));
+    SharedStatusBlock second;
+    EXPECT_FALSE(second.openExisting());
+    EXPECT_FALSE(second.openOrCreate());
+    EXPECT_TRUE(second.refusal().contains(QStringLiteral("mode 666"))) << second.refusal().toStdString();
+    EXPECT_TRUE(second.refusal().contains(QString::fromUtf8(held.objectName()))) << second.refusal().toStdString();
+    held.close();
+
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second account";
+    // root makes the block of another account's name first
+    const QByteArray othersName = "/" + NamedLock::ipcPrefix().toUtf8() + SharedStatusBlock::Name + "-65534";
+    ASSERT_TRUE(openWithMode(othersName, 0666));
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        SharedStatusBlock mine;
+        _exit(!mine.openOrCreate() && !mine.refusal().isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    shm_unlink(othersName.constData());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(CableSharingTest, KilledPollerIsReplacedWithinTwoSeconds)
