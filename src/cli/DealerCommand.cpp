@@ -40,8 +40,10 @@ int show(CliContext& ctx, AppEnvironment& env)
 int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
 {
     const StringTable& strings = StringTable::Process();
-    // The texts not given stay as they are.
-    DealerTexts texts = env.registry().readDealerTextsForReport(env.languageKey()).value_or(DealerTexts{});
+    // Only the texts given are stored: the others stay as they are, even when another set stores them
+    // at the same time.
+    DealerTexts texts;
+    QList<QString DealerTexts::*> given;
     const std::tuple<const char*, QString DealerTexts::*, int> fields[] = {
         {"--left", &DealerTexts::left, Msg::DealerInformation},
         {"--middle", &DealerTexts::middle, Msg::Notes},
@@ -52,6 +54,7 @@ int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
         if (text.isNull())
             continue;
         texts.*field = storedForm(text);
+        given << field;
         if ((texts.*field).size() > kMaxCharacters) {
             ctx.error(strings.Format(Msg::DealerTextTooLong, {strings.LoadString(label), kMaxCharacters}));
             return ExitRefused;
@@ -62,7 +65,7 @@ int set(CliContext& ctx, AppEnvironment& env, QStringList& args)
         ctx.error(QStringLiteral("usage: kivocps-cli dealer set [--left TEXT] [--middle TEXT] [--right TEXT]"));
         return ExitUsage;
     }
-    if (!env.registry().storeDealerTexts(env.languageKey(), texts))
+    if (!env.registry().storeDealerFields(env.languageKey(), texts, given))
         return ExitFailure;
     ctx.done(strings.Format(Msg::DealerTextsStored, {changed.join(QStringLiteral(", "))}));
     return ExitOk;

@@ -228,6 +228,39 @@ bool Hive::setValue(const QString& key, const QString& name, const RegValue& val
 
 bool Hive::modify(const QString& key, const QString& name, const RegValue* value)
 {
+    return change(key, [&](IniFile& ini) {
+        const Resolved r = resolve(ini, key, name);
+        if (value) {
+            if (!r.keyExists)
+                return Change::Refused;
+            ini.setValue(r.group + u'/' + r.valueName, encodeValue(*value));
+        } else if (!r.keyExists) {
+            ini.setValue(r.group + u'/' + kKeyMarker, QString());
+        } else {
+            return Change::Nothing;
+        }
+        return Change::Write;
+    });
+}
+
+bool Hive::setValues(const QString& key, const QList<std::pair<QString, RegValue>>& values)
+{
+    for (const auto& [name, value] : values)
+        if (name.isEmpty() || name == kKeyMarker || name.contains(u'/') || name.contains(u'\\'))
+            return false;
+    return change(key, [&](IniFile& ini) {
+        for (const auto& [name, value] : values) {
+            const Resolved r = resolve(ini, key, name);
+            if (!r.keyExists)
+                return Change::Refused;
+            ini.setValue(r.group + u'/' + r.valueName, encodeValue(value));
+        }
+        return Change::Write;
+    });
+}
+
+bool Hive::change(const QString& key, const std::function<Change(IniFile&)>& edit)
+{
     if (m_access == Access::ReadOnly || splitKey(key).isEmpty())
         return false;
     const QFileInfo info(m_fileName);
@@ -242,15 +275,10 @@ bool Hive::modify(const QString& key, const QString& name, const RegValue* value
     std::optional<IniFile> ini = readHive(m_fileName);
     if (!ini)
         return false; // never replace a file that could not be read
-    const Resolved r = resolve(*ini, key, name);
-    if (value) {
-        if (!r.keyExists)
-            return false;
-        ini->setValue(r.group + u'/' + r.valueName, encodeValue(*value));
-    } else if (!r.keyExists) {
-        ini->setValue(r.group + u'/' + kKeyMarker, QString());
-    } else {
-        return true;
+    switch (edit(*ini)) {
+    case Change::Refused: return false;
+    case Change::Nothing: return true;
+    case Change::Write: break;
     }
     return writeHive(m_fileName, *ini);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,8 @@ public:
     std::optional<qint64> valueSize(const QString& key, const QString& name) const;
     // Stores a value in an existing key (keys are not created here).
     bool setValue(const QString& key, const QString& name, const RegValue& value);
+    // Stores several values of an existing key in one write under one lock.
+    bool setValues(const QString& key, const QList<std::pair<QString, RegValue>>& values);
 
     // The registry's string read: at most 1023 units, up to the first zero unit; "" when the key or
     // value is absent. The stored type is not examined.
@@ -83,6 +87,8 @@ private:
     struct Resolved;
     Resolved resolve(const IniFile& ini, const QString& key, const QString& name) const;
     bool modify(const QString& key, const QString& name, const RegValue* value);
+    enum class Change { Write, Nothing, Refused };
+    bool change(const QString& key, const std::function<Change(IniFile&)>& edit);
 
     QString m_fileName;
     Access m_access;

@@ -239,17 +239,28 @@ std::optional<DealerTexts> RegistryConfig::readDealerTextsForDialog(const QStrin
 
 bool RegistryConfig::storeDealerTexts(const QString& languageKey, const DealerTexts& texts)
 {
+    return storeDealerFields(languageKey, texts, {&DealerTexts::left, &DealerTexts::middle, &DealerTexts::right});
+}
+
+bool RegistryConfig::storeDealerFields(const QString& languageKey, const DealerTexts& texts,
+                                       const QList<QString DealerTexts::*>& fields)
+{
     const QString key = languageKeyPath(languageKey);
     if (languageKey.isEmpty() || !m_user.keyExists(key)) {
         show(Msg::OpenRegistry);
         return false;
     }
-    bool allStored = true;
+    // One write of the named values under the hive's lock: two stores of different texts at the same
+    // time both stay.
+    QList<std::pair<QString, RegValue>> values;
     for (const auto& [name, field] : dealerFields())
-        allStored = m_user.setValue(key, *name, RegValue::multiSz(withCrLf(texts.*field))) && allStored;
-    if (!allStored)
+        if (fields.contains(field))
+            values.append({*name, RegValue::multiSz(withCrLf(texts.*field))});
+    if (!m_user.setValues(key, values)) {
         show(Msg::WriteRegistry);
-    return allStored;
+        return false;
+    }
+    return true;
 }
 
 std::optional<DealerTexts> RegistryConfig::readDealerTextsForReport(const QString& languageKey) const

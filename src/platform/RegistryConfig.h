@@ -60,6 +60,8 @@ public:
     void copyDealerDefaults();
     std::optional<DealerTexts> readDealerTextsForDialog(const QString& languageKey) const; // 264, 373, 375, 263
     bool storeDealerTexts(const QString& languageKey, const DealerTexts& texts);            // 373, 374
+    // Stores only the named texts of texts; the others keep what they have.
+    bool storeDealerFields(const QString& languageKey, const DealerTexts& texts, const QList<QString DealerTexts::*>& fields);
     std::optional<DealerTexts> readDealerTextsForReport(const QString& languageKey) const;
 
     // A default dealer text (zero-separated strings) as the lines of a user text.

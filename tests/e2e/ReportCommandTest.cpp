@@ -55,6 +55,23 @@ TEST(ReportCommandTest, DealerTextsThenBothReports)
     EXPECT_EQ(cli(install, cache.path(), {"report", out.file("absent.rc9"), "--kind", "detailed"}).code, 1);
 }
 
+// Two sets of different texts at the same time both stay: each stores only what it names.
+TEST(ReportCommandTest, DealerSetsAtTheSameTimeKeepEachOthersText)
+{
+    test::TestInstallation install;
+    const QStringList hives{"--machine-hive", install.machineHive(), "--user-hive", install.userHive()};
+    for (int round = 0; round < 8; ++round) {
+        const QString left = QStringLiteral("Left %1").arg(round), middle = QStringLiteral("Middle %1").arg(round);
+        QProcess a, b;
+        a.start(test::cliProgram(), hives + QStringList{"dealer", "set", "--left", left});
+        b.start(test::cliProgram(), hives + QStringList{"dealer", "set", "--middle", middle});
+        ASSERT_TRUE(a.waitForFinished(60000) && b.waitForFinished(60000));
+        EXPECT_EQ(a.exitCode() + b.exitCode(), 0) << a.readAllStandardError().toStdString() << b.readAllStandardError().toStdString();
+        const CliRun shown = test::runCli(install, {"dealer", "show"});
+        EXPECT_TRUE(shown.out.contains(left) && shown.out.contains(middle)) << round << shown.out.toStdString();
+    }
+}
+
 QString reportText(const QString& path)
 {
     const auto text = ReportGenerator::decodeReport(test::readAll(path));
