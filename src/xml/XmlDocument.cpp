@@ -9,6 +9,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xpathInternals.h>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace kivo {
@@ -66,6 +67,58 @@ QString sourceLine(const QString& text, int line)
         return {};
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     return line <= lines.size() ? lines[line - 1] : QString();
+}
+
+// The parser checks each attribute of a start tag against all before it: an element with very many
+// attributes takes quadratic time (200,000 of them, minutes). No document of this system has more
+// than a few dozen on one element, so more than MaxAttributes is refused before the parse, in one
+// pass over the text. Returns the line of the first such element, or 0.
+int lineOfCrowdedElement(const QByteArray& utf8)
+{
+    const char* p = utf8.constData();
+    const char* const end = p + utf8.size();
+    int line = 1;
+    const auto skipPast = [&](const char* close) {
+        const char* found = std::search(p, end, close, close + std::strlen(close));
+        line += int(std::count(p, found, '\n'));
+        p = found == end ? end : found + std::strlen(close);
+    };
+    while (p < end) {
+        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!lt)
+            break;
+        line += int(std::count(p, lt, '\n'));
+        p = lt + 1;
+        if (p < end && *p == '!') {
+            skipPast(end - p >= 3 && p[1] == '-' && p[2] == '-' ? "-->" : (end - p >= 8 && p[1] == '[') ? "]]>" : ">");
+            continue;
+        }
+        if (p < end && (*p == '?' || *p == '/')) {
+            skipPast(*p == '?' ? "?>" : ">");
+            continue;
+        }
+        const int tagLine = line;
+        int attributes = 0;
+        char quote = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c == '\n')
+                ++line;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > XmlDocument::MaxAttributes)
+                    return tagLine;
+            } else if (c == '>') {
+                ++p;
+                break;
+            }
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -188,6 +241,15 @@ bool XmlDocument::loadXml(const QString& text)
     detail::ensureXmlLibraryInitialised();
     detail::ParseCapture capture;
     const QByteArray utf8 = text.toUtf8();
+    if (const int line = detail::lineOfCrowdedElement(utf8)) {
+        XmlParseError& err = m_impl->parseError;
+        err = XmlParseError();
+        err.code = -1;
+        err.reason = QStringLiteral("An element has more than %1 attributes.").arg(MaxAttributes);
+        err.line = line;
+        err.srcText = detail::sourceLine(text, line).left(200);
+        return false;
+    }
 
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)

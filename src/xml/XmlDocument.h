@@ -24,8 +24,10 @@ public:
     XmlDocument();                    // an empty document
     static XmlDocument create() { return XmlDocument(); }
 
-    // Replaces the content with the parsed text; false with parseError() filled on failure.
+    // Replaces the content with the parsed text; false with parseError() filled on failure. An
+    // element with more than MaxAttributes attributes is refused before the parse.
     bool loadXml(const QString& text);
+    static constexpr int MaxAttributes = 256;
     const XmlParseError& parseError() const;
 
     // Prefix bindings used by selectNodes/selectSingleNode of every node of this document,

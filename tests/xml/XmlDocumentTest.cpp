@@ -64,6 +64,39 @@ TEST(XmlDocument, RefusesDocumentTypesAndExternalEntities)
     }
 }
 
+// An element with very many attributes would take the parser quadratic time (minutes near the input
+// cap): more than MaxAttributes on one element is refused before the parse, with its line. Markup
+// that only looks like attributes (in values, comments, CDATA, text) does not count.
+TEST(XmlDocument, ElementsWithTooManyAttributesAreRefusedBeforeTheParse)
+{
+    const auto attributes = [](int n, const char* name = "a") {
+        QString out;
+        for (int i = 0; i < n; ++i)
+            out += QStringLiteral(" %1%2=\"x=>'\"").arg(QLatin1String(name)).arg(i);
+        return out;
+    };
+    const QString many = QStringLiteral("<r>\n <!-- <c a=1 b=2> -->\n<![CDATA[ <e %1/> ]]> a=b=c\n<e%2/></r>")
+                             .arg(attributes(XmlDocument::MaxAttributes + 5), attributes(XmlDocument::MaxAttributes));
+    XmlDocument doc;
+    EXPECT_TRUE(doc.loadXml(many)) << doc.parseError().reason.toStdString();
+    EXPECT_EQ(doc.documentElement().lastChild().attributes().length(), XmlDocument::MaxAttributes);
+
+    struct Case {
+        QString text;
+        int line;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<r>\n<e%1/></r>").arg(attributes(XmlDocument::MaxAttributes + 1)), 2},
+        {QStringLiteral("<r\n%1 xmlns:b='u'/>").arg(attributes(XmlDocument::MaxAttributes)), 1},
+        {QStringLiteral("<r>\n\n<e%1/>").arg(attributes(200000)), 3}, // 4.6 MB, not even well-formed
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(doc.loadXml(c.text));
+        EXPECT_EQ(doc.parseError().reason, QStringLiteral("An element has more than 256 attributes."));
+        EXPECT_EQ(doc.parseError().line, c.line);
+    }
+}
+
 TEST(XmlDocument, SelectsWithDfnsPrefixRelativeAndFromRoot)
 {
     XmlDocument doc = loaded(kProfile);
