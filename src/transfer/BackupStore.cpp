@@ -39,8 +39,11 @@ QString safePart(const QString& text)
     return out.isEmpty() ? QStringLiteral("unknown") : out;
 }
 
-// The name's parts; sequence is the n of a second backup taken in the same second ("-n"), else 1.
-bool parseName(const QString& path, BackupStore::Entry& entry, int& sequence)
+} // namespace
+
+BackupStore::BackupStore(const QString& folder) : m_folder(folder.isEmpty() ? defaultFolder() : folder) {}
+
+bool BackupStore::parseName(const QString& path, Entry& entry, int& sequence)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6})_([^_]+)_([^_]+)_([a-z-]+?)(?:-(\\d+))?\\.radio$"));
     const auto m = pattern.match(QFileInfo(path).fileName());
@@ -54,10 +57,6 @@ bool parseName(const QString& path, BackupStore::Entry& entry, int& sequence)
     sequence = m.captured(5).isEmpty() ? 1 : m.captured(5).toInt();
     return entry.taken.isValid();
 }
-
-} // namespace
-
-BackupStore::BackupStore(const QString& folder) : m_folder(folder.isEmpty() ? defaultFolder() : folder) {}
 
 QString BackupStore::serialText(const char serial[10])
 {

@@ -38,6 +38,9 @@ public:
     // and serial); returns the paths removed.
     QStringList prune(int days, const QDateTime& now = QDateTime::currentDateTime()) const;
 
+    // The parts of a backup's file name; sequence is the n of a second backup taken in the same
+    // second ("-n"), else 1. False for a name that is not a backup's.
+    static bool parseName(const QString& path, Entry& entry, int& sequence);
     // The serial as names carry it.
     static QString serialText(const char serial[10]);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FuzzSupport.h"
+#include "profile/CKivoCPSDoc.h"
+#include "profile/ProfileEnvironment.h"
+#include "settings/AppEnvironment.h"
+
+#include <cstdlib>
+
+namespace kivo::fuzz {
+
+// A display model's template of the installation, opened once under its rules.
+inline CKivoCPSDoc& templateProfile()
+{
+    static ProfileEnvironment env = [] {
+        ProfileEnvironment e = ProfileEnvironment::fromApp(installation());
+        e.showMessage = [](int, const QString&) {};
+        e.scriptError = [](const ScriptError&) {};
+        return e;
+    }();
+    static CKivoCPSDoc doc(env);
+    static const bool opened =
+        doc.OnOpenDocument(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"));
+    if (!opened)
+        std::abort();
+    return doc;
+}
+
+} // namespace kivo::fuzz
