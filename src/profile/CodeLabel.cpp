@@ -133,7 +133,7 @@ std::optional<int> CodeLabel::fromName(const QString& text, const SettingReader&
     if (t.endsWith(QLatin1String("HZ")))
         t = t.chopped(2).trimmed();
     const double hertz = t.toDouble(&ok);
-    if (!ok)
+    if (!ok || !(hertz >= 0 && hertz < 10000)) // no tone is that high; nor infinity, nor NaN
         return std::nullopt;
     const auto tenths = qRound64(hertz * 10);
     for (int code = 1; code < TableSize; ++code)

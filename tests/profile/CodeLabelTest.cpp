@@ -78,5 +78,19 @@ TEST(CodeLabelTest, ListPositionIsTheCode)
     EXPECT_EQ(CodeLabel::list(500, {}, ".").size(), CodeLabel::HighestCode + 1);
 }
 
+// A tone typed in hertz: one of the table's, or none for any number no tone has (however large).
+TEST(CodeLabelTest, TonesTypedInHertz)
+{
+    struct Case {
+        const char* typed;
+        std::optional<int> code;
+    };
+    const Case cases[] = {{"100.0", 12}, {"100.0 Hz", 12}, {"off", 0}, {"1.5", std::nullopt},
+                          {"4111111111111111111111111111111111111111111111111.5", std::nullopt},
+                          {"inf", std::nullopt}, {"nan", std::nullopt}, {"-100.0", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CodeLabel::fromName(QString::fromLatin1(c.typed), {}), c.code) << c.typed;
+}
+
 } // namespace
 } // namespace kivo
