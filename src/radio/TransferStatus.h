@@ -16,7 +16,7 @@ struct TransferStatus {
     static constexpr int CableUnavailable = -22;
     int kind = 0;
     int value = 0;
-    QString text; // the driver's reason, with CableUnavailable
+    QString text{}; // the driver's reason, with CableUnavailable
 
     bool operator==(const TransferStatus& o) const { return kind == o.kind && value == o.value; }
 };

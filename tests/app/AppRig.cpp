@@ -71,8 +71,9 @@ AppRig::AppRig(bool startNow)
     qputenv("XDG_CACHE_HOME", temp.file(QStringLiteral("cache")).toUtf8());
     qputenv("KIVOCPS_BACKUP_DIR", temp.file(QStringLiteral("backups")).toUtf8());
     radioFile = temp.write(QStringLiteral("radio.radio"), readAll(QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio")));
-    if (startNow)
+    if (startNow) {
         EXPECT_TRUE(start());
+    }
 }
 
 AppRig::~AppRig()

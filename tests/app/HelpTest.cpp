@@ -69,7 +69,7 @@ TEST(Help, EveryControlOfTheHelpMapHasItsTopicInEveryLanguage)
     QStringList names;
     for (const auto& [language, path] : languages)
         names << language;
-    for (const QString must : {QStringLiteral("English"), QStringLiteral("German")})
+    for (const QString& must : {QStringLiteral("English"), QStringLiteral("German")})
         EXPECT_TRUE(names.contains(must)) << must.toStdString() << " has no help file";
 
     for (const auto& [language, path] : languages) {
@@ -209,7 +209,7 @@ TEST(Help, ThePaneShowsTheTopicOfAControlAndStaysBlankWithoutOne)
     const int scrolled = pane->verticalScrollBar()->value();
     EXPECT_GT(scrolled, 0) << "the pane shows the control's section, not the top of the page";
 
-    for (const QString blank : {QString(), QStringLiteral("nosuchpage.htm#x")}) {
+    for (const QString& blank : {QString(), QStringLiteral("nosuchpage.htm#x")}) {
         c->showHelpTopic(blank);
         EXPECT_EQ(pane->toPlainText(), QString()) << blank.toStdString();
     }

@@ -201,8 +201,9 @@ TEST_F(CliMessagesTest, ACableThatCannotBeUsedSaysWhy)
             const CliRun r = run(QStringList{"--cable", cable} + args);
             EXPECT_EQ(r.code, 1);
             EXPECT_EQ(r.err.count(c.said), 1) << r.err.toStdString();
-            if (!c.said.contains("Communication"))
+            if (!c.said.contains("Communication")) {
                 EXPECT_FALSE(r.err.contains("Communication Error")) << r.err.toStdString();
+            }
             EXPECT_FALSE(r.err.contains("rror: Error")) << r.err.toStdString();
         }
     }

@@ -126,8 +126,9 @@ TEST_F(DemoRadioTest, TheProgressBarCoversTheWholeCommand)
         for (int i = 0; i < drawn.size(); ++i) {
             if (steps.isEmpty() || steps.last() != drawn[i].step)
                 steps << drawn[i].step;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(drawn[i].percent, drawn[i - 1].percent) << drawn[i].step.toStdString();
+            }
             EXPECT_EQ(drawn[i].percent == 100, i == drawn.size() - 1) << drawn[i].percent;
         }
         EXPECT_EQ(steps, c.steps);

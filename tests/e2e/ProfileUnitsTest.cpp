@@ -88,9 +88,10 @@ TEST_F(ProfileUnitsTest, EditTakesAndShowPrintsTheUnitsPeopleUse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op.toStdString());
         EXPECT_TRUE(said.contains(c.said)) << edited.out.toStdString();
-        if (!c.tableRow.isEmpty())
+        if (!c.tableRow.isEmpty()) {
             EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const QString& r) { return r.startsWith(c.tableRow); }))
                 << table.out.toStdString();
+        }
         QJsonValue v = object;
         for (const QString& step : c.jsonPath.split(u'/'))
             v = v.isArray() ? v.toArray().at(step.toInt()) : v.toObject().value(step);

@@ -81,8 +81,9 @@ TEST_F(CKivoCPSDocTest, AcceptanceCheck)
         SCOPED_TRACE(ProfileTestbed::profileText(c.changes).section(QLatin1Char('\n'), 2, 2).toStdString());
         EXPECT_EQ(CKivoCPSDoc::CheckProfileFile(path, bed.environment()), c.accepted);
         EXPECT_EQ(messageNumbers(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_TRUE(bed.messages.last().second.contains(QString::fromLatin1(c.text))) << bed.messages.last().second.toStdString();
+        }
     }
     EXPECT_FALSE(CKivoCPSDoc::CheckProfileFile(bed.temp.file(QStringLiteral("missing.rc9")), bed.environment()));
 }

@@ -243,8 +243,9 @@ TEST(GeneralSettingsPage, PasswordRules)
         ASSERT_TRUE(a);
         EXPECT_FALSE(a->text(QAccessible::Value).contains(u'4'));
         EXPECT_FALSE(a->text(QAccessible::Name).contains(QStringLiteral("4321")));
-        if (QAccessibleTextInterface* t = a->textInterface())
+        if (QAccessibleTextInterface* t = a->textInterface()) {
             EXPECT_FALSE(t->text(0, t->characterCount()).contains(u'4'));
+        }
     }
 
     // both emptied: no password

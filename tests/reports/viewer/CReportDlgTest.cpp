@@ -240,7 +240,7 @@ TEST_F(CReportDlgTest, PrintPreviewShowsThePagesThatPrint)
     int pages = 0;
     test::onNextModal<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* preview) {
         auto* widget = preview->findChild<QPrintPreviewWidget*>();
-        QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([widget] { return widget->pageCount() > 0; }, 5000));
         pages = widget->pageCount();
         QTest::keyClick(preview, Qt::Key_Escape);
     });
@@ -257,7 +257,7 @@ TEST_F(CReportDlgTest, SaveAsKeepsThePicturesOrTellsWhyNot)
     const auto saveAs = [&](const QString& target) {
         test::onNextModal<QFileDialog>([target](QFileDialog* dialog) {
             dialog->activateWindow();
-            QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000);
+            (void)QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }, 2000);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             name->selectAll();
             QTest::keyClicks(name, target);

@@ -217,7 +217,7 @@ TEST(ReportPrinterTest, WideChannelTablesShrinkInsteadOfBreakingNumbers)
                                        PageMargins::reportMargins());
     ASSERT_GT(printed.pages, 1);
     // each frequency of a channel appears whole in the frequency table and in the channel table
-    for (const QString& mhz : {"446.006250", "446.018750", "446.068750"})
+    for (const QString mhz : {"446.006250", "446.018750", "446.068750"})
         EXPECT_GE(wordsOf(printed.pdf, mhz).size(), 3) << mhz.toStdString();
 
     // a page range prints only those pages
