@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliFiles.h"
+#include "cli/CliPdf.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
 #include "reports/PageMargins.h"
@@ -8,13 +9,10 @@
 #include "reports/ReportGenerator.h"
 #include "reports/ReportPictures.h"
 #include "reports/ReportSaveAs.h"
-#include "reports/render/ReportPrinter.h"
 #include "settings/AppEnvironment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 
 namespace kivo::cli {
 namespace {
@@ -23,25 +21,15 @@ const QString kUsage = QStringLiteral("FILE --kind handout|detailed [-o OUT] [--
 
 // The report printed as the viewer prints it with the report's margins, into memory first so that
 // a failed print leaves an existing PDF as it was.
-bool writePdf(CliContext& ctx, const QString& path, const QString& html, const QString& folder,
-              const QPageSize& paper, const QString& title)
+bool writePdf(CliContext& ctx, const QString& path, const QString& html, const QString& folder, bool letter,
+              const QString& title)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    int pages = -1;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(paper);
-        pdf.setPageMargins(PageMargins::reportMargins(), QPageLayout::Inch);
-        pdf.setTitle(title);
-        pdf.setCreator(AppEnvironment::ApplicationName);
-        pages = ReportPrinter::print(html, folder, pdf);
-    }
-    if (pages < 0) {
-        ctx.error(QStringLiteral("Cannot print the report to PDF"));
+    QByteArray pdf;
+    if (CliPdf::print(html, folder, letter, title, PageMargins::reportMargins(), pdf) < 0) {
+        ctx.error(CliPdf::loadError().isEmpty() ? QStringLiteral("Cannot print the report to PDF") : CliPdf::loadError());
         return false;
     }
-    return writeOutput(ctx, path, buffer.data());
+    return writeOutput(ctx, path, pdf);
 }
 
 int report(CliContext& ctx, QStringList args)
@@ -91,10 +79,9 @@ int report(CliContext& ctx, QStringList args)
         ctx.done(htmlPath);
     }
     if (!pdfPath.isEmpty()) {
-        const QPageSize pageSize(paper == QLatin1String("letter") ? QPageSize::Letter : QPageSize::A4);
         const QString title = StringTable::Process().LoadString(reportKind == ReportGenerator::Kind::Handout ? Msg::CustomerHandout : Msg::DetailedReport);
         // The pictures are the installation's; the PDF holds its own copies.
-        if (!writePdf(ctx, pdfPath, *text, generator.reportFolder(), pageSize, title))
+        if (!writePdf(ctx, pdfPath, *text, generator.reportFolder(), paper == QLatin1String("letter"), title))
             return ExitFailure;
         ctx.done(pdfPath);
     }

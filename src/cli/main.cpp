@@ -1,11 +1,11 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliHelp.h"
+#include "cli/CliPdf.h"
 #include "settings/AppEnvironment.h"
 #include "vbscript/ScriptEngine.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -49,8 +49,9 @@ CliCommandRegistrar helpRegistrar({QStringLiteral("help"), QStringLiteral("[COMM
 
 } // namespace
 
-// Only a command that paints gets a graphical application, and never a window: the offscreen
-// platform works without a display and lays out the same pages on every machine.
+// Only a command that paints gets a graphical application (from the library that holds the
+// graphics, loaded for it alone), and never a window: the offscreen platform works without a
+// display and lays out the same pages on every machine.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
     QStringList args;
@@ -70,7 +71,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
             if (runtime.isValid())
                 qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         }
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return CliPdf::application(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

@@ -466,6 +466,7 @@ enum : int {
     MoveChannels = 2413,
     // the project's own: test and safety hardening (2150-2199)
     StatusBlockNotOwn = 2150, // the block's path, its owner's id, its mode (octal)
+    PdfLibraryMissing = 2151, // the library's name, the folder or the loader's reason
 };
 } // namespace Msg
 

@@ -72,6 +72,24 @@ TEST(ReportCommandTest, DealerSetsAtTheSameTimeKeepEachOthersText)
     }
 }
 
+// Commands that draw nothing start without the graphics stack; a PDF brings it along, loaded then.
+TEST(ReportCommandTest, OnlyACommandThatPaintsLoadsTheGraphics)
+{
+    test::TestInstallation install;
+    test::TempFolder out;
+    const QStringList trace{QStringLiteral("LD_DEBUG=files")};
+    const CliRun check = test::runCli(install, {"check", kProfile}, {.environment = trace});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.err.contains("libQt6Core")) << "no loader trace";
+    EXPECT_FALSE(check.err.contains("libQt6Gui")) << check.err.toStdString();
+    EXPECT_FALSE(check.err.contains("libQt6DBus"));
+    const CliRun pdf = test::runCli(install, {"report", kProfile, "--kind", "handout", "--pdf", out.file("h.pdf")},
+                                    {.environment = trace});
+    EXPECT_EQ(pdf.code, 0);
+    EXPECT_TRUE(pdf.err.contains("libkivocps-cli-pdf.so"));
+    EXPECT_TRUE(test::readAll(out.file("h.pdf")).startsWith("%PDF-"));
+}
+
 QString reportText(const QString& path)
 {
     const auto text = ReportGenerator::decodeReport(test::readAll(path));
@@ -178,9 +196,10 @@ TEST(ReportCommandTest, PdfOfBothReportsForADisplayAndARotaryModel)
             for (const QString& name : names)
                 EXPECT_TRUE(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b")))
                     << kind.toStdString() << ": " << name.toStdString();
-            if (kind == "detailed")
+            if (kind == "detailed") {
                 for (const QString& mhz : frequencies)
                     EXPECT_TRUE(text.contains(mhz)) << mhz.toStdString();
+            }
         }
     }
     // nothing was written beside the installation's pictures: only the PDF was asked for
