@@ -1,6 +1,7 @@
 // Start-up of kivocps against an empty QMainWindow program, run side by side, and opening a profile
 // with 19 channels and 99 frequencies into its window against loading the profile alone.
 
+#include "FullProfile.h"
 #include "app/CChildFrame.h"
 #include "app/CKivoCPSApp.h"
 #include "platform/Hive.h"
@@ -11,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -53,18 +57,7 @@ QString fullProfile()
     const QString path = folder().filePath(QStringLiteral("full.rc9"));
     if (QFile::exists(path))
         return path;
-    QString text;
-    SettingFileReader::readTextFile(QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"), text);
-    text.replace(QRegularExpression(QStringLiteral("max_valid_freqs=\"\\d+\"")), QStringLiteral("max_valid_freqs=\"99\""));
-    const QRegularExpression entry(QStringLiteral("<frequency [^>]*/>"));
-    QStringList entries;
-    for (auto it = entry.globalMatch(text); it.hasNext();)
-        entries << it.next().captured(0);
-    QString grown;
-    for (qsizetype i = entries.size(); i < 99; ++i)
-        grown += QStringLiteral("\r\n\t\t") + entries[i % entries.size()];
-    const qsizetype last = text.lastIndexOf(entries.last()) + entries.last().size();
-    text.insert(last, grown);
+    const QString text = bench::fullProfileText(QStringLiteral(KIVOCPS_DATA_DIR));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(SettingFileReader::encodeScrambled(text));
@@ -77,9 +70,47 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double runMs(const QString& program, const QStringList& args)
+// An X server for the start-up runs: the one of DISPLAY, else an Xvfb of this bench's own (ended
+// with it), else none (the runs then paint offscreen, and the figures say so).
+struct XServer {
+    QString display;
+    QProcess xvfb;
+    XServer()
+    {
+        display = qEnvironmentVariable("DISPLAY");
+        if (!display.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        const QString candidate = QStringLiteral(":%1").arg(200 + getpid() % 500);
+        xvfb.start(QStringLiteral("Xvfb"), {candidate, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        for (int i = 0; i < 50 && xvfb.state() == QProcess::Running; ++i) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + candidate.mid(1))) {
+                display = candidate;
+                return;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~XServer()
+    {
+        if (xvfb.state() == QProcess::Running) {
+            xvfb.terminate();
+            xvfb.waitForFinished(3000);
+        }
+    }
+};
+
+double runMs(const QString& program, const QStringList& args, const QString& display)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
@@ -88,20 +119,38 @@ double runMs(const QString& program, const QStringList& args)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Both programs to their main window's first paint on screen, in pairs whose order alternates so
+// that neither always runs on the other's warm caches.
 void BM_StartUpAgainstEmptyMainWindow(benchmark::State& state)
 {
+    static XServer x;
     std::vector<double> app, empty;
     const QStringList args = {QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown"), QStringLiteral("--machine-hive"),
                               machineHive(), QStringLiteral("--user-hive"), userHive(), QStringLiteral("--cable"), cable()};
+    const auto runApp = [&] { app.push_back(runMs(QStringLiteral(KIVOCPS_PROGRAM), args, x.display)); };
+    const auto runEmpty = [&] { empty.push_back(runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}, x.display)); };
+    runApp(); // not counted: the first start fills the caches
+    runEmpty();
+    app.clear();
+    empty.clear();
+    bool appFirst = false;
     for (auto _ : state) {
-        empty.push_back(runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}));
-        app.push_back(runMs(QStringLiteral(KIVOCPS_PROGRAM), args));
+        if (appFirst) {
+            runApp();
+            runEmpty();
+        } else {
+            runEmpty();
+            runApp();
+        }
+        appFirst = !appFirst;
     }
     state.counters["kivocps_ms"] = median(app);
     state.counters["empty_ms"] = median(empty);
     state.counters["ratio"] = median(app) / median(empty);
+    state.SetLabel(x.display.isEmpty() ? "no X server: offscreen, not painted on a screen"
+                                       : ("first paint on X display " + x.display).toStdString());
 }
-BENCHMARK(BM_StartUpAgainstEmptyMainWindow)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstEmptyMainWindow)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileLoadAlone(benchmark::State& state)
 {

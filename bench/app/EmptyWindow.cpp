@@ -1,15 +1,21 @@
-// An empty QMainWindow program that ends as soon as its window is shown and painted: what start-up is
-// compared with.
+// The yardstick of the start-up: an empty QMainWindow with a menu bar of the same menus, given the
+// same size as the program's main window, that ends after its first paint on screen.
+#include "app/FirstPaint.h"
+
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
+#include <QMenuBar>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QMainWindow window;
+    for (const char* menu : {"&File", "&Edit", "&View", "&Device", "&Report", "&Window", "&Help"})
+        window.menuBar()->addMenu(QString::fromLatin1(menu))->addAction(QStringLiteral("Item"));
+    kivo::app::quitAfterFirstPaint(&window);
+    if (QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
-    window.repaint();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,10 +1,15 @@
-// Loading a full profile (19 channels, 99 frequencies: parse, validate, version map, script start)
-// and one rule-checked write, alone and as the edit call that records it for undo, on the small
-// schema and rule script of the profile tests.
+// Loading a full profile (19 channels, 99 frequencies: parse, validate, version map, script start) on
+// the installed schema and rules (the source tree's data folder), and on the profile tests' small
+// schema and rules; one rule-checked write, alone and as the edit call that records it for undo.
 
+#include "FullProfile.h"
+#include "platform/Hive.h"
+#include "platform/RegistryConfig.h"
 #include "profile/CKivoCPSDoc.h"
 #include "profile/CRadioDataModel.h"
 #include "profile/ProfileEditor.h"
+#include "profile/ProfileEnvironment.h"
+#include "settings/AppEnvironment.h"
 #include "xml/XmlNames.h"
 
 #include <QDir>
@@ -67,7 +72,49 @@ struct Installation {
     }
 };
 
+// The installation of the source tree, started as the programs start it.
+struct InstalledData {
+    QTemporaryDir dir;
+    std::unique_ptr<AppEnvironment> app;
+    ProfileEnvironment env;
+    QString profile = bench::fullProfileText(QStringLiteral(KIVOCPS_DATA_DIR));
+
+    InstalledData()
+    {
+        const QString machine = dir.filePath(QStringLiteral("machine.ini"));
+        {
+            Hive hive(machine, Hive::Access::ReadWrite);
+            const QString key = RegistryConfig::applicationKey();
+            hive.createKey(key);
+            hive.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
+            hive.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+        }
+        AppEnvironment::Options options;
+        options.machineHiveOption = machine;
+        options.userHiveOption = dir.filePath(QStringLiteral("user.ini"));
+        app = AppEnvironment::start(options);
+        if (app)
+            env = ProfileEnvironment::fromApp(*app);
+    }
+};
+
 void BM_LoadFullProfile(benchmark::State& state)
+{
+    InstalledData install;
+    if (!install.app) {
+        state.SkipWithError("the installation does not start");
+        return;
+    }
+    for (auto _ : state) {
+        CRadioDataModel model(install.env);
+        if (!model.LoadProfile(install.profile, false))
+            state.SkipWithError("the profile did not load");
+        benchmark::DoNotOptimize(model.RootItem().element().raw());
+    }
+}
+BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+void BM_LoadFullProfileOnTestSchema(benchmark::State& state)
 {
     Installation install;
     for (auto _ : state) {
@@ -77,7 +124,7 @@ void BM_LoadFullProfile(benchmark::State& state)
         benchmark::DoNotOptimize(model.RootItem().element().raw());
     }
 }
-BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadFullProfileOnTestSchema)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_SetAttributeValueWithHook(benchmark::State& state)
 {

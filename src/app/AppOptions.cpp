@@ -59,7 +59,7 @@ QString AppOptions::helpText()
         "                        any USB programming cable. sim: is a demo radio: nothing is\n"
         "                        programmed, the window says so, and a cable plugged in ends the demo\n"
         "  --no-splash           start without the start-up picture\n"
-        "  --quit-when-shown     end as soon as the main window is on screen (start-up measurements)\n"
+        "  --quit-when-shown     end after the main window's first paint on screen (start-up measurements)\n"
         "  --version             print the program's version\n"
         "  -h, --help            this text\n"
         "\n"

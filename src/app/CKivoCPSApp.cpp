@@ -1,4 +1,5 @@
 #include "app/CKivoCPSApp.h"
+#include "app/FirstPaint.h"
 
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
@@ -104,14 +105,14 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
             delete m_splash;
         }
     }
+    if (options.quitWhenShown)
+        quitAfterFirstPaint(m_mainFrame);
     if (QScreen* screen = m_mainFrame->screen())
         m_mainFrame->setGeometry(screen->availableGeometry()); // where no window manager maximises
     m_mainFrame->showMaximized();
     m_mainFrame->repaint();
     if (m_splash)
         m_splash->raise();
-    if (options.quitWhenShown)
-        QTimer::singleShot(0, this, [] { QCoreApplication::quit(); });
     return true;
 }
 
