@@ -4,11 +4,13 @@
 # the user's home, runtime folder or shared memory names.
 set -u
 root=$(mktemp -d "${TMPDIR:-/tmp}/kivocps-test-XXXXXX") || exit 1
-trap 'rm -rf "$root"' EXIT
+prefix=isolated-${root##*-}-
+# A program a test killed leaves its shared memory behind: what carries the test's prefix goes too.
+trap 'rm -rf "$root"; rm -f /dev/shm/"$prefix"*' EXIT
 mkdir -m 700 "$root/home" "$root/config" "$root/data" "$root/cache" "$root/state" "$root/run" "$root/tmp"
 export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache \
        XDG_STATE_HOME=$root/state XDG_RUNTIME_DIR=$root/run TMPDIR=$root/tmp
-export KIVOCPS_IPC_PREFIX=test-${root##*-}-
+export KIVOCPS_IPC_PREFIX=$prefix
 # Nothing of the user's own set-up reaches the test.
 unset KIVOCPS_BACKUP_DIR KIVOCPS_CABLE KIVOCPS_PASSWORD DBUS_SESSION_BUS_ADDRESS
 # The sanitizer runtime misreads glibc's dynamic TLS blocks at some memory layouts and its leak check
