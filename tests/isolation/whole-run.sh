@@ -2,7 +2,7 @@
 # whole-run.sh snapshot|compare FILE: what a test run may not change of the user's machine: the home's
 # own entries, its configuration, data, state and cache folders, the lock folders and the shared memory
 # blocks of this program. "snapshot" records them before the first test, "compare" fails after the
-# last one when anything differs.
+# last one when anything differs (but for lock files and blocks that went away).
 set -euo pipefail
 mode=$1 file=$2
 state() {
@@ -25,7 +25,11 @@ snapshot)
     state | LC_ALL=C sort >"$file"
     echo "recorded $(wc -l <"$file") entries of $HOME and the lock folder" ;;
 compare)
-    if ! changes=$(state | LC_ALL=C sort | diff "$file" -); then
+    # Lock files and blocks that went away belong to instances that ended (any instance removes its
+    # own); in the home anything that changed counts.
+    changes=$(state | LC_ALL=C sort | diff "$file" - || true)
+    changes=$(printf '%s\n' "$changes" | grep '^[<>]' | grep -v '^< \(lock\|shm\) ' || true)
+    if [ -n "$changes" ]; then
         echo "the test run changed the user's machine (< before, > after):"
         echo "$changes" | head -100
         exit 1
