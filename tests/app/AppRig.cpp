@@ -65,7 +65,7 @@ void ModalScript::poll()
 AppRig::AppRig(bool startNow)
 {
     static int counter = 0;
-    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-app-") + QByteArray::number(getpid()) + '-' + QByteArray::number(++counter) + '-');
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("test-app-") + QByteArray::number(getpid()) + '-' + QByteArray::number(++counter) + '-');
     qputenv("XDG_CONFIG_HOME", temp.file(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", temp.file(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", temp.file(QStringLiteral("cache")).toUtf8());
@@ -79,7 +79,7 @@ AppRig::AppRig(bool startNow)
 AppRig::~AppRig()
 {
     app().ExitInstance();
-    qunsetenv("KIVOCPS_IPC_PREFIX");
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
 }
 
 app::AppOptions AppRig::options() const

@@ -52,7 +52,7 @@ RadioFile load(const QString& path)
 
 TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
 {
-    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-tty-") + QByteArray::number(getpid()) + '-');
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("test-tty-") + QByteArray::number(getpid()) + '-');
     test::TempFolder temp;
     const QString radioFile = temp.write(QStringLiteral("r.radio"), test::readAll(QStringLiteral(KIVOCPS_TESTS_DIR "/radio/data/write.radio")));
     Served served(radioFile, {QStringLiteral("--save"), QStringLiteral("--bad-checksum"), QStringLiteral("5")});
@@ -87,12 +87,12 @@ TEST(TtyEndToEnd, ReadAndWriteThroughAPseudoTerminal)
     EXPECT_EQ(after.memory.read(address::SettingsBlock, 386), offline.memory.read(address::SettingsBlock, 386));
     EXPECT_EQ(after.memory.read(address::CompanderMarker, 1), QByteArray("o"));
     EXPECT_EQ(quint8(after.memory.read(address::PatchArea + 89, 1)[0]), 0x33);
-    qunsetenv("KIVOCPS_IPC_PREFIX");
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
 }
 
 TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
 {
-    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-cli-") + QByteArray::number(getpid()) + '-');
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("test-cli-") + QByteArray::number(getpid()) + '-');
     test::TestInstallation install;
     test::TempFolder temp;
     const QString radio = QStringLiteral(KIVOCPS_TESTS_DIR "/codeplug/data/uhf19.radio");
@@ -148,5 +148,5 @@ TEST(CommandLine, DumpIdentifyResetAgainstTheSimulator)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(load(QDir(backups).filePath(kept.first())).memory.read(0x10000, 410), source.memory.read(0x10000, 410));
 
-    qunsetenv("KIVOCPS_IPC_PREFIX");
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
 }

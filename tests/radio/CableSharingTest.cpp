@@ -34,13 +34,13 @@ protected:
     {
         static int run = 0;
         m_prefix = QStringLiteral("test-%1-%2-").arg(getpid()).arg(++run);
-        qputenv("KIVOCPS_IPC_PREFIX", m_prefix.toUtf8());
+        qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + m_prefix.toUtf8());
         radioFile = temp.write(QStringLiteral("one.radio"), "firmware R17\n10000: 00\n");
     }
     void TearDown() override
     {
         SharedStatusBlock::remove();
-        qunsetenv("KIVOCPS_IPC_PREFIX");
+        qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
     }
 
     std::shared_ptr<CableSharing> sharing(const QString& spec)

@@ -352,7 +352,7 @@ TEST(RadioProgrammerFaults, EveryFaultEndsWithItsReportInTime)
 
 TEST(RadioProgrammerThreads, WorkerHoldsCableLockAndReportsThroughTheEventLoop)
 {
-    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-engine-") + QByteArray::number(getpid()) + '-');
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("test-engine-") + QByteArray::number(getpid()) + '-');
     int argc = 1;
     char arg0[] = "test";
     char* argv[] = {arg0};
@@ -384,5 +384,5 @@ TEST(RadioProgrammerThreads, WorkerHoldsCableLockAndReportsThroughTheEventLoop)
     EXPECT_EQ(received, progress({20, 40, 60, 80, 100}));
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(identity.firmwareRevision, '7');
-    qunsetenv("KIVOCPS_IPC_PREFIX");
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
 }

@@ -38,6 +38,12 @@ QString TempFolder::write(const QString& name, const QByteArray& bytes) const
     return full;
 }
 
+QByteArray launcherIpcPrefix()
+{
+    static const QByteArray prefix = qgetenv("KIVOCPS_IPC_PREFIX");
+    return prefix;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);

@@ -30,6 +30,10 @@ private:
 
 QByteArray readAll(const QString& path);
 
+// The IPC prefix the test was started with (the launcher's, see isolated-test.sh): a test that needs
+// names of its own puts its prefix after it, so that what it leaves is still the launcher's to remove.
+QByteArray launcherIpcPrefix();
+
 // While it lives, every write of this process to a regular file that would take the file past
 // bytes fails as on a full disk (the system's "File too large"); devices and pipes are not limited.
 class FileSizeLimit {

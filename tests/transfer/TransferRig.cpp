@@ -111,7 +111,7 @@ RadioFile TransferRig::radioFile(const QString& name)
 
 TransferRig::TransferRig(const QString& radioFixture) : faults(std::make_shared<CableFaults>())
 {
-    qputenv("KIVOCPS_IPC_PREFIX", QByteArray("test-transfer-") + QByteArray::number(getpid()) + '-' +
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("test-transfer-") + QByteArray::number(getpid()) + '-' +
                                       QByteArray::number(++rigCount) + '-');
     // The fixtures' radios come from several regions.
     QString region = QString::fromUtf8(readAll(installation.file(QStringLiteral("lib/Region.stv"))));
@@ -156,7 +156,7 @@ TransferRig::~TransferRig()
 {
     controller.reset();
     SharedStatusBlock::remove();
-    qunsetenv("KIVOCPS_IPC_PREFIX");
+    qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix());
 }
 
 std::unique_ptr<CKivoCPSDoc> TransferRig::newDocument() { return std::make_unique<CKivoCPSDoc>(profileEnvironment); }

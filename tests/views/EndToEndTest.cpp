@@ -79,7 +79,7 @@ class RadioOnTheBench {
 public:
     RadioOnTheBench(ViewRig& rig, TempFolder& temp) : radio(std::make_shared<SimulatedRadio>())
     {
-        qputenv("KIVOCPS_IPC_PREFIX", QByteArray("views-e2e-") + QByteArray::number(QCoreApplication::applicationPid()) + '-');
+        qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("views-e2e-") + QByteArray::number(QCoreApplication::applicationPid()) + '-');
         std::unique_ptr<CKivoCPSDoc> blank = rig.data.newFromTemplate(kDisplay19);
         EXPECT_TRUE(blank);
         RadioIdentity any;

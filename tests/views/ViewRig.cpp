@@ -25,7 +25,7 @@ public:
     void SetUp() override
     {
         // the tree's icon refresh takes the cable lock: apart from other runs on this machine
-        qputenv("KIVOCPS_IPC_PREFIX", QByteArray("views-") + QByteArray::number(QCoreApplication::applicationPid()) + '-');
+        qputenv("KIVOCPS_IPC_PREFIX", test::launcherIpcPrefix() + QByteArray("views-") + QByteArray::number(QCoreApplication::applicationPid()) + '-');
         if (!QApplication::instance())
             m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
