@@ -2,8 +2,6 @@
 
 #include "FuzzSupport.h"
 #include "profile/CKivoCPSDoc.h"
-#include "profile/ProfileEnvironment.h"
-#include "settings/AppEnvironment.h"
 
 #include <cstdlib>
 
@@ -12,13 +10,7 @@ namespace kivo::fuzz {
 // A display model's template of the installation, opened once under its rules.
 inline CKivoCPSDoc& templateProfile()
 {
-    static ProfileEnvironment env = [] {
-        ProfileEnvironment e = ProfileEnvironment::fromApp(installation());
-        e.showMessage = [](int, const QString&) {};
-        e.scriptError = [](const ScriptError&) {};
-        return e;
-    }();
-    static CKivoCPSDoc doc(env);
+    static CKivoCPSDoc doc(profileEnvironment());
     static const bool opened =
         doc.OnOpenDocument(QStringLiteral(KIVOCPS_SOURCE_DATA_DIR "/profiletemplate/Q5 UHF Display 19 Channels.rc9"));
     if (!opened)
