@@ -156,8 +156,9 @@ TEST(RadioValues, RefusesAFileItCannotApply)
         RadioValues values;
         QString error;
         EXPECT_EQ(values.parse(c.csv, &error), c.message == 0) << c.csv;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(error.startsWith(StringTable::Process().LoadString(c.message).section(QStringLiteral("%s"), 0, 0))) << error.toStdString();
+        }
     }
     RadioValues values;
     QString error;
