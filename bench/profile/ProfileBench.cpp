@@ -88,6 +88,10 @@ struct InstalledData {
             hive.createKey(key);
             hive.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
             hive.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
+            hive.setValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
+            const QString english = key + QStringLiteral("\\Language\\English");
+            hive.createKey(english);
+            hive.setValue(english, QStringLiteral("GUIResource"), RegValue::sz(QStringLiteral("lang/English.strings")));
         }
         AppEnvironment::Options options;
         options.machineHiveOption = machine;
