@@ -83,6 +83,7 @@ struct XServer {
         const QString candidate = QStringLiteral(":%1").arg(200 + getpid() % 500);
         xvfb.start(QStringLiteral("Xvfb"), {candidate, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xvfb.waitForStarted();
         for (int i = 0; i < 50 && xvfb.state() == QProcess::Running; ++i) {
             if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + candidate.mid(1))) {
                 display = candidate;
