@@ -11,7 +11,7 @@ namespace {
 
 int dump(CliContext& ctx, QStringList args)
 {
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     QString error;
     if (!transfer.takeOptions(args, &error)) {
         ctx.error(error);

@@ -9,7 +9,7 @@ namespace {
 
 int factoryReset(CliContext& ctx, QStringList args)
 {
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     QString error;
     TransferWriteOptions options;
     options.backup = !takeFlag(args, {QStringLiteral("--no-backup")});

@@ -64,7 +64,7 @@ QStringList takeList(QStringList& args, const QString& option)
 int fleet(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
     RadioSeries::Options options;

@@ -7,7 +7,7 @@ namespace {
 
 int identify(CliContext& ctx, QStringList args)
 {
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     QString error;
     if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
         ctx.error(error.isEmpty() ? QStringLiteral("usage: kivocps-cli identify [--trace FILE]") : error);

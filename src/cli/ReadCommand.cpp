@@ -23,7 +23,7 @@ bool keepRead(CliContext& ctx, CKivoCPSDoc& doc, const QString& path)
 int read(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
     const QString out = takeOption(args, {QStringLiteral("-o"), QStringLiteral("--output")});

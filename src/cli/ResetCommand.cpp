@@ -9,7 +9,7 @@ namespace {
 
 int reset(CliContext& ctx, QStringList args)
 {
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     QString error;
     if (!transfer.takeOptions(args, &error) || !args.isEmpty()) {
         ctx.error(QStringLiteral("usage: kivocps-cli reset [--trace FILE]"));

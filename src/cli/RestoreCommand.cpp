@@ -11,7 +11,7 @@ namespace {
 int restore(CliContext& ctx, const QStringList& arguments)
 {
     QStringList args = arguments;
-    TransferCommandLine transfer(ctx.err());
+    TransferCommandLine transfer(ctx.err(), ctx.machineHive, ctx.userHive);
     if (!takeTransferOptions(ctx, transfer, args))
         return ExitUsage;
     TransferWriteOptions options;

@@ -31,7 +31,10 @@ const char* const TransferCommandLine::OptionHelp =
     "  --ask          ask unanswered questions on the terminal when one is attached\n"
     "  --trace FILE   append every byte sent and received, with time and frame, to FILE";
 
-TransferCommandLine::TransferCommandLine(QTextStream& err) : m_err(err), m_prompter(err) {}
+TransferCommandLine::TransferCommandLine(QTextStream& err, QString machineHive, QString userHive)
+    : m_err(err), m_prompter(err), m_machineHive(std::move(machineHive)), m_userHive(std::move(userHive))
+{
+}
 
 TransferCommandLine::~TransferCommandLine() = default;
 
@@ -83,7 +86,7 @@ TransferRecorder* TransferCommandLine::openLog(const AppEnvironment* app)
     const Hive* user = app ? &app->userHive() : nullptr;
     std::unique_ptr<Hive> own;
     if (!user) { // the radio alone: the user's settings all the same
-        own = std::make_unique<Hive>(HiveLocations::resolve().userHive, Hive::Access::ReadOnly);
+        own = std::make_unique<Hive>(HiveLocations::resolve(m_machineHive, m_userHive).userHive, Hive::Access::ReadOnly);
         user = own.get();
     }
     m_log = std::make_unique<ProgrammingLog>(ProgrammingLog::Options{.server = ProgrammingLog::storedServer(*user)});

@@ -25,7 +25,9 @@ class TransferCommandLine {
 public:
     static const char* const OptionHelp;
 
-    explicit TransferCommandLine(QTextStream& err);
+    // The hives named on the command line (--machine-hive, --user-hive), for what a transfer reads of
+    // the user's settings when it runs without the installation (the log server).
+    explicit TransferCommandLine(QTextStream& err, QString machineHive = {}, QString userHive = {});
     ~TransferCommandLine();
 
     // Takes the shared options out of args; false with error for a malformed one.
@@ -57,6 +59,8 @@ private:
     CommandLinePrompter m_prompter;
     BackupStore m_backups;
     QString m_tracePath;
+    QString m_machineHive;
+    QString m_userHive;
     QString m_demoCopy;
     ProfileEnvironment m_profile;
     std::unique_ptr<ProgrammingLog> m_log;

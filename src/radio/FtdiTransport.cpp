@@ -110,7 +110,7 @@ int FtdiTransport::open(int index)
     if (denied)
         CableAccess::noteDenied(denied);
     if (result == TransportDeviceNotFound)
-        m_openFailure = StringTable::Process().Format(Msg::NoCableFound, {QStringLiteral("USB")});
+        m_openFailure = CableInventory::withTopic(Msg::NoCableFound, StringTable::Process().Format(Msg::NoCableFound, {QStringLiteral("USB")}));
     if (result != TransportOk)
         return result;
     m_open = true;

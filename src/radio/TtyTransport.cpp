@@ -102,7 +102,7 @@ int TtyTransport::open(int index)
     const QStringList list = devices();
     const QString path = m_path.isEmpty() ? list.value(index) : m_path; // a named device ignores the index
     if (path.isEmpty()) {
-        m_openFailure = format(Msg::NoCableFound, {QStringLiteral("/dev/ttyUSB*")});
+        m_openFailure = CableInventory::withTopic(Msg::NoCableFound, format(Msg::NoCableFound, {QStringLiteral("/dev/ttyUSB*")}));
         return TransportDeviceNotFound;
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

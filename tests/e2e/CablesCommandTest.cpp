@@ -72,6 +72,16 @@ TEST_F(CablesCommandTest, TwoCablesStopATransferAndNameBoth)
     EXPECT_TRUE(read.err.contains("More information: the help topic \"Several cables\".")) << read.err.toStdString();
 }
 
+TEST_F(CablesCommandTest, NoCableNamesItsHelpTopic)
+{
+    const FakeSystem empty;
+    const CliRun read = runCli(install, {"--cable", "ftdi", "read", "-o", install.file("x.rc9")},
+                               {.environment = {"KIVOCPS_SYSTEM_ROOT=" + empty.root()}});
+    EXPECT_EQ(read.code, 1);
+    EXPECT_TRUE(read.err.contains("No programming cable was found (USB).")) << read.err.toStdString();
+    EXPECT_TRUE(read.err.contains("More information: the help topic \"The cable is not found\".")) << read.err.toStdString();
+}
+
 TEST_F(CablesCommandTest, TheBrailleDaemonIsWarnedOfBeforeATransfer)
 {
     sys.tmp.write("usr/bin/brltty", "");

@@ -59,6 +59,19 @@ TEST_F(LogCli, EveryTransferOfTheCommandLineIsListedNewestFirst)
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 4) << r.out.toStdString(); // headings and three records
 }
 
+// The transfers that run without the installation (identify, reset) read the log server from the
+// settings named by --user-hive, as every other command does.
+TEST_F(LogCli, TransfersWithoutTheInstallationUseTheNamedUserSettings)
+{
+    ASSERT_EQ(cli({QStringLiteral("log"), QStringLiteral("--server"), QStringLiteral("postgresql://dealer@127.0.0.1:1/kivo")}).code, 0);
+    for (const char* command : {"identify", "reset"}) {
+        const CliRun r = cli({QString::fromLatin1(command)});
+        EXPECT_EQ(r.code, 0) << command << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The log server postgresql://dealer@127.0.0.1:1/kivo cannot be reached")))
+            << command << ": " << r.err.toStdString();
+    }
+}
+
 TEST_F(LogCli, RefusesWhatItCannotTakeAndKeepsPasswordsOffTheAddress)
 {
     struct Case {
