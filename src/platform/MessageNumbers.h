@@ -338,6 +338,9 @@ enum : int {
     CheckCloneClass = 2207,
     CheckBand = 2208,
     CheckHighestCode = 2209,
+    CheckFailedHere = 2211,       // the check, the radio's value, what this installation takes
+    CheckRegion = 2212,
+    CheckCodeplugVersion = 2213,
     TextHoldsControlCharacter = 2210, // field, the character's code
 
     // the project's own: the report viewer (1600-1649)

@@ -835,23 +835,32 @@ void TransferController::afterIdentification()
 
 bool TransferController::identificationChecksPass()
 {
-    const QString region = m_identity.modelCode().regionCode();
+    const ModelCode model = m_identity.modelCode();
+    const QString region = model.regionCode();
+    // A refusal names what the radio has and what this installation takes.
+    const auto because = [this](int check, const QString& radio, const QString& here) {
+        return QLatin1Char(' ') + text(Msg::CheckFailedHere, {text(check), radio, here});
+    };
+    const QString regionReason =
+        because(Msg::CheckRegion, QStringLiteral("%1 (%2)").arg(region, model.text()), m_setup.catalog->GetSupportList().join(QStringLiteral(", ")));
     if (!m_setup.catalog->IsRegionSupported(region)) {
         if (m_operation != ReadOperation) {
-            refuse(Msg::UnsupportedRadioModel);
+            refuse(Msg::UnsupportedRadioModel, text(Msg::UnsupportedRadioModel) + regionReason);
             return false;
         }
         const QString name = m_setup.modelRegions.value(region.toInt());
-        if (name.isEmpty())
-            refuse(Msg::UnsupportedRadioRegion);
-        else
-            refuse(Msg::UnsupportedRadioRegion, text(Msg::UnsupportedRadioRegion) + QLatin1Char(' ') +
-                                                   StringTable::Process().Format(Msg::UseRadioRegion, {name}));
+        QString message = text(Msg::UnsupportedRadioRegion);
+        if (!name.isEmpty())
+            message += QLatin1Char(' ') + StringTable::Process().Format(Msg::UseRadioRegion, {name});
+        refuse(Msg::UnsupportedRadioRegion, message + regionReason);
         return false;
     }
     if (m_identity.codeplugPhase != 'D' &&
         !m_setup.catalog->IsCPVersionAccepted(QChar::fromLatin1(m_identity.codeplugPhase), m_identity.codeplugVersion)) {
-        refuse(Msg::RadioVersionIncompatible);
+        refuse(Msg::RadioVersionIncompatible,
+               text(Msg::RadioVersionIncompatible) +
+                   because(Msg::CheckCodeplugVersion, QString::number(m_identity.codeplugVersion),
+                           QStringLiteral("≤ %1").arg(m_setup.catalog->GetCPVersion())));
         return false;
     }
     return true;

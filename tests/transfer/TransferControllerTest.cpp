@@ -186,12 +186,14 @@ TEST(TransferChecks, EveryRefusingCheckShowsItsMessageAndWritesNothing)
     };
     const QList<Case> cases = {
         {"region unknown", false, [](TransferRig& r) { r.setRadioModel(7, 9); }, {}, 403,
-         "The CPS does not support this radio's region."},
+         "The CPS does not support this radio's region. Check failed: region; the radio has 09 (QUD31909), this installation takes 01, 06, 07, 12, 70."},
         {"region named", false, [](TransferRig& r) { r.setRadioModel(7, 3); }, {}, 403,
-         "The CPS does not support this radio's region. Please use the \"Asia Pacific\"."},
-        {"model on write", true, [](TransferRig& r) { r.setRadioModel(7, 3); }, {}, 462, nullptr},
+         "The CPS does not support this radio's region. Please use the \"Asia Pacific\". Check failed: region; the radio has 03 (QUD31903), this installation takes 01, 06, 07, 12, 70."},
+        {"model on write", true, [](TransferRig& r) { r.setRadioModel(7, 3); }, {}, 462,
+         "The CPS does not support this radio model. Check failed: region; the radio has 03 (QUD31903), this installation takes 01, 06, 07, 12, 70."},
         {"codeplug version", false,
-         [](TransferRig& r) { r.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("R\x09", 2)); }, {}, 402, nullptr},
+         [](TransferRig& r) { r.radio->setMemory(address::IdentityFactoryBytes + 8, QByteArray("R\x09", 2)); }, {}, 402,
+         "Codeplug version of CPS and radio are incompatible! Please update your CPS. Check failed: codeplug version; the radio has 9, this installation takes ≤ 3."},
         {"profile region", true, [](TransferRig& r) { r.setRadioModel(7, 7); }, {}, 440, nullptr},
         {"clone class", true, [](TransferRig& r) { r.radio->setMemory(address::CloneByte, QByteArray(1, char(0x77))); }, {}, 396,
          nullptr},
