@@ -182,24 +182,11 @@ void CProgrammingLogDlg::show(const QList<TransferRecord>& records, const QStrin
     m_table->setRowCount(int(records.size()));
     for (int row = 0; row < records.size(); ++row) {
         const TransferRecord& r = records[row];
-        QString result = TransferRecord::shownResult(r.result);
-        if (r.simulated)
-            result += QStringLiteral(" (") + UiText::text(Msg::LogSimulated) + QLatin1Char(')');
-        const QStringList cells = {r.started.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                   r.workstation,
-                                   r.user,
-                                   TransferRecord::shownOperation(r.operation),
-                                   result,
-                                   r.model,
-                                   r.serial,
-                                   r.firmware,
-                                   r.codeplugVersion,
-                                   QFileInfo(r.profile).fileName(),
-                                   r.imageSha256.left(16),
-                                   QFileInfo(r.backup).fileName(),
-                                   r.durationMs < 0 ? QStringLiteral("-") : QString::number(r.durationMs / 1000.0, 'f', 1),
-                                   r.messageText.simplified(),
-                                   r.cable};
+        QStringList cells = r.shownCells();
+        // The window shows file names and the start of the checksum; the whole is in the tool tip.
+        cells[9] = QFileInfo(r.profile).fileName();
+        cells[10] = r.imageSha256.left(16);
+        cells[11] = QFileInfo(r.backup).fileName();
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 9)

@@ -41,20 +41,11 @@ QString table(const QList<TransferRecord>& records)
         head << headings.value(c);
     rows << head;
     for (const TransferRecord& r : records) {
-        QString result = TransferRecord::shownResult(r.result);
-        if (r.simulated)
-            result += QStringLiteral(" (") + text(Msg::LogSimulated) + QLatin1Char(')');
-        rows << QStringList{r.started.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                            r.workstation,
-                            r.user,
-                            TransferRecord::shownOperation(r.operation),
-                            result,
-                            r.model,
-                            r.serial,
-                            r.durationMs < 0 ? QStringLiteral("-") : QString::number(r.durationMs / 1000.0, 'f', 1),
-                            r.profile,
-                            r.backup,
-                            r.messageText.simplified()};
+        const QStringList cells = r.shownCells();
+        QStringList row;
+        for (int c : shown)
+            row << cells.value(c);
+        rows << row;
     }
     QList<int> width(head.size(), 0);
     for (const QStringList& row : rows)

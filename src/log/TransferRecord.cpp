@@ -53,4 +53,26 @@ QString TransferRecord::shownOperation(const QString& operation)
     return at < 0 ? operation : StringTable::Process().LoadString(numbers[at]);
 }
 
+QStringList TransferRecord::shownCells() const
+{
+    QString shown = shownResult(result);
+    if (simulated)
+        shown += QStringLiteral(" (") + StringTable::Process().LoadString(Msg::LogSimulated) + QLatin1Char(')');
+    return {started.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            workstation,
+            user,
+            shownOperation(operation),
+            shown,
+            model,
+            serial,
+            firmware,
+            codeplugVersion,
+            profile,
+            imageSha256,
+            backup,
+            durationMs < 0 ? QStringLiteral("-") : QString::number(durationMs / 1000.0, 'f', 1),
+            messageText.simplified(),
+            cable};
+}
+
 } // namespace kivo

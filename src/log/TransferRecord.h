@@ -45,6 +45,9 @@ struct TransferRecord {
     // The result and the operation in the user's language.
     static QString shownResult(Result result);
     static QString shownOperation(const QString& operation);
+    // The record as shown to a user, one cell per column of the log's headings (message 2515), in
+    // their order: the window and the command line both show it so, each choosing its columns.
+    QStringList shownCells() const;
     bool operator==(const TransferRecord&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "plans/PlanValues.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
+#include "profile/ProfileParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,18 +25,8 @@ const QString kPlaceholderCode = QStringLiteral("023");
 // A transmit frequency further than this from the receive one is written as split.
 constexpr qint64 kMaxOffset = 15000000;
 
-CDataItem child(const CDataItem& parent, const QString& name)
-{
-    CDataItem item;
-    parent.GetChildByName(name, item);
-    return item;
-}
-
-qlonglong number(const CDataItem& item, const QString& attribute)
-{
-    const QVariant v = item.GetAttributeValue(attribute);
-    return v.typeId() == QMetaType::Bool ? qlonglong(v.toBool()) : v.toLongLong();
-}
+using ProfileParts::number;
+using ProfileParts::part;
 
 // A cell that starts with "#" would start a comment line when it is the row's first.
 bool needsQuotes(const QString& cell)
@@ -272,10 +263,10 @@ ChannelPlan::ChannelPlan(CDataItem root, NominalPower power) : m_root(std::move(
 
 QList<ChannelPlan::Row> ChannelPlan::rows(const QList<int>& wanted) const
 {
-    const CDataItem limit = child(m_root, QStringLiteral("limit"));
-    const CDataItem channels = child(m_root, QStringLiteral("channels"));
-    const CDataItem frequencies = child(m_root, QStringLiteral("frequencies"));
-    const int inUse = int(qMin<qlonglong>(number(child(m_root, QStringLiteral("setting")), QStringLiteral("numberChannels")),
+    const CDataItem limit = part(m_root, QStringLiteral("limit"));
+    const CDataItem channels = part(m_root, QStringLiteral("channels"));
+    const CDataItem frequencies = part(m_root, QStringLiteral("frequencies"));
+    const int inUse = int(qMin<qlonglong>(number(part(m_root, QStringLiteral("setting")), QStringLiteral("numberChannels")),
                                           channels.GetChildCount()));
     const bool repeaterModel = number(limit, QStringLiteral("disable_repeater_feature")) != 1;
     const bool powerControl = number(limit, QStringLiteral("power_cntrl_enabled")) == 1;

@@ -3,6 +3,7 @@
 #include "plans/PlanValues.h"
 #include "platform/MessageNumbers.h"
 #include "platform/StringTable.h"
+#include "profile/ProfileParts.h"
 #include "profile/CKivoCPSDoc.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileEditor.h"
@@ -21,18 +22,8 @@ const StringTable& strings() { return StringTable::Process(); }
 constexpr int kSimilarName = 298; // the rule's refusal of a name another channel holds
 constexpr int kFirstCustomizedPl = 124, kLastCustomizedPl = 129, kFirstCustomizedDpl = 214, kLastCustomizedDpl = 219;
 
-CDataItem child(const CDataItem& parent, const QString& name)
-{
-    CDataItem item;
-    parent.GetChildByName(name, item);
-    return item;
-}
-
-qlonglong number(const CDataItem& item, const QString& attribute)
-{
-    const QVariant v = item.GetAttributeValue(attribute);
-    return v.typeId() == QMetaType::Bool ? qlonglong(v.toBool()) : v.toLongLong();
-}
+using ProfileParts::number;
+using ProfileParts::part;
 
 using Squelch = PlanValues::Squelch;
 using Column = ChannelPlan::Column;
@@ -72,9 +63,9 @@ public:
               return number == Msg::PresetChannelDelete;
           })
     {
-        const CDataItem limit = child(root, QStringLiteral("limit"));
+        const CDataItem limit = part(root, QStringLiteral("limit"));
         m_maxChannels = int(qMin<qlonglong>(number(limit, QStringLiteral("maxChannels")),
-                                            child(root, QStringLiteral("channels")).GetChildCount()));
+                                            part(root, QStringLiteral("channels")).GetChildCount()));
         m_maxCodes = int(number(limit, QStringLiteral("maxCodes")));
         m_separate = number(limit, QStringLiteral("disable_repeater_feature")) != 1;
         m_powerControl = number(limit, QStringLiteral("power_cntrl_enabled")) == 1;
@@ -193,13 +184,13 @@ private:
 
     int inUse() const
     {
-        return int(number(child(m_root, QStringLiteral("setting")), QStringLiteral("numberChannels")));
+        return int(number(part(m_root, QStringLiteral("setting")), QStringLiteral("numberChannels")));
     }
 
     CDataItem channel(int index) const
     {
         CDataItem ch;
-        child(m_root, QStringLiteral("channels")).GetChildByIndex(index, ch);
+        part(m_root, QStringLiteral("channels")).GetChildByIndex(index, ch);
         return ch;
     }
 
@@ -331,7 +322,7 @@ private:
     // The table position of hertz, added with options that allow the row's bandwidth and level.
     std::optional<Refusal> entryFor(qint64 hertz, const Wish& w, Column column, int& position)
     {
-        const CDataItem frequencies = child(m_root, QStringLiteral("frequencies"));
+        const CDataItem frequencies = part(m_root, QStringLiteral("frequencies"));
         int nearest = -1;
         qint64 distance = 0;
         for (int i = 0; i < frequencies.GetChildCount(); ++i) {
@@ -411,7 +402,7 @@ private:
         for (int c = first; c <= last; ++c) {
             if (codeUsed(c, target))
                 continue;
-            const EditOutcome o = m_editor.setAttribute(child(m_root, QStringLiteral("setting")), QStringLiteral("PLcode%1").arg(c),
+            const EditOutcome o = m_editor.setAttribute(part(m_root, QStringLiteral("setting")), QStringLiteral("PLcode%1").arg(c),
                                                         QVariant(qint32(s.value)));
             if (auto r = refusedBy(o, side.column))
                 return r;

@@ -23,11 +23,6 @@ QString attribute(const QString& folder, const char* name)
     return QString::fromUtf8(f.read(256).trimmed());
 }
 
-QString usbNode(int bus, int address)
-{
-    return QStringLiteral("/dev/bus/usb/%1/%2").arg(bus, 3, 10, QLatin1Char('0')).arg(address, 3, 10, QLatin1Char('0'));
-}
-
 // The USB device folder above a tty's interface: the first parent with idVendor.
 QString usbDeviceAbove(const QString& folder)
 {
@@ -89,6 +84,11 @@ SystemRoot SystemRoot::fromEnvironment()
 QString SystemRoot::shown(const QString& inside) const
 {
     return !prefix.isEmpty() && inside.startsWith(prefix + QLatin1Char('/')) ? inside.mid(prefix.size()) : inside;
+}
+
+QString CableInventory::usbNode(int bus, int address)
+{
+    return QStringLiteral("/dev/bus/usb/%1/%2").arg(bus, 3, 10, QLatin1Char('0')).arg(address, 3, 10, QLatin1Char('0'));
 }
 
 CableInventory::CableInventory(SystemRoot root) : m_root(std::move(root)) {}

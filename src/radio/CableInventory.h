@@ -70,6 +70,8 @@ public:
     bool udevRuleInstalled() const;
     bool brailleDaemonInstalled() const;
 
+    // The device node of the USB device at a bus address, /dev/bus/usb/001/005.
+    static QString usbNode(int bus, int address);
     // The chip family by USB ids, "" when it is none the braille daemon claims.
     static QString chipOf(const QString& vendorId, const QString& productId);
 

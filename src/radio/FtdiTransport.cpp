@@ -53,7 +53,7 @@ int forEachDevice(ftdi_context* ftdi, Visit visit)
 QString openFailureOf(libusb_device* dev, const QString& reason)
 {
     const int bus = libusb_get_bus_number(dev), address = libusb_get_device_address(dev);
-    const QString node = QStringLiteral("/dev/bus/usb/%1/%2").arg(bus, 3, 10, QLatin1Char('0')).arg(address, 3, 10, QLatin1Char('0'));
+    const QString node = CableInventory::usbNode(bus, address);
     const CableInventory inventory;
     QStringList devices = inventory.serialDevicesOf(bus, address);
     devices.prepend(node);
