@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-serialport-dev
-  libxml2-dev libxslt1-dev libftdi1-dev
+  libxml2-dev libxslt1-dev libftdi1-dev libxml2-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-svg-dev qt6-translations-l10n qt6-documentation-tools libqt6sql6-sqlite libqt6sql6-psql postgresql
   xvfb xauth dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -1,6 +1,8 @@
 // Loading a full profile (19 channels, 99 frequencies: parse, validate, version map, script start) on
-// the installed schema and rules (the source tree's data folder), and on the profile tests' small
-// schema and rules; one rule-checked write, alone and as the edit call that records it for undo.
+// the installed schema and rules (the source tree's data folder): again and again, as the window and
+// the series load profile after profile, and as the first load of a thread, as one command pays it;
+// on the profile tests' small schema and rules; one rule-checked write, alone and as the edit call
+// that records it for undo.
 
 #include "FullProfile.h"
 #include "platform/Hive.h"
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 
 using namespace kivo;
 
@@ -117,6 +121,34 @@ void BM_LoadFullProfile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The same load as the first one of a thread: the compiled rule script and schema a thread keeps
+// from its last load are not there yet, so this is what one command line run pays.
+void BM_LoadFullProfileFirstInItsThread(benchmark::State& state)
+{
+    InstalledData install;
+    if (!install.app) {
+        state.SkipWithError("the installation does not start");
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        bool loaded = false;
+        std::thread([&] {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                CRadioDataModel model(install.env);
+                loaded = model.LoadProfile(install.profile, false);
+                benchmark::DoNotOptimize(model.RootItem().element().raw());
+            }
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }).join();
+        if (!loaded)
+            state.SkipWithError("the profile did not load");
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_LoadFullProfileFirstInItsThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_LoadFullProfileOnTestSchema(benchmark::State& state)
 {

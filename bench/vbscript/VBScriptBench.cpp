@@ -44,7 +44,28 @@ QString ruleScript()
     return s;
 }
 
+// A fresh engine keeps the compiled form of the text its thread compiled last; two texts in turn
+// make every parse a real one.
 void BM_ParseRuleScript(benchmark::State& state)
+{
+    const QString texts[2] = {ruleScript(), ruleScript() + QStringLiteral("\n")};
+    int turn = 0;
+    for (auto _ : state) {
+        auto engine = std::make_unique<VBScriptEngine>();
+        bool ok = engine->parseScriptText(texts[turn ^= 1]);
+        benchmark::DoNotOptimize(ok);
+        if (!ok)
+            state.SkipWithError("the script does not compile");
+        state.PauseTiming(); // the engine lives as long as its data model: its end is not parsing
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(texts[0].count(u'\n'));
+}
+BENCHMARK(BM_ParseRuleScript)->Unit(benchmark::kMillisecond);
+
+// A fresh engine on the text the thread compiled last: what each profile load after the first pays.
+void BM_StartEngineOnTheSameScript(benchmark::State& state)
 {
     const QString text = ruleScript();
     for (auto _ : state) {
@@ -53,13 +74,12 @@ void BM_ParseRuleScript(benchmark::State& state)
         benchmark::DoNotOptimize(ok);
         if (!ok)
             state.SkipWithError("the script does not compile");
-        state.PauseTiming(); // the engine lives as long as its data model: its end is not parsing
+        state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(text.count(u'\n'));
 }
-BENCHMARK(BM_ParseRuleScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartEngineOnTheSameScript)->Unit(benchmark::kMicrosecond);
 
 const char* const Profile =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>"

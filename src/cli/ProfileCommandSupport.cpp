@@ -19,6 +19,7 @@ std::optional<ProfileEnvironment> profileEnvironment(CliContext& ctx)
     if (!app)
         return std::nullopt;
     ProfileEnvironment env = ProfileEnvironment::fromApp(*app);
+    env.rulesAtFirstCall = true;
     env.showMessage = [&ctx](int, const QString& text) { ctx.error(text); };
     env.scriptError = [&ctx](const ScriptError& error) { ctx.error(error.siteText()); };
     return env;

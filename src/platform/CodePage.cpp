@@ -5,8 +5,7 @@
 #include "platform/Hive.h"
 #include "platform/RegistryConfig.h"
 
-#include <algorithm>
-#include <cerrno>
+#include <QHash>
 #include <iconv.h>
 
 namespace kivo {
@@ -16,62 +15,46 @@ namespace {
 // QString's units in the byte order of this machine.
 const char* const kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
-const char* iconvName(int codePage)
-{
-    switch (codePage) {
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1252: return "CP1252";
-    default: return nullptr;
-    }
-}
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (ok())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts in; on a unit that cannot be converted, skips inStep bytes and appends replacement.
-    QByteArray run(const QByteArray& in, size_t inStep, const QByteArray& replacement)
-    {
-        QByteArray out;
-        char* src = const_cast<char*>(in.constData());
-        size_t srcLeft = size_t(in.size());
-        char buffer[1024];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            size_t dstLeft = sizeof buffer;
-            const size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buffer, qsizetype(dst - buffer));
-            if (rc != size_t(-1) || errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL: one unusable unit (or a truncated one at the end).
-            const size_t skip = std::min(inStep, srcLeft);
-            src += skip;
-            srcLeft -= skip;
-            out += replacement;
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        }
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
+// One code page as two tables, filled once through iconv so that the C library stays the
+// definition: a conversion is then a lookup per unit rather than an iconv session per call
+// (the rule script and the schema are decoded at every profile load).
+struct Table {
+    char16_t toUnicode[256] = {};
+    QHash<char16_t, char> fromUnicode; // the units above 0x7F the code page holds
 };
 
-QByteArray convert(const char* to, const char* from, const QByteArray& in, size_t inStep, const QByteArray& replacement)
+Table makeTable(const char* name)
 {
-    if (!to || !from)
-        return {};
-    Converter c(to, from);
-    return c.ok() ? c.run(in, inStep, replacement) : QByteArray();
+    Table table;
+    const iconv_t cd = iconv_open(kUtf16, name);
+    for (int b = 0; b < 256; ++b) {
+        char in = char(b);
+        char16_t out = 0xFFFD;
+        char* src = &in;
+        size_t srcLeft = 1;
+        char* dst = reinterpret_cast<char*>(&out);
+        size_t dstLeft = sizeof out;
+        if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1) || dstLeft != 0)
+            out = 0xFFFD;
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        table.toUnicode[b] = out;
+        if (b >= 0x80 && out != 0xFFFD)
+            table.fromUnicode.insert(out, char(b));
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+    return table;
+}
+
+const Table* table(int codePage)
+{
+    switch (codePage) {
+    case 1250: { static const Table t = makeTable("CP1250"); return &t; }
+    case 1251: { static const Table t = makeTable("CP1251"); return &t; }
+    case 1252: { static const Table t = makeTable("CP1252"); return &t; }
+    default: return nullptr;
+    }
 }
 
 } // namespace
@@ -90,17 +73,29 @@ int CodePage::systemCodePage(const Hive& machine)
 
 QByteArray CodePage::fromUnicode(const QString& text, int codePage)
 {
+    const Table* t = table(codePage);
+    if (!t)
+        return {};
     // Surrogate pairs never map into these code pages; one unit at a time gives two "?" at worst.
-    return convert(iconvName(codePage), kUtf16, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
-                   2, QByteArrayLiteral("?"));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *dst++ = u < 0x80 && t->toUnicode[u] == u ? char(u) : t->fromUnicode.value(u, '?');
+    }
+    return out;
 }
 
 QString CodePage::toUnicode(const QByteArray& bytes, int codePage)
 {
-    const char16_t replacement = 0xFFFD;
-    const QByteArray utf16 = convert(kUtf16, iconvName(codePage), bytes, 1,
-                                     QByteArray(reinterpret_cast<const char*>(&replacement), 2));
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    const Table* t = table(codePage);
+    if (!t)
+        return {};
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (const char b : bytes)
+        *dst++ = t->toUnicode[uchar(b)];
+    return out;
 }
 
 namespace {

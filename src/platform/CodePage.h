@@ -14,7 +14,7 @@ public:
     // names 1250 or 1251.
     static int systemCodePage(const Hive& machine);
 
-    // Conversions through iconv. A character the code page cannot hold becomes "?"; a byte that
+    // Conversions as iconv defines the code page. A character the code page cannot hold becomes "?"; a byte that
     // the code page leaves undefined becomes U+FFFD. An unknown code page gives an empty result.
     static QByteArray fromUnicode(const QString& text, int codePage);
     static QString toUnicode(const QByteArray& bytes, int codePage);

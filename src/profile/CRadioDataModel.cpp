@@ -26,7 +26,44 @@ CRadioDataModel::CRadioDataModel(ProfileEnvironment environment) : m_environment
 
 CRadioDataModel::~CRadioDataModel() = default;
 
-bool CRadioDataModel::startScript()
+// The rule script started at its first call, for a command that may run no rule at all: nothing
+// is parsed until a rule is asked for, and a script that cannot start fails that call.
+class RulesOnFirstCall final : public ScriptEngine {
+public:
+    explicit RulesOnFirstCall(std::function<std::unique_ptr<ScriptEngine>()> start) : m_start(std::move(start)) {}
+
+    void setErrorSink(ScriptErrorSink sink) override
+    {
+        if (started())
+            m_engine->setErrorSink(std::move(sink));
+    }
+    bool parseScriptText(const QString& text) override { return started() && m_engine->parseScriptText(text); }
+    bool hasFunction(const QString& name) const override { return started() && m_engine->hasFunction(name); }
+    ScriptCallResult call(const QString& name, QVector<ScriptArg>& args) override
+    {
+        if (started())
+            return m_engine->call(name, args);
+        ScriptCallResult failed;
+        failed.error = QStringLiteral("the rule script did not start");
+        return failed;
+    }
+
+private:
+    bool started() const
+    {
+        if (!m_tried) {
+            m_tried = true; // a script that failed once is not started again at every call
+            m_engine = m_start();
+        }
+        return m_engine != nullptr;
+    }
+
+    std::function<std::unique_ptr<ScriptEngine>()> m_start;
+    mutable bool m_tried = false;
+    mutable std::unique_ptr<ScriptEngine> m_engine;
+};
+
+std::unique_ptr<ScriptEngine> CRadioDataModel::startedEngine()
 {
     constexpr const char* Op = "CRadioDataModel::Initialize";
     std::unique_ptr<ScriptEngine> engine = m_environment.createScriptEngine
@@ -45,7 +82,7 @@ bool CRadioDataModel::startScript()
     const QString path = m_environment.profileTemplateFile(QStringLiteral("DataProfile.vbs"));
     if (!SettingFileReader::readTextFile(path, script) || script.isEmpty()) {
         ShowMessage(m_environment.showMessage, Msg::FilesMissing);
-        return false;
+        return nullptr;
     }
     if (!engine->parseScriptText(script))
         KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("ParseScriptText failed"));
@@ -53,14 +90,19 @@ bool CRadioDataModel::startScript()
         KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("SetScriptState failed"));
     if (!engine->hasScriptDispatch())
         KIVO_THROW(Msg::ScriptEngineFailed, Op, QStringLiteral("GetScriptDispatch failed"));
-    m_engine = std::move(engine);
-    return true;
+    return engine;
 }
 
 bool CRadioDataModel::Initialize()
 {
-    if (!startScript())
-        return false;
+    if (m_environment.rulesAtFirstCall) {
+        m_engine = std::make_shared<RulesOnFirstCall>([this] { return startedEngine(); });
+    } else {
+        std::unique_ptr<ScriptEngine> engine = startedEngine();
+        if (!engine)
+            return false;
+        m_engine = std::move(engine);
+    }
     m_initialised = true;
     m_workDocument = XmlDocument();
     m_workDocument.setSelectionNamespaces(dfnsSelectionNamespaces());

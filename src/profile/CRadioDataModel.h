@@ -20,8 +20,9 @@ public:
     CRadioDataModel(const CRadioDataModel&) = delete;
     CRadioDataModel& operator=(const CRadioDataModel&) = delete;
 
-    // Starts the rule script and prepares the work document; false when the script is missing
-    // or empty (message 315 shown).
+    // Starts the rule script (or, when the environment says so, readies it to start at its first
+    // call) and prepares the work document; false when the script is missing or empty (message
+    // 315 shown).
     bool Initialize();
     // source is a template path when isFile is true, a profile text otherwise.
     bool LoadProfile(const QString& source, bool isFile);
@@ -43,7 +44,7 @@ public:
 private:
     bool load(const QString& source, bool isFile, QList<SchemaRepair::Repaired>* repaired);
     bool InitialOperaDoc(const QString& source, bool isFile);
-    bool startScript();
+    std::unique_ptr<ScriptEngine> startedEngine();
     // Raises 135 with the message 223 text of error as description and as the reason shown.
     [[noreturn]] void throwLoadingError(const char* operation, int line, const QString& source, bool isFile,
                                         const XmlParseError& error) const;

@@ -23,6 +23,9 @@ struct ProfileEnvironment {
     QMap<int, QString> modelRegions;          // region code to name, for message 503
 
     std::function<std::unique_ptr<ScriptEngine>()> createScriptEngine;
+    // The rule script starts at the first rule a profile runs instead of at its load: for the
+    // command line, whose commands mostly run none. Its errors then come with that first rule.
+    bool rulesAtFirstCall = false;
     MessageSink showMessage;
     ScriptErrorSink scriptError;
 

@@ -159,10 +159,10 @@ void Interpreter::spend()
     m_countdown = chunk - 1; // this step is one of them
 }
 
-void Interpreter::run(CompiledUnit unit)
+void Interpreter::run(const CompiledUnit& unit)
 {
     Entry entry(*this);
-    m_scope = std::move(unit.scope);
+    m_scope = unit.scope;
     while (int(m_globals.size()) < m_scope.slotCount)
         m_globals.emplace_back();
     std::vector<Variant*> fixedSlots;

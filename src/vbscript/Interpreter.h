@@ -26,7 +26,7 @@ public:
 
     const GlobalScope& scope() const { return m_scope; }
     // Takes the block's names and runs its global code.
-    void run(CompiledUnit unit);
+    void run(const CompiledUnit& unit);
     const Function* findFunction(const QString& name) const;
     // Calls a function; ByRef parameters bind to the variables args point at.
     Variant call(const Function& fn, std::span<Variant* const> args);

@@ -3,6 +3,7 @@
 #include "vbscript/ScriptErrors.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::vbs {
@@ -167,10 +168,29 @@ private:
             ++m_i;
         if (m_i - start > MaxIdentifier)
             fail(ErrIdentifierTooLong);
-        t.text = m_s.mid(start, m_i - start);
-        t.lower = t.text.toLower();
+        const Name& name = named(QStringView(m_s).mid(start, m_i - start));
+        t.text = name.text;
+        t.lower = name.lower;
         auto it = keywords().constFind(t.lower);
         t.kind = it != keywords().cend() ? *it : Tok::Ident;
+    }
+
+    // A script repeats its names many times: each is made once, and its tokens share it.
+    struct Name {
+        QString text, lower;
+    };
+    const Name& named(QStringView written)
+    {
+        auto it = m_names.constFind(written);
+        if (it == m_names.cend()) {
+            Name name{written.toString(), {}};
+            const bool lowerAlready = std::all_of(written.begin(), written.end(), [](QChar c) {
+                return c.unicode() < 128 && !(c.unicode() >= 'A' && c.unicode() <= 'Z');
+            });
+            name.lower = lowerAlready ? name.text : name.text.toLower();
+            it = m_names.insert(written, name); // the key views the source, which outlives the lexer
+        }
+        return *it;
     }
 
     void bracketIdentifier(Token& t)
@@ -183,8 +203,9 @@ private:
         if (m_i - start > MaxIdentifier)
             fail(ErrIdentifierTooLong);
         t.kind = Tok::Ident;
-        t.text = m_s.mid(start, m_i - start);
-        t.lower = t.text.toLower();
+        const Name& name = named(QStringView(m_s).mid(start, m_i - start));
+        t.text = name.text;
+        t.lower = name.lower;
         ++m_i;
     }
 
@@ -323,6 +344,7 @@ private:
     int m_i = 0;
     int m_line = 1;
     int m_lineStart = 0;
+    QHash<QStringView, Name> m_names;
 };
 
 } // namespace

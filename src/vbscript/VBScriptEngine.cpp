@@ -13,21 +13,34 @@ using namespace vbs;
 
 namespace {
 
-QStringList sourceLines(const QString& text)
+// Line n (1-based) of a block's text; empty past its end.
+QString sourceLine(const QString& text, int n)
 {
-    QStringList lines;
     qsizetype start = 0;
+    int line = 1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' || text[i] == u'\n') {
-            lines << text.mid(start, i - start);
+            if (line == n)
+                return text.mid(start, i - start);
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
+            ++line;
         }
     }
-    lines << text.mid(start);
-    return lines;
+    return line == n ? text.mid(start) : QString();
 }
+
+// The compiled form of the last block this thread compiled into a fresh engine: every profile
+// load starts an engine on the same rule script, and the compiled tree is never written to. Per
+// thread, so that no two threads share one.
+struct FirstBlockCache {
+    QString text;
+    std::shared_ptr<const CompiledUnit> unit;
+};
+thread_local FirstBlockCache t_firstBlock;
+
+bool freshScope(const GlobalScope& scope) { return scope.unitCount == 0 && scope.names.isEmpty(); }
 
 Variant fromQVariant(const QVariant& v)
 {
@@ -99,15 +112,15 @@ void VBScriptEngine::report(int number, const QString& description, int line, in
     m_lastError.number = number;
     m_lastError.description = description;
     m_lastError.line = line;
-    if (unit >= 0 && size_t(unit) < m_sources.size() && line >= 1 && line <= m_sources[size_t(unit)].size())
-        m_lastError.sourceLine = m_sources[size_t(unit)][line - 1];
+    if (unit >= 0 && size_t(unit) < m_sources.size() && line >= 1)
+        m_lastError.sourceLine = sourceLine(m_sources[size_t(unit)], line);
     if (m_sink)
         m_sink(m_lastError);
 }
 
 bool VBScriptEngine::checkSyntax(const QString& text)
 {
-    m_sources.push_back(sourceLines(text));
+    m_sources.push_back(text);
     const int unit = int(m_sources.size()) - 1;
     bool ok = true;
     try {
@@ -127,10 +140,17 @@ bool VBScriptEngine::parseScriptText(const QString& text)
 {
     const int unit = m_interp->scope().unitCount;
     m_sources.resize(size_t(unit) + 1);
-    m_sources[size_t(unit)] = sourceLines(text);
-    CompiledUnit compiled;
+    m_sources[size_t(unit)] = text;
+    std::shared_ptr<const CompiledUnit> compiled;
     try {
-        compiled = compileScript(text, m_interp->scope());
+        const bool fresh = freshScope(m_interp->scope());
+        if (fresh && t_firstBlock.unit && t_firstBlock.text == text) {
+            compiled = t_firstBlock.unit;
+        } else {
+            compiled = std::make_shared<const CompiledUnit>(compileScript(text, m_interp->scope()));
+            if (fresh)
+                t_firstBlock = {text, compiled};
+        }
     } catch (const ScriptCompileError& e) {
         report(e.number, errorDescription(e.number), e.line, unit);
         return false;
@@ -139,7 +159,7 @@ bool VBScriptEngine::parseScriptText(const QString& text)
         return false;
     }
     try {
-        m_interp->run(std::move(compiled));
+        m_interp->run(*compiled);
     } catch (const ScriptRuntimeError& e) {
         report(e.number, e.description, e.line, e.unit);
         return false;

@@ -43,7 +43,7 @@ private:
     std::unique_ptr<vbs::Interpreter> m_interp;
     ScriptErrorSink m_sink;
     ScriptError m_lastError;
-    std::vector<QStringList> m_sources; // lines of each compiled block
+    std::vector<QString> m_sources; // the text of each compiled block
 };
 
 } // namespace kivo

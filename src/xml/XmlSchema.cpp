@@ -70,6 +70,23 @@ XmlSchema::~XmlSchema() = default;
 
 std::shared_ptr<const XmlSchema> XmlSchema::fromText(const QString& schemaText, const QString& targetNamespace)
 {
+    // Every profile load compiles the installation's schema; the compiled schema is read-only, so
+    // the last one this thread compiled is kept for the same text. Per thread, so that no two
+    // threads share one library schema.
+    struct Last {
+        QString text, targetNamespace;
+        std::shared_ptr<const XmlSchema> schema;
+    };
+    thread_local Last last;
+    if (last.schema && last.text == schemaText && last.targetNamespace == targetNamespace)
+        return last.schema;
+    std::shared_ptr<const XmlSchema> schema = compile(schemaText, targetNamespace);
+    last = {schemaText, targetNamespace, schema};
+    return schema;
+}
+
+std::shared_ptr<const XmlSchema> XmlSchema::compile(const QString& schemaText, const QString& targetNamespace)
+{
     detail::ensureXmlLibraryInitialised();
     XmlDocument document;
     if (!document.loadXml(schemaText))

@@ -37,6 +37,7 @@ public:
 
 private:
     XmlSchema();
+    static std::shared_ptr<const XmlSchema> compile(const QString& schemaText, const QString& targetNamespace);
     std::unique_ptr<Index> m_index;
 };
 

@@ -123,7 +123,7 @@ TEST_F(ProfileCliTest, EditWarnsOfAFieldTheSavedVersionDoesNotKeep)
 }
 
 // An installed rule script that never ends: the command that runs it stops with the script error and
-// its line and writes nothing, instead of hanging.
+// its line and writes nothing, instead of hanging; a command that runs no rule never starts it.
 TEST_F(ProfileCliTest, RunawayRuleScriptsEndWithTheirLine)
 {
     const QString base = newProfile("base.rc9");
@@ -145,8 +145,14 @@ TEST_F(ProfileCliTest, RunawayRuleScriptsEndWithTheirLine)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("Line 3: Script ran too long and was stopped"))) << r.err.toStdString();
 
+    // Global code that never ends: only a command that runs a rule starts the script.
     install.writeFile(QStringLiteral("profiletemplate/DataProfile.vbs"), "Option Explicit\r\nDim n\r\nDo\r\nLoop\r\n");
-    r = run({QStringLiteral("show"), base});
+    for (const char* command : {"show", "check"}) {
+        r = run({QString::fromLatin1(command), base});
+        EXPECT_EQ(r.code, 0) << command << ": " << r.err.toStdString();
+    }
+    r = run({QStringLiteral("edit"), base, QStringLiteral("-o"), out, QStringLiteral("--set"), QStringLiteral("setting@vox_level=4")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Line: 3\nScript ran too long and was stopped"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
 }

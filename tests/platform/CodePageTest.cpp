@@ -35,6 +35,16 @@ TEST(CodePageTest, ConvertsBothWays)
     EXPECT_EQ(CodePage::fromUnicode(QStringLiteral("a\u041cb\U0001F600c"), 1252), QByteArray("a?b??c"));
     EXPECT_EQ(CodePage::toUnicode(QByteArray("a\x81z"), 1252), QStringLiteral("a\ufffdz"));
     EXPECT_TRUE(CodePage::fromUnicode("abc", 437).isEmpty());
+    // every byte a code page defines comes back as itself
+    for (const int codePage : {1250, 1251, 1252}) {
+        for (int b = 0; b < 256; ++b) {
+            const QString unit = CodePage::toUnicode(QByteArray(1, char(b)), codePage);
+            ASSERT_EQ(unit.size(), 1);
+            if (unit != QChar(0xFFFD)) {
+                EXPECT_EQ(CodePage::fromUnicode(unit, codePage), QByteArray(1, char(b))) << codePage << " " << b;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -97,21 +97,25 @@ TEST(VBScriptErrors, RuntimeErrorsCarryNumberAndLine)
     }
 }
 
+// Run twice: a second engine on the same text gets its compiled form again, and must still run its
+// own global code into its own variables and name its own error lines.
 TEST(VBScriptErrors, GlobalCodeRunsAtParseAndItsErrorsFailTheParse)
 {
-    ScriptFixture f;
-    EXPECT_FALSE(f.load(QStringLiteral("Dim x\r\nx = 1\r\nx = x / 0\r\n")));
-    ASSERT_EQ(f.errors.size(), 1u);
-    EXPECT_EQ(f.errors[0].number, 11);
-    EXPECT_EQ(f.errors[0].line, 3);
-    EXPECT_EQ(f.errors[0].sourceLine, QStringLiteral("x = x / 0"));
+    for (int round = 1; round <= 2; ++round) {
+        ScriptFixture f;
+        EXPECT_FALSE(f.load(QStringLiteral("Dim x\r\nx = 1\r\nx = x / 0\r\n")));
+        ASSERT_EQ(f.errors.size(), 1u);
+        EXPECT_EQ(f.errors[0].number, 11);
+        EXPECT_EQ(f.errors[0].line, 3);
+        EXPECT_EQ(f.errors[0].sourceLine, QStringLiteral("x = x / 0"));
 
-    ScriptFixture g;
-    ASSERT_TRUE(g.load(QStringLiteral("Dim v\nv = 41\nFunction Get()\n Get = v + 1\nEnd Function\n")));
-    EXPECT_EQ(g.run(QStringLiteral("get")), QStringLiteral("Integer 42"));
-    EXPECT_FALSE(g.engine.hasFunction(QStringLiteral("v")));
-    EXPECT_EQ(g.run(QStringLiteral("Missing")), QStringLiteral("error 35 line 0"));
-    EXPECT_TRUE(g.errors.empty()); // an unknown name is the caller's failure, not a script error
+        ScriptFixture g;
+        ASSERT_TRUE(g.load(QStringLiteral("Dim v\nv = 40\nFunction Get()\n v = v + 1\n Get = v + 1\nEnd Function\n")));
+        EXPECT_EQ(g.run(QStringLiteral("get")), QStringLiteral("Integer 42")) << "round " << round;
+        EXPECT_FALSE(g.engine.hasFunction(QStringLiteral("v")));
+        EXPECT_EQ(g.run(QStringLiteral("Missing")), QStringLiteral("error 35 line 0"));
+        EXPECT_TRUE(g.errors.empty()); // an unknown name is the caller's failure, not a script error
+    }
 }
 
 TEST(VBScriptErrors, HostileTextNeverCrashesTheCompiler)
