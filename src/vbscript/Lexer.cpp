@@ -171,13 +171,13 @@ private:
         const Name& name = named(QStringView(m_s).mid(start, m_i - start));
         t.text = name.text;
         t.lower = name.lower;
-        auto it = keywords().constFind(t.lower);
-        t.kind = it != keywords().cend() ? *it : Tok::Ident;
+        t.kind = name.kind;
     }
 
     // A script repeats its names many times: each is made once, and its tokens share it.
     struct Name {
         QString text, lower;
+        Tok kind = Tok::Ident; // a reserved word's own kind
     };
     const Name& named(QStringView written)
     {
@@ -188,6 +188,7 @@ private:
                 return c.unicode() < 128 && !(c.unicode() >= 'A' && c.unicode() <= 'Z');
             });
             name.lower = lowerAlready ? name.text : name.text.toLower();
+            name.kind = keywords().value(name.lower, Tok::Ident);
             it = m_names.insert(written, name); // the key views the source, which outlives the lexer
         }
         return *it;
@@ -240,9 +241,9 @@ private:
             fail(ErrInvalidNumber);
         t.kind = Tok::Number;
         if (!isFloat && d <= 2147483647.0)
-            t.number = Variant::fromInt64(qint64(d));
+            t.setNumber(Variant::fromInt64(qint64(d)));
         else
-            t.number = Variant::dbl(d);
+            t.setNumber(Variant::dbl(d));
     }
 
     // &H hex and &O (or bare &) octal; up to 16 bits an Integer, up to 32 bits a Long.
@@ -274,7 +275,7 @@ private:
         }
         m_i = j;
         t.kind = Tok::Number;
-        t.number = v <= 0xFFFF ? Variant::integer(qint16(quint16(v))) : Variant::lng(qint32(quint32(v)));
+        t.setNumber(v <= 0xFFFF ? Variant::integer(qint16(quint16(v))) : Variant::lng(qint32(quint32(v))));
         return true;
     }
 

@@ -26,7 +26,26 @@ struct Token {
     int column = 1;
     QString text;             // identifier as written (lower case in `lower`), string contents
     QString lower;
-    Variant number;
+
+    // A Number's value (Integer, Long or Double), kept unboxed: a script has thousands of tokens
+    // and few numbers.
+    Variant number() const
+    {
+        switch (m_numberType) {
+        case VarType::Integer: return Variant::integer(qint32(m_value));
+        case VarType::Long: return Variant::lng(qint32(m_value));
+        default: return Variant::dbl(m_value);
+        }
+    }
+    void setNumber(const Variant& v)
+    {
+        m_numberType = v.type();
+        m_value = v.type() == VarType::Double ? v.doubleValue() : double(v.intValue());
+    }
+
+private:
+    VarType m_numberType = VarType::Empty;
+    double m_value = 0;
 };
 
 // Splits a script into tokens; raises ScriptCompileError on an invalid character, number,

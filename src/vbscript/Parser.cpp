@@ -164,9 +164,9 @@ private:
                 }
                 FixedArray fixed{slotOf(name), {}};
                 do {
-                    if (!is(Tok::Number) || cur().number.type() == VarType::Double)
+                    if (!is(Tok::Number) || cur().number().type() == VarType::Double)
                         fail(ErrExpectedInteger);
-                    fixed.upper.push_back(cur().number.intValue());
+                    fixed.upper.push_back(cur().number().intValue());
                     next();
                 } while (accept(Tok::Comma));
                 expect(Tok::RParen, ErrExpectedRParen);
@@ -187,7 +187,7 @@ public:
         }
         Variant v;
         switch (cur().kind) {
-        case Tok::Number: v = cur().number; break;
+        case Tok::Number: v = cur().number(); break;
         case Tok::String: if (negative) fail(ErrExpectedLiteral); v = Variant::string(cur().text); break;
         case Tok::KwTrue: v = Variant::boolean(true); break;
         case Tok::KwFalse: v = Variant::boolean(false); break;
@@ -402,7 +402,7 @@ private:
                 return stmt(StmtKind::OnErrorResumeNext, line);
             }
             expect(Tok::KwGoTo, ErrSyntax);
-            if (!is(Tok::Number) || cur().number.intValue() != 0 || cur().number.type() == VarType::Double)
+            if (!is(Tok::Number) || cur().number().intValue() != 0 || cur().number().type() == VarType::Double)
                 fail(ErrSyntax);
             next();
             return stmt(StmtKind::OnErrorGoto0, line);
@@ -810,7 +810,7 @@ private:
     ExprPtr parsePrimary()
     {
         switch (cur().kind) {
-        case Tok::Number: return literal(cur().number);
+        case Tok::Number: return literal(cur().number());
         case Tok::String: return literal(Variant::string(cur().text));
         case Tok::KwTrue: return literal(Variant::boolean(true));
         case Tok::KwFalse: return literal(Variant::boolean(false));
