@@ -1,5 +1,6 @@
-// Start-up of kivocps against an empty QMainWindow program, run side by side, and opening a profile
-// with 19 channels and 99 frequencies into its window against loading the profile alone.
+// Start-up of kivocps against an empty QMainWindow program, run side by side; kivocps started with a
+// profile of 19 channels and 99 frequencies against kivocps started empty; and, in this process,
+// opening that profile into its window against loading the profile alone.
 
 #include "FullProfile.h"
 #include "app/CChildFrame.h"
@@ -9,8 +10,10 @@
 #include "profile/CKivoCPSDoc.h"
 #include "settings/SettingFileReader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,6 +21,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,6 +105,17 @@ struct XServer {
     }
 };
 
+// The children's own runtime folder (0700), as a session has one: Qt wants it.
+QString runtimeFolder()
+{
+    const QString path = folder().filePath(QStringLiteral("runtime"));
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return path;
+}
+
 double runMs(const QString& program, const QStringList& args, const QString& display)
 {
     QProcess p;
@@ -111,6 +126,7 @@ double runMs(const QString& program, const QStringList& args, const QString& dis
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
@@ -120,38 +136,76 @@ double runMs(const QString& program, const QStringList& args, const QString& dis
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Both programs to their main window's first paint on screen, in pairs whose order alternates so
-// that neither always runs on the other's warm caches.
-void BM_StartUpAgainstEmptyMainWindow(benchmark::State& state)
+// Medians of runs of a and b in pairs whose order alternates, so that neither always runs on the
+// other's warm caches; one pair first, not counted, fills the caches.
+std::pair<double, double> alternatingPairs(benchmark::State& state, const std::function<double()>& a, const std::function<double()>& b)
+{
+    a();
+    b();
+    std::vector<double> as, bs;
+    bool aFirst = false;
+    for (auto _ : state) {
+        if (aFirst) {
+            as.push_back(a());
+            bs.push_back(b());
+        } else {
+            bs.push_back(b());
+            as.push_back(a());
+        }
+        aFirst = !aFirst;
+    }
+    return {median(as), median(bs)};
+}
+
+XServer& xServer()
 {
     static XServer x;
-    std::vector<double> app, empty;
-    const QStringList args = {QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown"), QStringLiteral("--machine-hive"),
-                              machineHive(), QStringLiteral("--user-hive"), userHive(), QStringLiteral("--cable"), cable()};
-    const auto runApp = [&] { app.push_back(runMs(QStringLiteral(KIVOCPS_PROGRAM), args, x.display)); };
-    const auto runEmpty = [&] { empty.push_back(runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}, x.display)); };
-    runApp(); // not counted: the first start fills the caches
-    runEmpty();
-    app.clear();
-    empty.clear();
-    bool appFirst = false;
-    for (auto _ : state) {
-        if (appFirst) {
-            runApp();
-            runEmpty();
-        } else {
-            runEmpty();
-            runApp();
-        }
-        appFirst = !appFirst;
-    }
-    state.counters["kivocps_ms"] = median(app);
-    state.counters["empty_ms"] = median(empty);
-    state.counters["ratio"] = median(app) / median(empty);
-    state.SetLabel(x.display.isEmpty() ? "no X server: offscreen, not painted on a screen"
-                                       : ("first paint on X display " + x.display).toStdString());
+    return x;
+}
+
+std::string screenLabel()
+{
+    const QString& display = xServer().display;
+    return display.isEmpty() ? "no X server: offscreen, not painted on a screen" : ("first paint on X display " + display).toStdString();
+}
+
+QStringList startArguments()
+{
+    return {QStringLiteral("--no-splash"), QStringLiteral("--quit-when-shown"), QStringLiteral("--machine-hive"), machineHive(),
+            QStringLiteral("--user-hive"), userHive(), QStringLiteral("--cable"), cable()};
+}
+
+// Both programs to their main window's first paint on screen.
+void BM_StartUpAgainstEmptyMainWindow(benchmark::State& state)
+{
+    const QString display = xServer().display;
+    const QStringList args = startArguments();
+    const auto [app, empty] = alternatingPairs(
+        state, [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args, display); },
+        [&] { return runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}, display); });
+    state.counters["kivocps_ms"] = app;
+    state.counters["empty_ms"] = empty;
+    state.counters["ratio"] = app / empty;
+    state.SetLabel(screenLabel());
 }
 BENCHMARK(BM_StartUpAgainstEmptyMainWindow)->Iterations(16)->Unit(benchmark::kMillisecond);
+
+// kivocps started with the 19-channel, 99-frequency profile on its command line to the first
+// paint of the profile's window, against kivocps started without one to its first paint.
+void BM_StartWithProfileAgainstEmptyStart(benchmark::State& state)
+{
+    const QString display = xServer().display;
+    const QStringList args = startArguments();
+    const QString profile = fullProfile();
+    const auto [withProfile, empty] = alternatingPairs(
+        state, [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args + QStringList{profile}, display); },
+        [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args, display); });
+    state.counters["with_profile_ms"] = withProfile;
+    state.counters["empty_start_ms"] = empty;
+    state.counters["beyond_ms"] = withProfile - empty;
+    state.SetLabel(screenLabel());
+}
+BENCHMARK(BM_StartWithProfileAgainstEmptyStart)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 void BM_ProfileLoadAlone(benchmark::State& state)
 {

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <utility>
 
 namespace kivo::app {
 
@@ -105,8 +106,11 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
             delete m_splash;
         }
     }
-    if (options.quitWhenShown)
-        quitAfterFirstPaint(m_mainFrame);
+    if (options.quitWhenShown) {
+        // with profiles named: once the one in front is on screen too (it is painted after the frame)
+        CChildFrame* front = m_mainFrame->activeChild();
+        quitAfterFirstPaint(front ? static_cast<QWidget*>(front) : m_mainFrame.data());
+    }
     if (QScreen* screen = m_mainFrame->screen())
         m_mainFrame->setGeometry(screen->availableGeometry()); // where no window manager maximises
     m_mainFrame->showMaximized();
@@ -135,6 +139,7 @@ void CKivoCPSApp::ExitInstance()
     m_prompter.setParent(nullptr);
     m_prompter.setNoticeSink({});
     m_prompter.setHelpOpener({});
+    storeRecentFiles();
     m_recentFiles.reset();
     m_profileEnvironment = {};
     m_environment.reset();
@@ -200,15 +205,39 @@ CChildFrame* CKivoCPSApp::OpenDocumentFile(const QString& path)
             return child;
         }
     }
-    if (!CKivoCPSDoc::CheckProfileFile(path, m_profileEnvironment))
-        return nullptr;
     auto frame = std::make_unique<CChildFrame>(*m_mainFrame, *m_views, m_profileEnvironment);
-    if (!frame->document().OnOpenDocument(path))
+    if (!frame->document().OnOpenCheckedDocument(path))
         return nullptr;
     CChildFrame* child = adopt(std::move(frame));
     if (child)
-        m_recentFiles->add(child->document().GetPathName());
+        rememberRecentFile(child, child->document().GetPathName());
     return child;
+}
+
+void CKivoCPSApp::rememberRecentFile(QWidget* shown, const QString& path)
+{
+    // The store waits until the profile's window is on screen (it writes the user hive to disk),
+    // or a second at most; the list goes out before anything reads it and when the program ends.
+    m_pendingRecentFiles.removeAll(path);
+    m_pendingRecentFiles << path;
+    if (m_pendingRecentFiles.size() > 1)
+        return; // a store is on its way
+    afterFirstPaint(shown, [this] { storeRecentFiles(); });
+    QTimer::singleShot(1000, this, [this] { storeRecentFiles(); });
+}
+
+void CKivoCPSApp::storeRecentFiles()
+{
+    if (!m_recentFiles)
+        return;
+    for (const QString& path : std::exchange(m_pendingRecentFiles, {}))
+        m_recentFiles->add(path);
+}
+
+RecentFileList& CKivoCPSApp::recentFiles()
+{
+    storeRecentFiles();
+    return *m_recentFiles;
 }
 
 CChildFrame* CKivoCPSApp::fileNew()

@@ -50,7 +50,8 @@ public:
     AppEnvironment& environment() { return *m_environment; }
     const ProfileEnvironment& profileEnvironment() const { return m_profileEnvironment; }
     CMainFrame* mainFrame() const { return m_mainFrame; }
-    RecentFileList& recentFiles() { return *m_recentFiles; }
+    // The list with every profile opened so far (a store still waiting is made first).
+    RecentFileList& recentFiles();
     ProfileViewFactory& viewFactory() { return *m_views; }
     // The views' factory for the trees and pages of every profile window opened from now on.
     void setViewFactory(std::unique_ptr<ProfileViewFactory> factory);
@@ -78,10 +79,13 @@ private:
     void chooseCable(const AppOptions& options);
     void loadQtTranslations();
     CChildFrame* adopt(std::unique_ptr<CChildFrame> frame);
+    void rememberRecentFile(QWidget* shown, const QString& path);
+    void storeRecentFiles();
 
     std::unique_ptr<AppEnvironment> m_environment;
     ProfileEnvironment m_profileEnvironment;
     std::unique_ptr<RecentFileList> m_recentFiles;
+    QStringList m_pendingRecentFiles; // opened, not yet in the list
     std::unique_ptr<ProfileViewFactory> m_views;
     QPointer<CMainFrame> m_mainFrame;
     QPointer<CSplashWnd> m_splash;

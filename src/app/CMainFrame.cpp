@@ -12,6 +12,7 @@
 #include "codeplug/CDataAdaptor.h"
 #include "codeplug/CodeplugMemory.h"
 #include "app/CommandIds.h"
+#include "app/FirstPaint.h"
 #include "app/HelpFile.h"
 #include "app/HelpViewer.h"
 #include "app/ProfileViewFactory.h"
@@ -113,6 +114,27 @@ EditFocus focusedEdit()
     return e;
 }
 
+// The transfers' records for the log, which is opened once the window is on screen (or at the
+// first record before that): its open loads the database driver and reads the file, which the
+// first look of the window does not need.
+class DeferredLogRecorder : public TransferRecorder {
+public:
+    explicit DeferredLogRecorder(std::function<TransferRecorder*()> log) : m_log(std::move(log)) {}
+    qint64 begin(const TransferRecord& record) override
+    {
+        TransferRecorder* log = m_log();
+        return log ? log->begin(record) : 0;
+    }
+    void complete(qint64 key, const TransferRecord& record) override
+    {
+        if (TransferRecorder* log = key > 0 ? m_log() : nullptr)
+            log->complete(key, record);
+    }
+
+private:
+    std::function<TransferRecorder*()> m_log;
+};
+
 bool clipboardHasText()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -128,7 +150,7 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
     setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
     setAcceptDrops(true);
     m_languageKey = app.environment().registry().readUserLanguage();
-    m_helpPanePreference = app.environment().registry().helpPanePreferred();
+    m_helpPanePreference = m_helpPaneStored = app.environment().registry().helpPanePreferred();
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -149,6 +171,8 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { trackFocus(now); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updateCommands);
     updateCommands();
+    m_recorder = std::make_unique<DeferredLogRecorder>([this] { return openLog(); });
+    afterFirstPaint(this, [this] { openLog(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -160,7 +184,9 @@ CMainFrame::~CMainFrame()
         m_monitor->stop();
     delete m_progress;
     m_transfer.reset();
-    m_app.environment().registry().storeHelpPanePreference(m_helpPanePreference);
+    // Written only when changed here: the end waits for no disk, and another instance's choice stays.
+    if (m_helpPanePreference != m_helpPaneStored)
+        m_app.environment().registry().storeHelpPanePreference(m_helpPanePreference);
 }
 
 void CMainFrame::startCableMonitor(const QString& cableSpec)
@@ -200,7 +226,7 @@ TransferController::Setup CMainFrame::transferSetup(const QString& cableSpec)
     setup.cableSpec = cableSpec;
     m_demoCopy = DemoRadios::copyIn(cableSpec);
     setup.backups = m_backups.get();
-    setup.recorder = openLog();
+    setup.recorder = m_recorder.get();
     setup.newDocument = [this] { return std::make_unique<CKivoCPSDoc>(m_app.profileEnvironment()); };
     setup.confirmByUser = true;
     // The monitor and its poller watch the real cable; a demo radio's transfer pauses neither.

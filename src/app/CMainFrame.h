@@ -161,6 +161,7 @@ private:
     bool m_menusBuilt = false;
     QString m_languageKey;
     bool m_helpPanePreference = false;
+    bool m_helpPaneStored = false; // as read at the start
     CommandFlags m_flags;
     bool m_severalCablesShown = false;
     bool m_brailleWarned = false; // the braille daemon's warning comes before the first transfer only
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<CableMonitor> m_monitor;
     std::unique_ptr<BackupStore> m_backups;
     std::unique_ptr<ProgrammingLog> m_log; // every transfer of the window; outlives the controller
+    std::unique_ptr<TransferRecorder> m_recorder; // the controller's way to m_log
     std::unique_ptr<TransferController> m_transfer;
     QPointer<CReadWriteDialog> m_progress;
     QPointer<HelpViewer> m_helpViewer;

@@ -55,42 +55,67 @@ void CKivoCPSDoc::ShowException(const CKivoCPSException& e) const
         m_environment.showMessage(e.messageNumber(), e.messageText());
 }
 
+// The acceptance check on path loaded into model: unreadable, a radio file, a profile that does
+// not load, or one of a codeplug version or region this installation does not take is refused
+// with its message. Raises CKivoCPSException.
+bool CKivoCPSDoc::LoadChecked(const QString& path, const ProfileEnvironment& environment, CRadioDataModel& model, QString& text)
+{
+    if (!SettingFileReader::readTextFile(path, text))
+        return false;
+    QFile head(path);
+    if (head.open(QIODevice::ReadOnly) && RadioFile::looksLikeRadioFile(head.read(4096))) {
+        ShowMessage(environment.showMessage, Msg::RadioFileNotProfile, {path, path});
+        return false;
+    }
+    model.setSourceName(path);
+    if (!model.LoadProfile(text, false))
+        return false;
+    const CDataItem factory = childOf(model.RootItem(), QStringLiteral("factory_setting"));
+    const QString phase = factory.GetAttributeValue(QStringLiteral("codeplug_phase")).toString();
+    const int version = factory.GetAttributeValue(QStringLiteral("codeplug_version")).toInt();
+    const QString region = CDataItem::modelCodeOf(model.RootItem()).trailingRegionCode();
+    if (!environment.catalog) {
+        ShowMessage(environment.showMessage, Msg::FilesMissing);
+        return false;
+    }
+    if (environment.catalog->IsRegionSupported(region)) {
+        if (environment.catalog->IsCPVersionAccepted(phase.isEmpty() ? QChar() : phase.at(0), version))
+            return true;
+        ShowMessage(environment.showMessage, Msg::ProfileVersionIncompatible);
+        return false;
+    }
+    ProductCatalog::ReportUnsupportedRegion(region.toInt(), environment.modelRegions, environment.showMessage);
+    return false;
+}
+
 bool CKivoCPSDoc::CheckProfileFile(const QString& path, const ProfileEnvironment& environment)
 {
     try {
         QString text;
-        if (!SettingFileReader::readTextFile(path, text))
-            return false;
-        QFile head(path);
-        if (head.open(QIODevice::ReadOnly) && RadioFile::looksLikeRadioFile(head.read(4096))) {
-            ShowMessage(environment.showMessage, Msg::RadioFileNotProfile, {path, path});
-            return false;
-        }
         CRadioDataModel model(environment);
-        model.setSourceName(path);
-        if (!model.LoadProfile(text, false))
-            return false;
-        const CDataItem factory = childOf(model.RootItem(), QStringLiteral("factory_setting"));
-        const QString phase = factory.GetAttributeValue(QStringLiteral("codeplug_phase")).toString();
-        const int version = factory.GetAttributeValue(QStringLiteral("codeplug_version")).toInt();
-        const QString region = CDataItem::modelCodeOf(model.RootItem()).trailingRegionCode();
-        if (!environment.catalog) {
-            ShowMessage(environment.showMessage, Msg::FilesMissing);
-            return false;
-        }
-        if (environment.catalog->IsRegionSupported(region)) {
-            if (environment.catalog->IsCPVersionAccepted(phase.isEmpty() ? QChar() : phase.at(0), version))
-                return true;
-            ShowMessage(environment.showMessage, Msg::ProfileVersionIncompatible);
-            return false;
-        }
-        ProductCatalog::ReportUnsupportedRegion(region.toInt(), environment.modelRegions, environment.showMessage);
-        return false;
+        return LoadChecked(path, environment, model, text);
     } catch (const CKivoCPSException& e) {
         if (environment.showMessage)
             environment.showMessage(e.messageNumber(), e.messageText());
         return false;
     }
+}
+
+bool CKivoCPSDoc::OnOpenCheckedDocument(const QString& path)
+{
+    try {
+        if (LoadChecked(path, m_environment, *m_model, m_profileText)) {
+            SetPathName(path);
+            SetModifiedFlag(false);
+            return true;
+        }
+    } catch (const CKivoCPSException& e) {
+        ShowException(e);
+    }
+    // refused: nothing of the file stays in the document
+    m_model = std::make_unique<CRadioDataModel>(m_environment);
+    m_profileText.clear();
+    return false;
 }
 
 bool CKivoCPSDoc::OnNewDocument(const QString& templatePath)

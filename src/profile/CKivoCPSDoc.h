@@ -21,6 +21,9 @@ public:
 
     // The acceptance check run before a template or file is opened.
     static bool CheckProfileFile(const QString& path, const ProfileEnvironment& environment);
+    // Open after the acceptance check, the file loaded once for both: what the check refuses is
+    // refused with the same messages, and the document stays empty.
+    bool OnOpenCheckedDocument(const QString& path);
 
     // New from a model template.
     bool OnNewDocument(const QString& templatePath);
@@ -70,6 +73,7 @@ public:
     static const QString FileExtension; // ".rc9"
 
 private:
+    static bool LoadChecked(const QString& path, const ProfileEnvironment& environment, CRadioDataModel& model, QString& text);
     bool OnSaveDocument(const QString& path);
     void ShowException(const class CKivoCPSException& e) const;
     bool ImageText(VirtualCP& image, QString& text) const;

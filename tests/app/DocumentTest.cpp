@@ -2,6 +2,7 @@
 
 #include "app/CNewProfileDlg.h"
 #include "app/CommandIds.h"
+#include "platform/Hive.h"
 #include "platform/RecentFileList.h"
 #include "profile/CKivoCPSDoc.h"
 #include "settings/SettingFileReader.h"
@@ -196,6 +197,16 @@ TEST(Documents, RecentFilesKeepFourAndDropOneThatIsGone)
     rig.trigger(IdFileMru1 + 2);
     ASSERT_EQ(rig.frame().childFrames().size(), 1);
     EXPECT_EQ(rig.frame().activeChild()->document().GetPathName(), paths[1]);
+}
+
+TEST(Documents, AnOpenedProfileIsInTheRecentListEvenWhenTheProgramEndsAtOnce)
+{
+    AppRig rig;
+    const QString path = profileCopy(rig, QStringLiteral("quick.rc9"));
+    ASSERT_TRUE(rig.app().OpenDocumentFile(path));
+    rig.app().ExitInstance(); // before the window had its paint or the event loop a turn
+    Hive user(rig.installation.userHive(), Hive::Access::ReadWrite);
+    EXPECT_EQ(RecentFileList(user).entries(), QStringList{path});
 }
 
 TEST(Documents, ProfilesNamedOnTheCommandLineOpenAtStart)

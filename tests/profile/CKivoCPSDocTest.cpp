@@ -84,8 +84,19 @@ TEST_F(CKivoCPSDocTest, AcceptanceCheck)
         if (!c.messages.isEmpty()) {
             EXPECT_TRUE(bed.messages.last().second.contains(QString::fromLatin1(c.text))) << bed.messages.last().second.toStdString();
         }
+        // The open that loads the file once refuses the same with the same messages, and keeps nothing.
+        const auto shown = bed.messages;
+        bed.messages.clear();
+        CKivoCPSDoc doc(bed.environment(), &ui);
+        EXPECT_EQ(doc.OnOpenCheckedDocument(path), c.accepted);
+        EXPECT_EQ(bed.messages, shown);
+        EXPECT_EQ(doc.GetPathName(), c.accepted ? path : QString());
+        EXPECT_EQ(doc.ProfileText().isEmpty(), !c.accepted);
+        EXPECT_EQ(doc.RootItem().isNull(), !c.accepted);
     }
     EXPECT_FALSE(CKivoCPSDoc::CheckProfileFile(bed.temp.file(QStringLiteral("missing.rc9")), bed.environment()));
+    CKivoCPSDoc missing(bed.environment(), &ui);
+    EXPECT_FALSE(missing.OnOpenCheckedDocument(bed.temp.file(QStringLiteral("missing.rc9"))));
 }
 
 TEST_F(CKivoCPSDocTest, SavedFileIsScrambledUtf16WithoutTheAddedFields)
