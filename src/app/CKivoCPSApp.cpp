@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
-#include <utility>
 
 namespace kivo::app {
 
@@ -39,7 +38,6 @@ CKivoCPSApp::CKivoCPSApp(int& argc, char** argv) : QApplication(argc, argv), m_v
 {
     setApplicationName(QStringLiteral("kivocps"));
     // No display name: the platform would append it to every caption, which names the program already.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
     // Wayland ties the windows to the menu entry (and its icon) by this name.
     setDesktopFileName(QStringLiteral("org.kivocps.KivoCPS"));
 }
@@ -88,9 +86,6 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
         QTimer::singleShot(0, m_mainFrame, [this, error] { showText(error); }); // once the window is up
     }
 
-    for (const QString& file : options.files)
-        OpenDocumentFile(QFileInfo(file).absoluteFilePath());
-
     // A profile named on the command line is what the user asked for: no picture in front of it.
     if (options.splash && options.files.isEmpty()) {
         m_splash = new CSplashWnd;
@@ -106,17 +101,25 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
             delete m_splash;
         }
     }
-    if (options.quitWhenShown) {
-        // with profiles named: once the one in front is on screen too (it is painted after the frame)
-        CChildFrame* front = m_mainFrame->activeChild();
-        quitAfterFirstPaint(front ? static_cast<QWidget*>(front) : m_mainFrame.data());
-    }
+    if (options.quitWhenShown && options.files.isEmpty())
+        quitAfterFirstPaint(m_mainFrame);
     if (QScreen* screen = m_mainFrame->screen())
         m_mainFrame->setGeometry(screen->availableGeometry()); // where no window manager maximises
     m_mainFrame->showMaximized();
     m_mainFrame->repaint();
     if (m_splash)
         m_splash->raise();
+
+    // Opened into the laid-out window: each profile window is laid out once, at its size.
+    for (const QString& file : options.files)
+        OpenDocumentFile(QFileInfo(file).absoluteFilePath());
+    if (options.quitWhenShown && !options.files.isEmpty()) {
+        // once the profile window in front is on screen; with every one refused, the main window again
+        CChildFrame* front = m_mainFrame->activeChild();
+        quitAfterFirstPaint(front ? static_cast<QWidget*>(front) : m_mainFrame.data());
+        if (!front)
+            m_mainFrame->update();
+    }
     return true;
 }
 
@@ -139,7 +142,7 @@ void CKivoCPSApp::ExitInstance()
     m_prompter.setParent(nullptr);
     m_prompter.setNoticeSink({});
     m_prompter.setHelpOpener({});
-    storeRecentFiles();
+    waitForRecentStore();
     m_recentFiles.reset();
     m_profileEnvironment = {};
     m_environment.reset();
@@ -210,33 +213,28 @@ CChildFrame* CKivoCPSApp::OpenDocumentFile(const QString& path)
         return nullptr;
     CChildFrame* child = adopt(std::move(frame));
     if (child)
-        rememberRecentFile(child, child->document().GetPathName());
+        rememberRecentFile(child->document().GetPathName());
     return child;
 }
 
-void CKivoCPSApp::rememberRecentFile(QWidget* shown, const QString& path)
+void CKivoCPSApp::rememberRecentFile(const QString& path)
 {
-    // The store waits until the profile's window is on screen (it writes the user hive to disk),
-    // or a second at most; the list goes out before anything reads it and when the program ends.
-    m_pendingRecentFiles.removeAll(path);
-    m_pendingRecentFiles << path;
-    if (m_pendingRecentFiles.size() > 1)
-        return; // a store is on its way
-    afterFirstPaint(shown, [this] { storeRecentFiles(); });
-    QTimer::singleShot(1000, this, [this] { storeRecentFiles(); });
+    // The store writes the user hive to disk and waits for it: on a thread of its own, while the
+    // window is built and painted. One store at a time, in the order of the opens; the list is read
+    // and the program ends only after it.
+    waitForRecentStore();
+    m_recentStore = std::thread([list = m_recentFiles.get(), path] { list->add(path); });
 }
 
-void CKivoCPSApp::storeRecentFiles()
+void CKivoCPSApp::waitForRecentStore()
 {
-    if (!m_recentFiles)
-        return;
-    for (const QString& path : std::exchange(m_pendingRecentFiles, {}))
-        m_recentFiles->add(path);
+    if (m_recentStore.joinable())
+        m_recentStore.join();
 }
 
 RecentFileList& CKivoCPSApp::recentFiles()
 {
-    storeRecentFiles();
+    waitForRecentStore();
     return *m_recentFiles;
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <thread>
 
 class QTranslator;
 
@@ -50,7 +51,7 @@ public:
     AppEnvironment& environment() { return *m_environment; }
     const ProfileEnvironment& profileEnvironment() const { return m_profileEnvironment; }
     CMainFrame* mainFrame() const { return m_mainFrame; }
-    // The list with every profile opened so far (a store still waiting is made first).
+    // The list with every profile opened so far (a store on its way is waited for).
     RecentFileList& recentFiles();
     ProfileViewFactory& viewFactory() { return *m_views; }
     // The views' factory for the trees and pages of every profile window opened from now on.
@@ -79,13 +80,13 @@ private:
     void chooseCable(const AppOptions& options);
     void loadQtTranslations();
     CChildFrame* adopt(std::unique_ptr<CChildFrame> frame);
-    void rememberRecentFile(QWidget* shown, const QString& path);
-    void storeRecentFiles();
+    void rememberRecentFile(const QString& path);
+    void waitForRecentStore();
 
     std::unique_ptr<AppEnvironment> m_environment;
     ProfileEnvironment m_profileEnvironment;
     std::unique_ptr<RecentFileList> m_recentFiles;
-    QStringList m_pendingRecentFiles; // opened, not yet in the list
+    std::thread m_recentStore; // the last open's entry on its way to the user hive
     std::unique_ptr<ProfileViewFactory> m_views;
     QPointer<CMainFrame> m_mainFrame;
     QPointer<CSplashWnd> m_splash;

@@ -147,7 +147,6 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(AppEnvironment::ApplicationName);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
     setAcceptDrops(true);
     m_languageKey = app.environment().registry().readUserLanguage();
     m_helpPanePreference = m_helpPaneStored = app.environment().registry().helpPanePreferred();
@@ -172,7 +171,15 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updateCommands);
     updateCommands();
     m_recorder = std::make_unique<DeferredLogRecorder>([this] { return openLog(); });
-    afterFirstPaint(this, [this] { openLog(); });
+    // Once the window is on screen and the user looks at it: the log (its open loads the database
+    // driver and reads the file) and the windows' icon (rendered in several sizes for the window
+    // manager).
+    afterFirstPaint(this, [this] {
+        QTimer::singleShot(100, this, [this] {
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
+            openLog();
+        });
+    });
 }
 
 CMainFrame::~CMainFrame()

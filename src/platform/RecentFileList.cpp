@@ -33,8 +33,11 @@ void RecentFileList::store(const QStringList& paths)
 {
     if (!m_user.createKey(key()))
         return;
+    // one write for the whole list: one disk wait, and another instance never sees half of it
+    QList<std::pair<QString, RegValue>> values;
     for (int i = 0; i < m_max; ++i)
-        m_user.setValue(key(), valueName(i), RegValue::sz(i < paths.size() ? paths[i] : QString()));
+        values.append({valueName(i), RegValue::sz(i < paths.size() ? paths[i] : QString())});
+    m_user.setValues(key(), values);
 }
 
 void RecentFileList::add(const QString& path)

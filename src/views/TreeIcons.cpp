@@ -1,9 +1,11 @@
 #include "views/TreeIcons.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QCoreApplication>
 #include <cmath>
 
 namespace kivo {
@@ -119,6 +121,18 @@ void drawCell(QPainter& p, int cell)
     }
 }
 
+// The icons drawn so far, by cell (numbered channels after the cells) and pixel ratio; emptied
+// with the application, whose pixmaps they are.
+constexpr int ChannelCells = ChannelOff + 1;
+QHash<std::pair<int, qreal>, QIcon>& drawn()
+{
+    static auto* icons = [] {
+        qAddPostRoutine([] { drawn().clear(); });
+        return new QHash<std::pair<int, qreal>, QIcon>;
+    }();
+    return *icons;
+}
+
 QPixmap canvas(qreal ratio)
 {
     QPixmap pixmap(qRound(TreeIcons::Width * ratio), qRound(TreeIcons::Height * ratio));
@@ -129,16 +143,24 @@ QPixmap canvas(qreal ratio)
 
 QIcon cellIcon(int cell, qreal ratio)
 {
+    const auto key = std::make_pair(cell, ratio);
+    if (const auto it = drawn().constFind(key); it != drawn().cend())
+        return *it;
     QPixmap pixmap = canvas(ratio);
     QPainter p(&pixmap);
     drawCell(p, cell);
-    return QIcon(pixmap);
+    p.end();
+    return drawn().insert(key, QIcon(pixmap)).value();
 }
 
 } // namespace
 
 QIcon TreeIcons::channel(int number, bool disabled, qreal pixelRatio)
 {
+    // drawn once a process: every profile window shows the same numbers
+    const auto key = std::make_pair(ChannelCells + 2 * number + (disabled ? 1 : 0), pixelRatio);
+    if (const auto it = drawn().constFind(key); it != drawn().cend())
+        return *it;
     QPixmap pixmap = canvas(pixelRatio);
     QPainter p(&pixmap);
     drawCell(p, disabled ? ChannelOff : ChannelOn);
@@ -149,7 +171,8 @@ QIcon TreeIcons::channel(int number, bool disabled, qreal pixelRatio)
     p.setPen(disabled ? kMuted.darker(140) : QColor(Qt::black));
     // right-aligned in the cell from 10 pixels on, 4 pixels from the top
     p.drawText(QRectF(10, 4, Width - 10, Height - 4), Qt::AlignRight | Qt::AlignTop, QString::number(number));
-    return QIcon(pixmap);
+    p.end();
+    return drawn().insert(key, QIcon(pixmap)).value();
 }
 
 QList<QIcon> TreeIcons::build(const QList<bool>& disabled, qreal pixelRatio)
