@@ -80,9 +80,11 @@ QString templatePath(const ProfileEnvironment& env, const QString& nameOrPath, Q
     return {};
 }
 
-bool acceptProfile(const ProfileEnvironment& env, const QString& path)
+namespace {
+
+// The check itself says nothing about a file it cannot read; the command line says why.
+bool readableForCheck(const ProfileEnvironment& env, const QString& path)
 {
-    // The check itself says nothing about a file it cannot read; the command line says why.
     QString text, reason;
     try {
         if (!SettingFileReader::readTextFile(path, text, &reason)) {
@@ -92,15 +94,22 @@ bool acceptProfile(const ProfileEnvironment& env, const QString& path)
     } catch (const CKivoCPSException&) {
         // a read error: the check shows its message
     }
-    return CKivoCPSDoc::CheckProfileFile(path, env);
+    return true;
+}
+
+} // namespace
+
+bool acceptProfile(const ProfileEnvironment& env, const QString& path)
+{
+    return readableForCheck(env, path) && CKivoCPSDoc::CheckProfileFile(path, env);
 }
 
 std::unique_ptr<CKivoCPSDoc> openProfile(const ProfileEnvironment& env, const QString& path)
 {
-    if (!acceptProfile(env, path))
+    if (!readableForCheck(env, path))
         return nullptr;
     auto doc = std::make_unique<CKivoCPSDoc>(env);
-    if (!doc->OnOpenDocument(path))
+    if (!doc->OnOpenCheckedDocument(path))
         return nullptr;
     return doc;
 }
