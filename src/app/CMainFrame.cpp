@@ -619,7 +619,14 @@ void CMainFrame::buildMenuBar()
     m_menusBuilt = true;
     m_profileMenus = profile;
     menuBar()->clear();
+    // The Language menu stays as it is: what is installed does not change with the profiles.
+    if (!m_languageMenuMade) {
+        m_languageMenuMade = true;
+        m_languageMenu = buildLanguageMenu();
+    }
     for (QMenu* old : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (old == m_languageMenu)
+            continue;
         old->setObjectName(QString()); // it may be the menu whose command runs now: deleted later
         old->menuAction()->setObjectName(QString());
         old->deleteLater();
@@ -659,8 +666,8 @@ void CMainFrame::buildMenuBar()
         edit->addSeparator();
     }
     edit->addAction(a(IdDealerInfo));
-    if (QMenu* language = buildLanguageMenu())
-        edit->addMenu(language);
+    if (m_languageMenu)
+        edit->addMenu(m_languageMenu);
 
     QMenu* view = addMenu(MsgCaptionView, QStringLiteral("menuView"));
     view->addAction(a(IdViewToolbar));

@@ -159,6 +159,8 @@ private:
     QList<QAction*> m_recentActions;
     bool m_profileMenus = false;
     bool m_menusBuilt = false;
+    QPointer<QMenu> m_languageMenu; // none where English alone is offered
+    bool m_languageMenuMade = false;
     QString m_languageKey;
     bool m_helpPanePreference = false;
     bool m_helpPaneStored = false; // as read at the start
