@@ -16,7 +16,9 @@
 #include "settings/AppEnvironment.h"
 #include "vbscript/ScriptEngine.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMdiArea>
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <mutex>
 
 namespace kivo::app {
 
@@ -59,9 +62,43 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     AppEnvironment::Options start;
     start.machineHiveOption = options.machineHive;
     start.userHiveOption = options.userHive;
-    start.sink = [this](int number, const QString& text) { m_prompter.showMessage(number, text, Prompter::Warning); };
+    // The installation is read on a thread of its own while this one connects the windows'
+    // accessibility (a session-bus connection the main window's first accessible name would wait
+    // for); that thread also fills the font database (usable from any thread), which the window's
+    // first sizes then find ready. Its messages wait for this thread, in their order; later ones
+    // come here directly.
+    struct StartMessages {
+        std::mutex lock;
+        bool held = true;
+        QList<std::pair<int, QString>> messages;
+    };
+    auto messages = std::make_shared<StartMessages>();
+    start.sink = [this, messages](int number, const QString& text) {
+        {
+            const std::lock_guard<std::mutex> hold(messages->lock);
+            if (messages->held) {
+                messages->messages.append({number, text});
+                return;
+            }
+        }
+        m_prompter.showMessage(number, text, Prompter::Warning);
+    };
     start.scriptEngineCheck = vbScriptEngineCheck;
-    m_environment = AppEnvironment::start(start);
+    std::thread reader([&] {
+        m_environment = AppEnvironment::start(start);
+        if (!m_environment)
+            return;
+        m_environment->offeredLanguages(); // the Language menu's
+        QFontDatabase::families();
+    });
+    QAccessible::isActive();
+    reader.join();
+    {
+        const std::lock_guard<std::mutex> hold(messages->lock);
+        messages->held = false;
+    }
+    for (const auto& [number, text] : std::as_const(messages->messages))
+        m_prompter.showMessage(number, text, Prompter::Warning);
     if (!m_environment)
         return false;
     m_profileEnvironment = ProfileEnvironment::fromApp(*m_environment);

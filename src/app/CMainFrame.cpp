@@ -594,7 +594,7 @@ QMenu* CMainFrame::buildLanguageMenu()
 {
     const ProductCatalog& catalog = m_app.environment().catalog();
     const QStringList supported = catalog.GetSupportLanguages();
-    const QStringList offered = Languages::offered(supported, m_app.environment().registry());
+    const QStringList& offered = m_app.environment().offeredLanguages();
     if (RegistryConfig::supportedLanguageTest(QString(), supported) == -1 || offered.size() < 2)
         return nullptr; // English alone: no Language menu
     auto* menu = new QMenu(UiText::text(MsgLanguage), menuBar());

@@ -70,4 +70,11 @@ std::unique_ptr<AppEnvironment> AppEnvironment::start(const Options& options)
     return env;
 }
 
+const QStringList& AppEnvironment::offeredLanguages() const
+{
+    if (!m_offeredLanguages)
+        m_offeredLanguages = Languages::offered(m_catalog->GetSupportLanguages(), *m_registry);
+    return *m_offeredLanguages;
+}
+
 } // namespace kivo

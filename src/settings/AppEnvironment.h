@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kivo {
 
@@ -45,6 +46,8 @@ public:
     const QString& languageKey() const { return m_languageKey; }
     const QString& decimalSeparator() const { return m_decimalSeparator; }
     const MessageSink& sink() const { return m_sink; }
+    // The languages of the catalog whose resources are installed, as found at the first call.
+    const QStringList& offeredLanguages() const;
 
 private:
     AppEnvironment() = default;
@@ -59,6 +62,7 @@ private:
     QString m_languageKey;
     QString m_decimalSeparator;
     MessageSink m_sink;
+    mutable std::optional<QStringList> m_offeredLanguages;
 };
 
 } // namespace kivo
