@@ -44,10 +44,13 @@ void RecentFileList::add(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QStringList paths = entries();
+    const QStringList listed = entries();
+    QStringList paths = listed;
     paths.removeAll(path);
     paths.prepend(path);
-    store(paths.mid(0, m_max));
+    paths = paths.mid(0, m_max);
+    if (paths != listed) // the newest already: nothing to write
+        store(paths);
 }
 
 void RecentFileList::remove(int index)
