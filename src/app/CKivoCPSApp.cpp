@@ -165,7 +165,9 @@ void CKivoCPSApp::ExitInstance()
     if (m_splash)
         delete m_splash;
     if (m_mainFrame) {
-        // Closing without questions: the documents go with their windows.
+        // Closing without questions: the documents go with their windows, and the frame, going
+        // too, rebuilds no menus for the windows left.
+        QObject::disconnect(m_mainFrame->mdiArea(), &QMdiArea::subWindowActivated, m_mainFrame, nullptr);
         for (CChildFrame* child : m_mainFrame->childFrames())
             delete child;
         delete m_mainFrame;
