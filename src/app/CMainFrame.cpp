@@ -57,6 +57,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace kivo::app {
 
@@ -171,15 +172,17 @@ CMainFrame::CMainFrame(CKivoCPSApp& app) : m_app(app)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::updateCommands);
     updateCommands();
     m_recorder = std::make_unique<DeferredLogRecorder>([this] { return openLog(); });
-    // Once the window is on screen and the user looks at it: the log (its open loads the database
-    // driver and reads the file) and the windows' icon (rendered in several sizes for the window
-    // manager).
-    afterFirstPaint(this, [this] {
-        QTimer::singleShot(100, this, [this] {
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
-            openLog();
-        });
-    });
+    // Once the window is on screen and the user looks at it (or after a second, for a window that
+    // starts unseen): the log (its open loads the database driver and reads the file) and the
+    // windows' icon (rendered in several sizes for the window manager).
+    const auto settle = [this] {
+        if (std::exchange(m_settled, true))
+            return;
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kivocps.svg")));
+        openLog();
+    };
+    afterFirstPaint(this, [this, settle] { QTimer::singleShot(100, this, settle); });
+    QTimer::singleShot(1000, this, settle);
 }
 
 CMainFrame::~CMainFrame()

@@ -164,6 +164,7 @@ private:
     QString m_languageKey;
     bool m_helpPanePreference = false;
     bool m_helpPaneStored = false; // as read at the start
+    bool m_settled = false; // the log and the icon, made once the window is up
     CommandFlags m_flags;
     bool m_severalCablesShown = false;
     bool m_brailleWarned = false; // the braille daemon's warning comes before the first transfer only
