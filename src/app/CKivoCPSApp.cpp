@@ -13,6 +13,7 @@
 #include "platform/RecentFileList.h"
 #include "profile/CKivoCPSDoc.h"
 #include "reports/viewer/ReportCommand.h"
+#include "profile/RulesAhead.h"
 #include "settings/AppEnvironment.h"
 #include "vbscript/ScriptEngine.h"
 
@@ -102,6 +103,7 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
     if (!m_environment)
         return false;
     m_profileEnvironment = ProfileEnvironment::fromApp(*m_environment);
+    m_profileEnvironment.rulesAhead = std::make_shared<RulesAhead>(m_profileEnvironment);
     loadQtTranslations();
     m_recentFiles = std::make_unique<RecentFileList>(m_environment->userHive(), 4);
     chooseCable(options);

@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "profile/CCodeplugVersionMap.h"
 #include "profile/PlatformErrors.h"
+#include "profile/RulesAhead.h"
 #include "settings/SettingFileReader.h"
 #include "xml/XmlNames.h"
 #include "xml/XmlSchema.h"
@@ -95,6 +96,8 @@ std::unique_ptr<ScriptEngine> CRadioDataModel::startedEngine()
 
 bool CRadioDataModel::Initialize()
 {
+    if (m_environment.rulesAhead)
+        m_environment.rulesAhead->adoptOnce();
     if (m_environment.rulesAtFirstCall) {
         m_engine = std::make_shared<RulesOnFirstCall>([this] { return startedEngine(); });
     } else {

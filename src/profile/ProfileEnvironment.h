@@ -13,6 +13,7 @@ namespace kivo {
 
 class AppEnvironment;
 class ProductCatalog;
+class RulesAhead;
 
 // What the profile data needs of the installation and of whoever shows its messages.
 struct ProfileEnvironment {
@@ -26,6 +27,9 @@ struct ProfileEnvironment {
     // The rule script starts at the first rule a profile runs instead of at its load: for the
     // command line, whose commands mostly run none. Its errors then come with that first rule.
     bool rulesAtFirstCall = false;
+    // The rule script and schema being compiled ahead of the first load of the thread that
+    // started it (the window's).
+    std::shared_ptr<RulesAhead> rulesAhead;
     MessageSink showMessage;
     ScriptErrorSink scriptError;
 

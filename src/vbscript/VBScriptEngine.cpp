@@ -118,6 +118,24 @@ void VBScriptEngine::report(int number, const QString& description, int line, in
         m_sink(m_lastError);
 }
 
+CompiledScript VBScriptEngine::compileAhead(const QString& text)
+{
+    CompiledScript compiled{text, nullptr};
+    try {
+        compiled.unit = std::make_shared<const CompiledUnit>(compileScript(text, GlobalScope()));
+    } catch (const ScriptCompileError&) {
+        // the engine that parses it reports the error
+    } catch (const std::bad_alloc&) {
+    }
+    return compiled;
+}
+
+void VBScriptEngine::adopt(const CompiledScript& script)
+{
+    if (script.unit)
+        t_firstBlock = {script.text, script.unit};
+}
+
 bool VBScriptEngine::checkSyntax(const QString& text)
 {
     m_sources.push_back(text);

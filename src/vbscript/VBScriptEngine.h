@@ -12,13 +12,26 @@ namespace kivo {
 
 namespace vbs {
 class Interpreter;
+struct CompiledUnit;
 }
+
+// A script compiled on one thread for the engines another thread will start on the same text.
+struct CompiledScript {
+    QString text;
+    std::shared_ptr<const vbs::CompiledUnit> unit; // null when the text does not compile
+};
 
 // The VBScript interpreter behind the script-engine seam.
 class VBScriptEngine : public ScriptEngine {
 public:
     VBScriptEngine();
     ~VBScriptEngine() override;
+
+    // Compiles text as the first block of a fresh engine, on any thread; nothing runs.
+    static CompiledScript compileAhead(const QString& text);
+    // Engines of this thread started on script.text take its compiled form. Call it once the thread
+    // that compiled it no longer uses it.
+    static void adopt(const CompiledScript& script);
 
     void setErrorSink(ScriptErrorSink sink) override;
     bool parseScriptText(const QString& text) override;

@@ -68,21 +68,33 @@ QString sourceLine(const QString& text, int line)
 XmlSchema::XmlSchema() : m_index(std::make_unique<Index>()) {}
 XmlSchema::~XmlSchema() = default;
 
+namespace {
+
+// Every profile load compiles the installation's schema; the compiled schema is read-only, so
+// the last one this thread compiled is kept for the same text. Per thread, so that no two
+// threads share one library schema.
+struct LastSchema {
+    QString text, targetNamespace;
+    std::shared_ptr<const XmlSchema> schema;
+};
+thread_local LastSchema t_lastSchema;
+
+} // namespace
+
 std::shared_ptr<const XmlSchema> XmlSchema::fromText(const QString& schemaText, const QString& targetNamespace)
 {
-    // Every profile load compiles the installation's schema; the compiled schema is read-only, so
-    // the last one this thread compiled is kept for the same text. Per thread, so that no two
-    // threads share one library schema.
-    struct Last {
-        QString text, targetNamespace;
-        std::shared_ptr<const XmlSchema> schema;
-    };
-    thread_local Last last;
+    LastSchema& last = t_lastSchema;
     if (last.schema && last.text == schemaText && last.targetNamespace == targetNamespace)
         return last.schema;
     std::shared_ptr<const XmlSchema> schema = compile(schemaText, targetNamespace);
     last = {schemaText, targetNamespace, schema};
     return schema;
+}
+
+void XmlSchema::adopt(const QString& schemaText, const QString& targetNamespace, std::shared_ptr<const XmlSchema> schema)
+{
+    if (schema)
+        t_lastSchema = {schemaText, targetNamespace, std::move(schema)};
 }
 
 std::shared_ptr<const XmlSchema> XmlSchema::compile(const QString& schemaText, const QString& targetNamespace)

@@ -20,6 +20,9 @@ public:
     // Parses and compiles a schema text whose target namespace must be targetNamespace.
     // Throws XmlException when the text is not a usable schema.
     static std::shared_ptr<const XmlSchema> fromText(const QString& schemaText, const QString& targetNamespace);
+    // fromText on this thread answers schema for the same text and namespace. Call it once the
+    // thread that compiled schema no longer uses it: a schema is used by one thread at a time.
+    static void adopt(const QString& schemaText, const QString& targetNamespace, std::shared_ptr<const XmlSchema> schema);
     ~XmlSchema();
 
     QString targetNamespace() const;

@@ -1,10 +1,12 @@
 #include "ProfileTestbed.h"
 #include "platform/CKivoCPSException.h"
 #include "profile/CRadioDataModel.h"
+#include "profile/RulesAhead.h"
 #include "xml/XmlNames.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace kivo;
 using kivo::test::ProfileTestbed;
@@ -114,4 +116,46 @@ TEST_F(CRadioDataModelTest, MissingInstalledFilesShow315AndLoadNothing)
         EXPECT_EQ(fresh.messages[0].first, 315);
         EXPECT_TRUE(model.RootItem().isNull());
     }
+}
+
+// The window compiles the rule script and schema ahead on a thread of their own: its first load
+// runs the installed rules, a rule script edited since then is compiled again (and its fault
+// reported as ever), and a load on another thread compiles its own.
+TEST(RulesAheadTest, TheFirstLoadTakesWhatWasCompiledAheadOnlyForTheSameText)
+{
+    ProfileTestbed bed(true);
+    ProfileEnvironment env = bed.environment();
+    env.rulesAhead = std::make_shared<RulesAhead>(env);
+    const auto voxAccepted = [](CRadioDataModel& model) {
+        CDataItem setting;
+        model.RootItem().GetChildByName(QStringLiteral("setting"), setting);
+        int message = 0, confirm = 0;
+        return setting.SetAttributeValue(QStringLiteral("vox_level"), 4, message, 0, confirm) == 0;
+    };
+    {
+        CRadioDataModel model(env);
+        ASSERT_TRUE(model.LoadProfile(ProfileTestbed::profileText(), false));
+        EXPECT_TRUE(voxAccepted(model));
+    }
+    bool otherThread = false;
+    std::thread([&] {
+        CRadioDataModel model(env);
+        otherThread = model.LoadProfile(ProfileTestbed::profileText(), false) && voxAccepted(model);
+    }).join();
+    EXPECT_TRUE(otherThread);
+
+    ProfileTestbed edited(true);
+    ProfileEnvironment later = edited.environment();
+    later.rulesAhead = std::make_shared<RulesAhead>(later);
+    later.rulesAhead->adoptOnce();
+    edited.writeFile(QStringLiteral("install/profiletemplate/DataProfile.vbs"), QStringLiteral("Function Broken(\r\n"));
+    CRadioDataModel model(later);
+    try {
+        model.LoadProfile(ProfileTestbed::profileText(), false);
+        ADD_FAILURE() << "the edited rule script was not compiled again";
+    } catch (const CKivoCPSException& e) {
+        EXPECT_EQ(e.messageNumber(), 137);
+    }
+    ASSERT_EQ(edited.scriptErrors.size(), 1);
+    EXPECT_EQ(edited.scriptErrors[0].line, 1);
 }
