@@ -5,8 +5,6 @@
 #include "FullProfile.h"
 #include "app/CChildFrame.h"
 #include "app/CKivoCPSApp.h"
-#include "platform/Hive.h"
-#include "platform/RegistryConfig.h"
 #include "profile/CKivoCPSDoc.h"
 #include "settings/SettingFileReader.h"
 
@@ -36,17 +34,24 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// A machine hive on the source tree's installation data and a fresh user hive.
+// The installation as it is installed: the source tree's data and the built help files under one
+// folder, and the machine hive written from the installed template (every language with its
+// strings and help file), so that a profile window's help pane opens its help file as a dealer's
+// does. A fresh user hive.
 QString machineHive()
 {
     const QString path = folder().filePath(QStringLiteral("machine.ini"));
     if (!QFile::exists(path)) {
-        Hive machine(path, Hive::Access::ReadWrite);
-        const QString key = RegistryConfig::applicationKey();
-        machine.createKey(key);
-        machine.setValue(key, QStringLiteral("InstallPath"), RegValue::sz(QStringLiteral(KIVOCPS_DATA_DIR)));
-        machine.setValue(key, QStringLiteral("DefaultLanguage"), RegValue::sz(QStringLiteral("English")));
-        machine.setValue(key, QStringLiteral("ShowContextHelp"), RegValue::dword(1));
+        const QString install = folder().filePath(QStringLiteral("install"));
+        QDir().mkpath(install);
+        for (const QFileInfo& entry : QDir(QStringLiteral(KIVOCPS_DATA_DIR)).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry.fileName() != QLatin1String("help")) // the help's sources; the installation has the built files
+                QFile::link(entry.absoluteFilePath(), install + u'/' + entry.fileName());
+        QFile::link(QStringLiteral(KIVOCPS_BUILT_HELP_DIR), install + QStringLiteral("/help"));
+        QFile in(QStringLiteral(KIVOCPS_MACHINE_HIVE_TEMPLATE));
+        QFile out(path);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll().replace("@KIVOCPS_INSTALL_PATH@", install.toUtf8()));
     }
     return path;
 }

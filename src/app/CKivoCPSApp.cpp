@@ -104,6 +104,12 @@ bool CKivoCPSApp::InitInstance(const AppOptions& options)
         return false;
     m_profileEnvironment = ProfileEnvironment::fromApp(*m_environment);
     m_profileEnvironment.rulesAhead = std::make_shared<RulesAhead>(m_profileEnvironment);
+    // A profile named on the command line shows its help pane as soon as the window is up: its help
+    // collection is made while the window starts. A plain start leaves it to the first need, so
+    // that nothing competes with the start itself.
+    if (const QString help = m_environment->registry().helpFilePath(m_environment->languageKey());
+        !help.isEmpty() && !options.files.isEmpty())
+        m_helpAhead = std::make_unique<HelpCollectionAhead>(help);
     loadQtTranslations();
     m_recentFiles = std::make_unique<RecentFileList>(m_environment->userHive(), 4);
     chooseCable(options);
@@ -175,6 +181,7 @@ void CKivoCPSApp::ExitInstance()
         delete m_mainFrame;
     }
     m_helpFile.reset(); // after the windows that show it
+    m_helpAhead.reset();
     for (QTranslator* t : m_translators) {
         removeTranslator(t);
         delete t;
@@ -212,8 +219,10 @@ void CKivoCPSApp::loadQtTranslations()
 HelpFile& CKivoCPSApp::helpFile()
 {
     // A file that was missing may have been installed since; one that opened stays open.
-    if (!m_helpFile || !m_helpFile->isReady())
-        m_helpFile = std::make_unique<HelpFile>(m_environment->registry().helpFilePath(m_environment->languageKey()));
+    if (!m_helpFile || !m_helpFile->isReady()) {
+        const QString path = m_environment->registry().helpFilePath(m_environment->languageKey());
+        m_helpFile = std::make_unique<HelpFile>(path, nullptr, m_helpAhead ? m_helpAhead->take(path) : nullptr);
+    }
     return *m_helpFile;
 }
 

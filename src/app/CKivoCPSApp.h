@@ -24,6 +24,7 @@ namespace kivo::app {
 
 class CChildFrame;
 class HelpFile;
+class HelpCollectionAhead;
 class ProfileViewFactory;
 
 // The application: start-up checks, the main window, opening profiles, and the end.
@@ -92,6 +93,7 @@ private:
     QPointer<CSplashWnd> m_splash;
     QList<QTranslator*> m_translators;
     std::unique_ptr<HelpFile> m_helpFile;
+    std::unique_ptr<HelpCollectionAhead> m_helpAhead;
     MessageBoxPrompter m_prompter;
     QString m_cableSpec;
     QString m_demoChoice;

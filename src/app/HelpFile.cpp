@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpEngine>
+#include <QHelpEngineCore>
 #include <QHelpIndexModel>
 #include <QRegularExpression>
 
@@ -14,7 +15,8 @@ const QString kFolder = QStringLiteral("doc");
 const QString kHome = QStringLiteral("index.htm");
 } // namespace
 
-HelpFile::HelpFile(const QString& path, QObject* parent) : QObject(parent), m_path(path)
+HelpFile::HelpFile(const QString& path, QObject* parent, std::unique_ptr<QTemporaryDir> collection)
+    : QObject(parent), m_path(path), m_collection(collection ? std::move(collection) : std::make_unique<QTemporaryDir>())
 {
     if (path.isEmpty()) {
         m_status = NotInRegistry;
@@ -25,12 +27,16 @@ HelpFile::HelpFile(const QString& path, QObject* parent) : QObject(parent), m_pa
         return;
     }
     m_namespace = QHelpEngineCore::namespaceName(path);
-    if (m_namespace.isEmpty() || !m_collection.isValid())
+    if (m_namespace.isEmpty() || !m_collection->isValid())
         return;
-    m_engine = new QHelpEngine(m_collection.filePath(QStringLiteral("help.qhc")), this);
+    m_engine = new QHelpEngine(m_collection->filePath(QStringLiteral("help.qhc")), this);
     m_engine->setReadOnly(false); // the private collection is made here
     m_engine->setUsesFilterEngine(true);
-    if (!m_engine->setupData() || !m_engine->registerDocumentation(path) || !m_engine->setupData()) {
+    const auto registered = [&] {
+        return m_engine->registeredDocumentations().contains(m_namespace) ||
+               (m_engine->registerDocumentation(path) && m_engine->setupData());
+    };
+    if (!m_engine->setupData() || !registered()) {
         delete m_engine;
         m_engine = nullptr;
         return;
@@ -42,6 +48,36 @@ HelpFile::HelpFile(const QString& path, QObject* parent) : QObject(parent), m_pa
 }
 
 HelpFile::~HelpFile() = default;
+
+HelpCollectionAhead::HelpCollectionAhead(const QString& path)
+    : m_path(path), m_collection(std::make_unique<QTemporaryDir>())
+{
+    if (!m_collection->isValid() || !QFileInfo(path).isFile())
+        return;
+    m_thread = std::thread([file = m_collection->filePath(QStringLiteral("help.qhc")), path] {
+        // What fails here fails again, with its message, where the help file is opened.
+        QHelpEngineCore core(file);
+        core.setReadOnly(false);
+        core.setUsesFilterEngine(true);
+        if (core.setupData())
+            core.registerDocumentation(path);
+    });
+}
+
+HelpCollectionAhead::~HelpCollectionAhead()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::unique_ptr<QTemporaryDir> HelpCollectionAhead::take(const QString& path)
+{
+    if (path != m_path || !m_collection)
+        return nullptr;
+    if (m_thread.joinable())
+        m_thread.join();
+    return std::move(m_collection);
+}
 
 int HelpFile::messageNumber() const
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
+#include <thread>
 
 class QHelpEngine;
 
@@ -19,8 +21,9 @@ class HelpFile : public QObject {
 public:
     enum Status { Ready, NotInRegistry, Missing, Invalid };
 
-    // path is the help file path of the registry; empty when the registry names none.
-    explicit HelpFile(const QString& path, QObject* parent = nullptr);
+    // path is the help file path of the registry; empty when the registry names none. collection
+    // is a private collection made ahead for it (HelpCollectionAhead), if there is one.
+    explicit HelpFile(const QString& path, QObject* parent = nullptr, std::unique_ptr<QTemporaryDir> collection = nullptr);
     ~HelpFile() override;
 
     Status status() const { return m_status; }
@@ -44,9 +47,27 @@ public:
 private:
     QString m_path;
     Status m_status = Invalid;
-    QTemporaryDir m_collection;
+    std::unique_ptr<QTemporaryDir> m_collection;
     QHelpEngine* m_engine = nullptr;
     QString m_namespace;
+};
+
+// The private collection of a help file, made on a thread of its own while the window starts: the
+// help file registered into it is what the first help pane would otherwise wait for.
+class HelpCollectionAhead {
+public:
+    explicit HelpCollectionAhead(const QString& path);
+    ~HelpCollectionAhead(); // waits for it
+    HelpCollectionAhead(const HelpCollectionAhead&) = delete;
+    HelpCollectionAhead& operator=(const HelpCollectionAhead&) = delete;
+
+    // The collection made for path, once (after waiting for it); null for another path or again.
+    std::unique_ptr<QTemporaryDir> take(const QString& path);
+
+private:
+    QString m_path;
+    std::unique_ptr<QTemporaryDir> m_collection;
+    std::thread m_thread;
 };
 
 } // namespace kivo::app

@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QHash>
 #include <QtEndian>
+
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace kivo {
 
@@ -104,15 +109,49 @@ QString encodeValue(const RegValue& value)
 // A hive is a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxHiveBytes = 4 * 1024 * 1024;
 
-// The file as it is now: empty when it does not exist, nothing when it cannot be read.
-std::optional<IniFile> readHive(const QString& fileName)
+// A read-only hive (the installation's) as last parsed, with the file it was parsed from: a start
+// asks it dozens of questions, and it changes only when it is installed again. A file is kept only
+// when its last change is well past, so that any later change, in place or by a new file, has a
+// newer status-change time than the one kept (which no program can set back).
+struct ParsedHive {
+    struct stat file {};
+    IniFile ini;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    if (!QFileInfo::exists(fileName))
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+std::mutex g_parsedLock;
+QHash<QString, ParsedHive> g_parsed;
+
+// The file as it is now: empty when it does not exist, nothing when it cannot be read.
+std::optional<IniFile> readHive(const QString& fileName, bool readOnly = false)
+{
+    struct stat before {};
+    if (::stat(QFile::encodeName(fileName).constData(), &before) != 0)
         return IniFile();
+    if (readOnly) {
+        const std::lock_guard<std::mutex> hold(g_parsedLock);
+        const auto it = g_parsed.constFind(fileName);
+        if (it != g_parsed.cend() && sameFile(it->file, before))
+            return it->ini;
+    }
     QByteArray data;
     if (!CheckedFileReader::read(fileName, kMaxHiveBytes, data).ok())
         return std::nullopt;
-    return IniFile::parse(data);
+    IniFile ini = IniFile::parse(data);
+    struct stat after {};
+    // Kept only when nothing changed the file while it was read, nor just before.
+    constexpr time_t Settled = 2;
+    if (readOnly && ::stat(QFile::encodeName(fileName).constData(), &after) == 0 && sameFile(before, after) &&
+        ::time(nullptr) - before.st_ctim.tv_sec > Settled) {
+        const std::lock_guard<std::mutex> hold(g_parsedLock);
+        g_parsed.insert(fileName, {before, ini});
+    }
+    return ini;
 }
 
 // A hive that is a link is written through it; one that is no regular file is never replaced.
@@ -197,14 +236,14 @@ Hive::Resolved Hive::resolve(const IniFile& ini, const QString& key, const QStri
 
 bool Hive::keyExists(const QString& key) const
 {
-    return resolve(readHive(m_fileName).value_or(IniFile()), key, QString()).keyExists;
+    return resolve(readHive(m_fileName, m_access == Access::ReadOnly).value_or(IniFile()), key, QString()).keyExists;
 }
 
 bool Hive::createKey(const QString& key) { return modify(key, QString(), nullptr); }
 
 std::optional<RegValue> Hive::queryValue(const QString& key, const QString& name) const
 {
-    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const IniFile ini = readHive(m_fileName, m_access == Access::ReadOnly).value_or(IniFile());
     const Resolved r = resolve(ini, key, name);
     if (!r.valueExists)
         return std::nullopt;
@@ -304,7 +343,7 @@ std::optional<quint32> Hive::readDword(const QString& key, const QString& name) 
 
 QStringList Hive::subKeyNames(const QString& key) const
 {
-    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const IniFile ini = readHive(m_fileName, m_access == Access::ReadOnly).value_or(IniFile());
     const Resolved r = resolve(ini, key, QString());
     if (!r.keyExists && !splitKey(key).isEmpty())
         return {};
@@ -313,7 +352,7 @@ QStringList Hive::subKeyNames(const QString& key) const
 
 QStringList Hive::valueNames(const QString& key) const
 {
-    const IniFile ini = readHive(m_fileName).value_or(IniFile());
+    const IniFile ini = readHive(m_fileName, m_access == Access::ReadOnly).value_or(IniFile());
     const Resolved r = resolve(ini, key, QString());
     if (!r.keyExists)
         return {};

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QSettings>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <fcntl.h>
@@ -194,6 +195,28 @@ TEST(HiveTest, ConcurrentWritersLoseNoValue)
         EXPECT_EQ(hive.readDword(kApp, QStringLiteral("Parent%1").arg(i)), 7u) << i;
     }
 }
+
+// The installation's hive is parsed once and kept while its file stays as it was (a file is kept
+// once its last change is two seconds old); a file changed since, in place with the same size or
+// replaced, is read again.
+TEST(HiveTest, AReadOnlyHiveSeesEveryChangeOfItsFile)
+{
+    test::TempFolder tmp;
+    const QString file = tmp.write("machine.ini", "[Software]\nCorvalle\\Value=sz:a%00\n");
+    QThread::msleep(2500);
+    const Hive hive(file, Hive::Access::ReadOnly);
+    EXPECT_EQ(hive.readString("Software\\Corvalle", "Value"), "a");
+    EXPECT_EQ(hive.readString("Software\\Corvalle", "Value"), "a");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("[Software]\nCorvalle\\Value=sz:b%00\n");
+    }
+    EXPECT_EQ(hive.readString("Software\\Corvalle", "Value"), "b") << "changed in place";
+    ASSERT_TRUE(Hive(file, Hive::Access::ReadWrite).setValue("Software\\Corvalle", "Value", RegValue::sz("c")));
+    EXPECT_EQ(hive.readString("Software\\Corvalle", "Value"), "c") << "replaced";
+}
+
 
 } // namespace
 } // namespace kivo
