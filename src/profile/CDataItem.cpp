@@ -202,7 +202,7 @@ CDataItem& CDataItem::GetChildByIndex(int index, CDataItem& item) const
     return withPlatformErrors(Msg::UnknownError, "CDataItem::GetChildByIndex", __LINE__, [&]() -> CDataItem& {
         if (m_element.isNull())
             throw emptyItem();
-        item = CDataItem(m_element.childNodes().item(index), m_script);
+        item = CDataItem(m_element.childAt(index), m_script);
         return item;
     });
 }

@@ -389,6 +389,17 @@ XmlNodeList XmlNode::childNodes() const
     return XmlNodeList(std::move(list));
 }
 
+XmlNode XmlNode::childAt(int index) const
+{
+    xmlNodePtr n = N(m_node);
+    if (!n || isAttr(n) || index < 0)
+        return XmlNode();
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type != XML_DTD_NODE && index-- == 0)
+            return XmlNode(m_doc, c);
+    return XmlNode();
+}
+
 bool XmlNode::hasChildNodes() const
 {
     xmlNodePtr n = N(m_node);

@@ -62,6 +62,8 @@ public:
     XmlNode nextSibling() const;
     XmlNode previousSibling() const;
     XmlNodeList childNodes() const;
+    // childNodes().item(index), without making the list.
+    XmlNode childAt(int index) const;
     bool hasChildNodes() const;
     XmlDocument ownerDocument() const;
 

@@ -112,6 +112,8 @@ TEST(XmlDocument, SelectsWithDfnsPrefixRelativeAndFromRoot)
     EXPECT_THROW(doc.selectNodes(QStringLiteral("//dfns:[")), XmlException);
     // blank text between elements is dropped, as the setting-file queries expect
     EXPECT_EQ(container.childNodes().length(), 2);
+    for (const int index : {-1, 0, 1, 2})
+        EXPECT_EQ(container.childAt(index).raw(), container.childNodes().item(index).raw()) << index;
 }
 
 TEST(XmlDocument, RemovedNodesStayUsableAndNewElementsTakeTheParentsNamespace)
