@@ -44,11 +44,13 @@ struct RegValue {
 // files (QSettings reads an unquoted comma as a list). A key without values keeps the marker
 // value ".key" so that it exists; the marker is no value of the key.
 //
-// Every operation reads the file afresh (no copy is kept between operations, so a change another
-// process made is seen however little the file's size and time moved); every change is made under an
-// exclusive lock file as reload, change, write, so two processes writing at once lose no value. A
-// change never replaces a file it could not read. A read-only hive (the machine hive) refuses every
-// change.
+// Every operation of a writable hive reads the file afresh (no copy is kept between operations, so a
+// change another process made is seen however little the file's size and time moved); every change
+// is made under an exclusive lock file as reload, change, write, so two processes writing at once
+// lose no value. A change never replaces a file it could not read. A read-only hive (the machine
+// hive) refuses every change; its file, once its last change is a few seconds old, is parsed once a
+// process and again only when its status-change time (which no program can set back), inode, size
+// or modification time differ.
 class Hive {
 public:
     enum class Access { ReadOnly, ReadWrite };
