@@ -52,6 +52,10 @@ QString machineHive()
         QFile out(path);
         if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
             out.write(in.readAll().replace("@KIVOCPS_INSTALL_PATH@", install.toUtf8()));
+        out.close();
+        // An installed hive was written long before the program starts; the program keeps what it
+        // parsed of a hive only once the file is a few seconds old.
+        QThread::sleep(3);
     }
     return path;
 }
