@@ -2,6 +2,7 @@
 // profile of 19 channels and 99 frequencies against kivocps started empty; and, in this process,
 // opening that profile into its window against loading the profile alone.
 
+#include "AlternatingPairs.h"
 #include "FullProfile.h"
 #include "app/CChildFrame.h"
 #include "app/CKivoCPSApp.h"
@@ -77,12 +78,6 @@ QString fullProfile()
     return path;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // An X server for the start-up runs: the one of DISPLAY, else an Xvfb of this bench's own (ended
 // with it), else none (the runs then paint offscreen, and the figures say so).
 struct XServer {
@@ -145,27 +140,6 @@ double runMs(const QString& program, const QStringList& args, const QString& dis
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Medians of runs of a and b in pairs whose order alternates, so that neither always runs on the
-// other's warm caches; one pair first, not counted, fills the caches.
-std::pair<double, double> alternatingPairs(benchmark::State& state, const std::function<double()>& a, const std::function<double()>& b)
-{
-    a();
-    b();
-    std::vector<double> as, bs;
-    bool aFirst = false;
-    for (auto _ : state) {
-        if (aFirst) {
-            as.push_back(a());
-            bs.push_back(b());
-        } else {
-            bs.push_back(b());
-            as.push_back(a());
-        }
-        aFirst = !aFirst;
-    }
-    return {median(as), median(bs)};
-}
-
 XServer& xServer()
 {
     static XServer x;
@@ -189,9 +163,12 @@ void BM_StartUpAgainstEmptyMainWindow(benchmark::State& state)
 {
     const QString display = xServer().display;
     const QStringList args = startArguments();
-    const auto [app, empty] = alternatingPairs(
+    const auto medians = bench::alternatingPairs(
         state, [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args, display); },
         [&] { return runMs(QStringLiteral(EMPTY_WINDOW_PROGRAM), {}, display); });
+    if (!medians)
+        return;
+    const auto [app, empty] = *medians;
     state.counters["kivocps_ms"] = app;
     state.counters["empty_ms"] = empty;
     state.counters["ratio"] = app / empty;
@@ -206,9 +183,12 @@ void BM_StartWithProfileAgainstEmptyStart(benchmark::State& state)
     const QString display = xServer().display;
     const QStringList args = startArguments();
     const QString profile = fullProfile();
-    const auto [withProfile, empty] = alternatingPairs(
+    const auto medians = bench::alternatingPairs(
         state, [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args + QStringList{profile}, display); },
         [&] { return runMs(QStringLiteral(KIVOCPS_PROGRAM), args, display); });
+    if (!medians)
+        return;
+    const auto [withProfile, empty] = *medians;
     state.counters["with_profile_ms"] = withProfile;
     state.counters["empty_start_ms"] = empty;
     state.counters["beyond_ms"] = withProfile - empty;

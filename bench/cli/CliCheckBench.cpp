@@ -67,10 +67,11 @@ void BM_CheckAgainstXmllint(benchmark::State& state)
                                path(QStringLiteral("user.ini")), QStringLiteral("check"), path(QStringLiteral("full.rc9"))};
     const QStringList lint = {QStringLiteral("--noout"), QStringLiteral("--schema"),
                               QStringLiteral(KIVOCPS_DATA_DIR "/profiletemplate/DataProfile.xsd"), path(QStringLiteral("full.xml"))};
-    bench::AlternatingPairs pairs;
-    if (!pairs.run(state, [&] { return timed(QStringLiteral(KIVOCPS_CLI), check); }, [&] { return timed(xmllint, lint); }))
+    const auto medians =
+        bench::alternatingPairs(state, [&] { return timed(QStringLiteral(KIVOCPS_CLI), check); }, [&] { return timed(xmllint, lint); });
+    if (!medians)
         return;
-    const double ours = bench::median(pairs.first), theirs = bench::median(pairs.second);
+    const auto [ours, theirs] = *medians;
     state.counters["check_ms"] = 1000.0 * ours;
     state.counters["xmllint_ms"] = 1000.0 * theirs;
     state.counters["ratio"] = ours / theirs;

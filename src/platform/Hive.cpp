@@ -130,8 +130,9 @@ QHash<QString, ParsedHive> g_parsed;
 // The file as it is now: empty when it does not exist, nothing when it cannot be read.
 std::optional<IniFile> readHive(const QString& fileName, bool readOnly = false)
 {
+    const QByteArray name = QFile::encodeName(fileName);
     struct stat before {};
-    if (::stat(QFile::encodeName(fileName).constData(), &before) != 0)
+    if (::stat(name.constData(), &before) != 0)
         return IniFile();
     if (readOnly) {
         const std::lock_guard<std::mutex> hold(g_parsedLock);
@@ -146,7 +147,7 @@ std::optional<IniFile> readHive(const QString& fileName, bool readOnly = false)
     struct stat after {};
     // Kept only when nothing changed the file while it was read, nor just before.
     constexpr time_t Settled = 2;
-    if (readOnly && ::stat(QFile::encodeName(fileName).constData(), &after) == 0 && sameFile(before, after) &&
+    if (readOnly && ::stat(name.constData(), &after) == 0 && sameFile(before, after) &&
         ::time(nullptr) - before.st_ctim.tv_sec > Settled) {
         const std::lock_guard<std::mutex> hold(g_parsedLock);
         g_parsed.insert(fileName, {before, ini});

@@ -33,10 +33,12 @@ class RulesOnFirstCall final : public ScriptEngine {
 public:
     explicit RulesOnFirstCall(std::function<std::unique_ptr<ScriptEngine>()> start) : m_start(std::move(start)) {}
 
+    // Kept for the engine when it starts: setting it starts nothing.
     void setErrorSink(ScriptErrorSink sink) override
     {
-        if (started())
-            m_engine->setErrorSink(std::move(sink));
+        m_sink = std::move(sink);
+        if (m_engine)
+            m_engine->setErrorSink(m_sink);
     }
     bool parseScriptText(const QString& text) override { return started() && m_engine->parseScriptText(text); }
     bool hasFunction(const QString& name) const override { return started() && m_engine->hasFunction(name); }
@@ -55,11 +57,14 @@ private:
         if (!m_tried) {
             m_tried = true; // a script that failed once is not started again at every call
             m_engine = m_start();
+            if (m_engine && m_sink)
+                m_engine->setErrorSink(m_sink);
         }
         return m_engine != nullptr;
     }
 
     std::function<std::unique_ptr<ScriptEngine>()> m_start;
+    ScriptErrorSink m_sink;
     mutable bool m_tried = false;
     mutable std::unique_ptr<ScriptEngine> m_engine;
 };
